@@ -1,0 +1,161 @@
+#include "app/LoginForm.h"
+
+#include "app/Constants.h"
+#include "app/Main.h"
+#include "app/Registry.h"
+#include "core/MyFunctionForm.h"
+#include "core/Settings.h"
+#include "platform/rtl/Rtl.h"
+#include "platform/ui/Ui.h"
+#include "ui_LoginForm.h"
+
+#include <QScreen>
+
+TLoginForm::TLoginForm(QWidget *parent) : ui::Form(parent), ui(std::make_unique<Ui::TLoginForm>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint
+                   | Qt::WindowTitleHint);
+    setFixedSize(566, 341);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+    setOnShow([this] { LoginFormOnShow(); });
+    setOnClose([this] { FormClose(); });
+    handle(ui->BitBtn1, &QPushButton::clicked, [this] { BtnOkClick(); });
+    handle(ui->BtnOk, &QPushButton::clicked, [this] { BtnOkClick(); });
+    handle(ui->BitBtn2, &QPushButton::clicked, [this] { BtnExitClick(); });
+    handle(ui->BtnExit, &QPushButton::clicked, [this] { BtnExitClick(); });
+}
+
+TLoginForm::~TLoginForm() = default;
+
+void TLoginForm::LoginFormOnShow()
+{
+    ui->MyDianMianID->setText(QStringLiteral("0"));
+    Settings &values = settings();
+    values.DatabaseKind = 1;
+    values.DatabaseFile = QStringLiteral("RGU_Wycfdm.byd");
+    values.DatabaseCatalog = QStringLiteral("MoquanZhou_JXC");
+    values.DatabasePassword = QStringLiteral("kt52907314mbrsoqle");
+    setWindowTitle(AppTitle);
+    ui->Label1->setText(AppTitle);
+    connectDatabase();
+    try {
+        ADODataSet2.setConnection(&ADOConnection1);
+        ADODataSet2.close();
+        ADODataSet2.setCommandText(QStringLiteral("select * from DataSeting "));
+        ADODataSet2.open();
+        if (!ADODataSet2.eof())
+            loadSettings(ADODataSet2);
+    } catch (const std::exception &) {
+        ui::showMessage(QStringLiteral("程序出现错误，错误号0503，请与墨泉舟软件联系。") + MakerTelephone);
+        ui::exitProcess(0);
+    }
+}
+
+void TLoginForm::connectDatabase()
+{
+    Settings &values = settings();
+    ADOConnection1.close();
+    if (values.DatabaseKind == 1) {
+        values.ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + values.DatabaseFile
+                                  + ";Persist Security Info=False";
+    } else {
+        values.ConnectionString = "Provider=SQLOLEDB.1;Password=" + values.DatabasePassword
+                                  + ";Persist Security Info=True;User ID=davuredadedoru;Initial Catalog="
+                                  + values.DatabaseCatalog + ";Data Source=(local)";
+    }
+    ADOConnection1.setConnectionString(values.ConnectionString);
+}
+
+void TLoginForm::loadSettings(const db::DataSet &row)
+{
+    Settings &values = settings();
+    const auto integer = [&row](const char *column) { return row.fieldByName(column).asInteger(); };
+    const auto text = [&row](const char *column) { return rtl::trim(row.fieldByName(column).asString()); };
+    values.CashSeting = integer("CashSeting");
+    values.JifenSeting = integer("JifenSeting");
+    values.JifenModiYesOrNo = integer("JifenModiYesOrNo");
+    values.JinEModiYesOrNo = integer("JinEModiYesOrNo");
+    values.PrintYesOrNo = integer("PrintYesOrNo");
+    values.PrintBig = integer("PrintBig");
+    values.Biaoti = text("Biaoti");
+    values.piaowei1 = text("piaowei1");
+    values.piaowei2 = text("piaowei2");
+    values.piaowei3 = text("piaowei3");
+    values.piaowei4 = text("piaowei4");
+    values.piaowei5 = text("piaowei5");
+    values.SaoMaYes = text("SaoMaYes");
+    values.FEnabledCard = integer("FEnabledCard");
+    values.FFloatNum = integer("FFloatNum");
+}
+
+void TLoginForm::BtnOkClick()
+{
+    const QString name = TMyFunctionForm::SafeSql(rtl::trim(ui->edtUserName->text()));
+    const QString password = TMyFunctionForm::SafeSql(rtl::trim(ui->edtUserPWD->text()));
+    if (name.isEmpty()) {
+        ui::showMessage(QStringLiteral("操作员不能为空！"));
+        ui->edtUserName->setFocus();
+        return;
+    }
+    if (password.isEmpty()) {
+        ui::showMessage(QStringLiteral("密码不能为空！"));
+        ui->edtUserPWD->setFocus();
+        return;
+    }
+    ADODataSet1.setConnection(&ADOConnection1);
+    ADODataSet1.close();
+    ADODataSet1.setCommandText("Select * from admin where admin_name = '" + name
+                               + "' and admin_pwd = '" + password + "'");
+    ADODataSet1.open();
+    if (ADODataSet1.eof()) {
+        ui::showMessage(QStringLiteral("操作员或密码输入不正确，请重试！"));
+        ui->edtUserName->clear();
+        ui->edtUserPWD->clear();
+        ui->edtUserName->setFocus();
+    } else {
+        signIn(ADODataSet1);
+    }
+    ADODataSet1.close();
+}
+
+void TLoginForm::signIn(const db::DataSet &admin)
+{
+    ui->MyAdminName->clear();
+    ui->MyAdminID->clear();
+    ui->MyAdminGroup->clear();
+    ui->MyAdminName->setText(ui->edtUserName->text());
+    ui->MyAdminID->setText(admin.fieldByName("Admin_id").asString());
+    ui->MyAdminGroup->setText(admin.fieldByName("Admin_Group").asString());
+    ui->edtUserName->clear();
+    ui->edtUserPWD->clear();
+    ui->edtUserName->setFocus();
+    hide();
+    TMain *main = screens().Main;
+    main->move(main->x(), 0);
+    main->show();
+}
+
+void TLoginForm::BtnExitClick()
+{
+    close();
+    ui::exitProcess(0);
+}
+
+void TLoginForm::FormClose()
+{
+    ui::exitProcess(0);
+}
+
+QString TLoginForm::CloseBusinessForms()
+{
+    const QStringList business = {"CreateCard", "SaleForm", "MemberForm", "ModiMemberInfo",
+                                  "CashForm", "OptionForm", "ViewForm"};
+    for (const QString &instance : business) {
+        // Closing runs the screen's close handler even when it is not shown.
+        if (QWidget *screen = screens().byName(instance))
+            screen->close();
+    }
+    return QStringLiteral("Good");
+}

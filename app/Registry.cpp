@@ -1,0 +1,57 @@
+#include "app/Registry.h"
+
+#include "app/Constants.h"
+#include "app/LoginForm.h"
+#include "app/Main.h"
+#include "app/Splash.h"
+#include "core/MyFunctionForm.h"
+#include "core/Settings.h"
+
+#include <QApplication>
+
+namespace {
+Registry *g_current = nullptr;
+}
+
+template <class T>
+T *Registry::create(T *&slot)
+{
+    slot = new T;
+    m_created.prepend(slot);
+    return slot;
+}
+
+Registry::Registry()
+{
+    g_current = this;
+    resetSettings();
+    QApplication::setApplicationDisplayName(ApplicationTitle);
+    // The order is fixed: the splash comes first and so is the program's first window.
+    create(kestrom);
+    create(Main);
+    create(LoginForm);
+    create(MyFunctionForm);
+}
+
+Registry::~Registry()
+{
+    for (QWidget *screen : m_created)
+        delete screen;
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+QWidget *Registry::byName(const QString &instance) const
+{
+    for (QWidget *screen : m_created) {
+        if (screen->objectName() == instance)
+            return screen;
+    }
+    return nullptr;
+}
+
+Registry &screens()
+{
+    Q_ASSERT(g_current);
+    return *g_current;
+}

@@ -1,0 +1,31 @@
+#include "app/Splash.h"
+
+#include "app/LoginForm.h"
+#include "app/Registry.h"
+#include "ui_kestrom.h"
+
+#include <QScreen>
+#include <QTimer>
+
+Tkestrom::Tkestrom(QWidget *parent) : ui::Form(parent), ui(std::make_unique<Ui::Tkestrom>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setFixedSize(580, 432);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1800);
+    handle(Timer1, &QTimer::timeout, [this] { Timer1Timer(); });
+    Timer1->start();
+}
+
+Tkestrom::~Tkestrom() = default;
+
+void Tkestrom::Timer1Timer()
+{
+    hide();
+    screens().LoginForm->show();
+    Timer1->stop();
+}

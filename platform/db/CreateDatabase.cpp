@@ -1,0 +1,119 @@
+// Writes a fresh database file from the schema and seed rows compiled into the program.
+#include "platform/db/Db.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+// The resources live in a static library; they must be registered by name from the
+// global namespace before the first read.
+static void registerSchemaResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace db {
+namespace {
+
+QByteArray readResource(const QString &name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("Cannot read %1: %2").arg(name, file.errorString()));
+    return file.readAll();
+}
+
+void removeDatabaseFiles(const QString &path)
+{
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
+                                  QStringLiteral("-journal")})
+        QFile::remove(path + suffix);
+}
+
+class NewDatabase {
+public:
+    explicit NewDatabase(const QString &path)
+    {
+        const int result = sqlite3_open_v2(path.toUtf8().constData(), &m_handle,
+                                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (result != SQLITE_OK) {
+            const QString message = errorMessage();
+            sqlite3_close(m_handle);
+            throw DbError(message);
+        }
+        // A mistyped name in the schema must fail instead of becoming a text.
+        sqlite3_db_config(m_handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        sqlite3_db_config(m_handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    }
+    ~NewDatabase() { sqlite3_close(m_handle); }
+    NewDatabase(const NewDatabase &) = delete;
+    NewDatabase &operator=(const NewDatabase &) = delete;
+
+    // Runs every statement of the text in order; the error names the one that failed.
+    void run(const QByteArray &script)
+    {
+        const char *next = script.constData();
+        while (*next) {
+            sqlite3_stmt *statement = nullptr;
+            const char *start = next;
+            next = nullptr;
+            if (sqlite3_prepare_v2(m_handle, start, -1, &statement, &next) != SQLITE_OK)
+                fail(statementText(start, next));
+            if (!statement)     // only blanks or comments were left
+                continue;
+            const int result = sqlite3_step(statement);
+            sqlite3_finalize(statement);
+            if (result != SQLITE_DONE && result != SQLITE_ROW)
+                fail(statementText(start, next));
+        }
+    }
+
+private:
+    // A statement that did not parse has no known end: it is shown up to its first ';'.
+    static QString statementText(const char *start, const char *end)
+    {
+        const QString text = end > start ? QString::fromUtf8(start, end - start)
+                                         : QString::fromUtf8(start).section(u';', 0, 0);
+        return text.trimmed();
+    }
+
+    QString errorMessage() const
+    {
+        return QString::fromUtf8(m_handle ? sqlite3_errmsg(m_handle) : sqlite3_errstr(SQLITE_NOMEM));
+    }
+
+    [[noreturn]] void fail(const QString &statement) { throw DbError(errorMessage(), statement); }
+
+    sqlite3 *m_handle = nullptr;
+};
+
+void writeSchemaAndSeed(const QString &path)
+{
+    const QByteArray schema = readResource(QStringLiteral(":/schema/schema.sql"));
+    const QByteArray seed = readResource(QStringLiteral(":/schema/seed.sql"));
+    NewDatabase database(path);
+    // The journal mode cannot change inside a transaction; it stays with the file.
+    database.run("PRAGMA journal_mode=WAL;");
+    database.run("BEGIN;");
+    database.run(schema);
+    database.run(seed);
+    database.run("COMMIT;");
+}
+
+} // namespace
+
+void createDatabaseFile(const QString &path)
+{
+    registerSchemaResources();
+    if (QFileInfo::exists(path))
+        throw DbError(QStringLiteral("The database file %1 already exists.").arg(path));
+    try {
+        writeSchemaAndSeed(path);
+    } catch (const DbError &) {
+        removeDatabaseFiles(path);
+        throw;
+    }
+}
+
+} // namespace db

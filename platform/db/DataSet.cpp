@@ -1,0 +1,351 @@
+#include "platform/db/Db.h"
+#include "platform/db/Internal.h"
+#include "platform/db/SqlText.h"
+#include "platform/rtl/Rtl.h"
+
+#include <QRegularExpression>
+#include <QSqlIndex>
+#include <QSqlRecord>
+#include <cmath>
+
+namespace db {
+
+Field::Field(const QString &name, const QVariant &value) : m_name(name), m_value(value) {}
+
+bool Field::isNull() const { return m_value.isNull(); }
+
+QString Field::asString() const { return rtl::valueToText(m_value); }
+
+int Field::asInteger() const
+{
+    if (isNull())
+        return 0;
+    switch (m_value.typeId()) {
+    case QMetaType::QString:
+        return rtl::strToInt(m_value.toString());
+    case QMetaType::Double:
+        return int(std::nearbyint(m_value.toDouble()));    // a float field reads rounded, half to even
+    default:
+        return int(m_value.toLongLong());
+    }
+}
+
+double Field::asFloat() const
+{
+    if (isNull())
+        return 0;
+    if (m_value.typeId() == QMetaType::QString)
+        return rtl::strToFloat(m_value.toString());
+    return m_value.toDouble();
+}
+
+double Field::asCurrency() const { return rtl::toCurrency(asFloat()); }
+
+QDateTime Field::asDateTime() const
+{
+    if (isNull())
+        return {};
+    switch (m_value.typeId()) {
+    case QMetaType::QString:
+        return rtl::strToDateTime(m_value.toString());
+    case QMetaType::QDate:
+        return m_value.toDate().startOfDay();
+    default:
+        return m_value.toDateTime();
+    }
+}
+
+namespace {
+
+// Values are written as the program stores them: dates and times as the locale's text.
+QVariant storedForm(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return rtl::dateTimeToStr(value.toDateTime());
+    case QMetaType::QDate:
+        return rtl::dateToStr(value.toDate());
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    default:
+        return value;
+    }
+}
+
+// Names as written in generated statements: plain names bare, others quoted.
+QString sqlName(const QString &name)
+{
+    static const QRegularExpression plain(R"(^[A-Za-z_][A-Za-z0-9_]*$)");
+    return plain.match(name).hasMatch() ? name : "\"" + name + "\"";
+}
+
+QStringList placeholders(qsizetype count) { return QStringList(count, "?"); }
+
+} // namespace
+
+DataSet::DataSet() = default;
+
+DataSet::DataSet(Connection *connection) : m_connection(connection) {}
+
+void DataSet::setConnection(Connection *connection) { m_connection = connection; }
+
+void DataSet::setCommandText(const QString &sql) { m_sql = sql; }
+
+Connection &DataSet::requireConnection() const
+{
+    if (!m_connection)
+        throw DbError("数据集没有连接到数据库", m_sql);
+    return *m_connection;
+}
+
+void DataSet::open()
+{
+    Connection &connection = requireConnection();
+    close();
+    QSqlQuery query = internal::runRewritten(connection, m_sql);
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i)
+        m_fields.append(record.fieldName(i));
+    while (query.next())
+        m_rows.append(rowOf(query));
+    m_open = true;
+}
+
+void DataSet::openTable(const QString &table)
+{
+    setCommandText("select * from " + table);
+    open();
+}
+
+void DataSet::close()
+{
+    m_open = false;
+    m_fields.clear();
+    m_rows.clear();
+    m_current = 0;
+    m_state = EditState::Browse;
+    m_pending.clear();
+}
+
+int DataSet::execute()
+{
+    return internal::runRewritten(requireConnection(), m_sql).numRowsAffected();
+}
+
+bool DataSet::eof() const { return m_current >= m_rows.size(); }
+
+void DataSet::first() { m_current = 0; }
+
+void DataSet::next()
+{
+    if (!eof())
+        ++m_current;
+}
+
+void DataSet::moveTo(int row)
+{
+    if (row < 0 || row > m_rows.size())
+        throw DbError(QString("记录号 %1 超出范围").arg(row), m_sql);
+    m_current = row;
+}
+
+int DataSet::columnIndex(const QString &name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int DataSet::requireColumn(const QString &name) const
+{
+    const int column = columnIndex(name);
+    if (column < 0)
+        throw DbError(QString("字段 '%1' 不存在").arg(name), m_sql);
+    return column;
+}
+
+bool DataSet::hasField(const QString &name) const { return columnIndex(name) >= 0; }
+
+// The value a reader sees: an assignment not yet posted, else the stored value of the current row.
+QVariant DataSet::currentValue(int column) const
+{
+    for (const auto &[name, value] : m_pending) {
+        if (name.compare(m_fields.at(column), Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    if (m_state == EditState::Insert)
+        return {};
+    if (eof())
+        throw DbError("没有当前记录", m_sql);
+    return m_rows.at(m_current).at(column);
+}
+
+Field DataSet::fieldByName(const QString &name) const
+{
+    requireOpen();
+    const int column = requireColumn(name);
+    return Field(m_fields.at(column), currentValue(column));
+}
+
+Field DataSet::fieldAt(int row, int column) const
+{
+    requireOpen();
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_fields.size())
+        throw DbError(QString("第 %1 行第 %2 列不存在").arg(row).arg(column), m_sql);
+    return Field(m_fields.at(column), m_rows.at(row).at(column));
+}
+
+void DataSet::requireOpen() const
+{
+    if (!m_open)
+        throw DbError("数据集没有打开", m_sql);
+}
+
+void DataSet::insert()
+{
+    requireOpen();
+    m_state = EditState::Insert;
+    m_pending.clear();
+}
+
+void DataSet::edit()
+{
+    requireOpen();
+    if (eof())
+        throw DbError("没有当前记录可以修改", m_sql);
+    m_state = EditState::Edit;
+    m_pending.clear();
+}
+
+void DataSet::setField(const QString &name, const QVariant &value)
+{
+    if (m_state == EditState::Browse)
+        throw DbError("数据集不在插入或修改状态", m_sql);
+    const QString field = m_fields.at(requireColumn(name));
+    const QVariant stored = storedForm(value);
+    for (auto &pending : m_pending) {
+        if (pending.first == field) {
+            pending.second = stored;
+            return;
+        }
+    }
+    m_pending.append({field, stored});
+}
+
+qint64 DataSet::post()
+{
+    if (m_state == EditState::Browse)
+        throw DbError("数据集不在插入或修改状态", m_sql);
+    const QString table = tableName();
+    const QString key = keyColumn(table);
+    const QVariant keyValue = m_state == EditState::Insert ? insertRow(table, key) : updateRow(table, key);
+    storeRow(table, key, keyValue);
+    m_state = EditState::Browse;
+    m_pending.clear();
+    return keyValue.toLongLong();
+}
+
+void DataSet::cancel()
+{
+    m_state = EditState::Browse;
+    m_pending.clear();
+}
+
+QString DataSet::tableName() const
+{
+    const QString table = sqltext::firstTableName(m_sql);
+    if (table.isEmpty())
+        throw DbError("无法从语句中确定要修改的表", m_sql);
+    return table;
+}
+
+QString DataSet::keyColumn(const QString &table) const
+{
+    const QSqlIndex index = requireConnection().database().primaryIndex(table);
+    return index.count() == 1 ? index.fieldName(0) : QString();
+}
+
+QVector<QVariant> DataSet::rowOf(const QSqlQuery &query) const
+{
+    QVector<QVariant> row;
+    for (int column = 0; column < m_fields.size(); ++column)
+        row.append(query.value(column));
+    return row;
+}
+
+QStringList DataSet::pendingNames() const
+{
+    QStringList names;
+    for (const auto &pending : m_pending)
+        names.append(sqlName(pending.first));
+    return names;
+}
+
+QVector<QVariant> DataSet::pendingValues() const
+{
+    QVector<QVariant> values;
+    for (const auto &pending : m_pending)
+        values.append(pending.second);
+    return values;
+}
+
+// One INSERT of the assigned columns; the new row's key comes from the engine.
+QVariant DataSet::insertRow(const QString &table, const QString &key)
+{
+    Connection &connection = requireConnection();
+    QString sql = m_pending.isEmpty()
+        ? QString("INSERT INTO %1 DEFAULT VALUES").arg(sqlName(table))
+        : QString("INSERT INTO %1 (%2) VALUES (%3)")
+              .arg(sqlName(table), pendingNames().join(", "), placeholders(m_pending.size()).join(", "));
+    if (connection.dialect() == Dialect::Server && !key.isEmpty())
+        sql += " RETURNING " + sqlName(key);
+    QSqlQuery query = internal::run(connection, sql, sql, pendingValues());
+    if (connection.dialect() == Dialect::Server && !key.isEmpty() && query.next())
+        return query.value(0);
+    return query.lastInsertId();
+}
+
+// One UPDATE of the assigned columns of the current row, found by its key.
+QVariant DataSet::updateRow(const QString &table, const QString &key)
+{
+    if (key.isEmpty())
+        throw DbError(QString("表 '%1' 没有单列主键，不能修改").arg(table), m_sql);
+    const QVariant keyValue = m_rows.at(m_current).at(requireColumn(key));
+    if (m_pending.isEmpty())
+        return keyValue;
+    QStringList assignments;
+    for (const QString &name : pendingNames())
+        assignments.append(name + " = ?");
+    const QString sql = QString("UPDATE %1 SET %2 WHERE %3 = ?").arg(sqlName(table), assignments.join(", "), sqlName(key));
+    internal::run(requireConnection(), sql, sql, pendingValues() << keyValue);
+    return keyValue;
+}
+
+// Keeps the in-memory row in step with the table: the posted row as the table now holds it
+// (defaults and key included), the current row after an insert being the new one.
+void DataSet::storeRow(const QString &table, const QString &key, const QVariant &keyValue)
+{
+    if (m_state == EditState::Insert) {
+        m_rows.append(QVector<QVariant>(m_fields.size()));
+        m_current = int(m_rows.size()) - 1;
+    }
+    QVector<QVariant> &row = m_rows[m_current];
+    for (const auto &[name, value] : m_pending)
+        row[columnIndex(name)] = value;
+    if (key.isEmpty())
+        return;
+    const QString sql = QString("SELECT * FROM %1 WHERE %2 = ?").arg(sqlName(table), sqlName(key));
+    QSqlQuery query = internal::run(requireConnection(), sql, sql, {keyValue});
+    if (!query.next())
+        return;
+    const QSqlRecord record = query.record();
+    for (int column = 0; column < m_fields.size(); ++column) {
+        const int stored = record.indexOf(m_fields.at(column));
+        if (stored >= 0)
+            row[column] = record.value(stored);
+    }
+}
+
+} // namespace db

@@ -1,0 +1,275 @@
+#include "platform/db/Db.h"
+#include "platform/db/Internal.h"
+
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QUrl>
+#include <atomic>
+#include <sqlite3.h>
+
+namespace db {
+
+DbError::DbError(const QString &message, const QString &statement)
+    : std::runtime_error(message.toStdString()), m_statement(statement)
+{
+}
+
+QString DbError::message() const { return QString::fromStdString(what()); }
+QString DbError::statement() const { return m_statement; }
+
+namespace {
+
+// "Key=Value;Key=Value" with keys compared case-insensitively (stored in lower case).
+QHash<QString, QString> connectionStringParts(const QString &text)
+{
+    QHash<QString, QString> parts;
+    for (const QString &pair : text.split(u';', Qt::SkipEmptyParts)) {
+        const int equals = pair.indexOf(u'=');
+        if (equals > 0)
+            parts.insert(pair.left(equals).trimmed().toLower(), pair.mid(equals + 1).trimmed());
+    }
+    return parts;
+}
+
+DbError badConnectionString(const QString &text)
+{
+    return DbError(QString("无法识别的数据库连接字符串：%1").arg(text));
+}
+
+QSqlDatabase addDatabase(const QString &driver, const QString &name)
+{
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        throw DbError(QString("数据库驱动 %1 不可用").arg(driver));
+    return QSqlDatabase::addDatabase(driver, name);
+}
+
+void execOrThrow(QSqlDatabase &database, const QString &sql)
+{
+    QSqlQuery query(database);
+    if (!query.exec(sql))
+        throw DbError(internal::engineMessage(query.lastError()), sql);
+}
+
+// A URI with mode=rw: SQLite opens an existing file for writing and never creates one.
+QString readWriteUri(const QString &file)
+{
+    const QString path = QFileInfo(file).absoluteFilePath();
+    return "file:" + QString::fromLatin1(QUrl::toPercentEncoding(path, "/")) + "?mode=rw";
+}
+
+// A mistyped column name in double quotes must fail instead of turning into a text.
+void disableDoubleQuotedStrings(QSqlDatabase &database)
+{
+    sqlite3 *handle = internal::sqliteHandle(database);
+    if (!handle)
+        throw DbError("数据库不是SQLite数据库");
+    for (const int option : {SQLITE_DBCONFIG_DQS_DML, SQLITE_DBCONFIG_DQS_DDL}) {
+        if (sqlite3_db_config(handle, option, 0, static_cast<int *>(nullptr)) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
+    }
+}
+
+void openSqliteFile(const QString &name, const QString &file)
+{
+    QSqlDatabase database = addDatabase("QSQLITE", name);
+    database.setConnectOptions("QSQLITE_OPEN_URI");
+    database.setDatabaseName(readWriteUri(file));
+    if (!database.open()) {
+        throw DbError(QString("无法打开数据库文件 %1：%2")
+                          .arg(QFileInfo(file).absoluteFilePath(), internal::engineMessage(database.lastError())));
+    }
+    execOrThrow(database, "PRAGMA foreign_keys=OFF");
+    execOrThrow(database, "PRAGMA journal_mode=WAL");
+    execOrThrow(database, "PRAGMA synchronous=FULL");
+    disableDoubleQuotedStrings(database);
+    registerJetFunctions(database);
+}
+
+QString serverHost(const QString &dataSource)
+{
+    return dataSource.compare("(local)", Qt::CaseInsensitive) == 0 || dataSource == "." ? "localhost" : dataSource;
+}
+
+void openServer(const QString &name, const ConnectionSettings &settings)
+{
+    QSqlDatabase database = addDatabase("QPSQL", name);
+    database.setHostName(serverHost(settings.dataSource));
+    database.setDatabaseName(settings.catalog);
+    database.setUserName(settings.user);
+    database.setPassword(settings.password);
+    if (!database.open())
+        throw DbError(internal::engineMessage(database.lastError()));
+}
+
+QString nextConnectionName()
+{
+    static std::atomic<int> counter = 0;
+    return QString("db.connection.%1").arg(++counter);
+}
+
+} // namespace
+
+ConnectionSettings parseConnectionString(const QString &text)
+{
+    const QHash<QString, QString> parts = connectionStringParts(text);
+    const QString provider = parts.value("provider");
+    ConnectionSettings settings;
+    settings.dataSource = parts.value("data source");
+    if (provider.compare("Microsoft.Jet.OLEDB.4.0", Qt::CaseInsensitive) == 0) {
+        settings.dialect = Dialect::Jet;
+    } else if (provider.startsWith("SQLOLEDB", Qt::CaseInsensitive)) {
+        settings.dialect = Dialect::Server;
+        settings.catalog = parts.value("initial catalog");
+        settings.user = parts.value("user id");
+        settings.password = parts.value("password");
+    } else {
+        throw badConnectionString(text);
+    }
+    if (settings.dataSource.isEmpty())
+        throw badConnectionString(text);
+    return settings;
+}
+
+Connection::Connection() : m_name(nextConnectionName()) {}
+
+Connection::~Connection() { close(); }
+
+void Connection::setConnectionString(const QString &text)
+{
+    close();
+    m_connectionString = text;
+    try {
+        m_settings = parseConnectionString(text);
+    } catch (const DbError &) {
+        m_settings = {};    // reported when the connection opens, as the provider did
+    }
+}
+
+QString Connection::connectionString() const { return m_connectionString; }
+Dialect Connection::dialect() const { return m_settings.dialect; }
+
+QSqlDatabase Connection::database()
+{
+    if (!isOpen())
+        open();
+    return QSqlDatabase::database(m_name, false);
+}
+
+bool Connection::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+void Connection::open()
+{
+    close();
+    try {
+        m_settings = parseConnectionString(m_connectionString);
+        if (m_settings.dialect == Dialect::Jet)
+            openSqliteFile(m_name, m_settings.dataSource);
+        else
+            openServer(m_name, m_settings);
+    } catch (const DbError &) {
+        close();
+        throw;
+    }
+}
+
+void Connection::close()
+{
+    m_inTransaction = false;
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    QSqlDatabase::database(m_name, false).close();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+void Connection::beginTrans()
+{
+    if (m_inTransaction)
+        throw DbError("事务已经开始，不能再次开始");
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        throw DbError(internal::engineMessage(db.lastError()), "BEGIN");
+    m_inTransaction = true;
+}
+
+void Connection::commitTrans()
+{
+    if (!m_inTransaction)
+        throw DbError("没有进行中的事务可以提交");
+    QSqlDatabase db = database();
+    if (!db.commit())
+        throw DbError(internal::engineMessage(db.lastError()), "COMMIT");
+    m_inTransaction = false;
+}
+
+void Connection::rollbackTrans()
+{
+    if (!m_inTransaction)
+        throw DbError("没有进行中的事务可以回滚");
+    m_inTransaction = false;
+    QSqlDatabase db = database();
+    if (!db.rollback())
+        throw DbError(internal::engineMessage(db.lastError()), "ROLLBACK");
+}
+
+bool Connection::inTransaction() const { return m_inTransaction; }
+
+Transaction::Transaction(Connection &connection) : m_connection(connection) { m_connection.beginTrans(); }
+
+Transaction::~Transaction()
+{
+    if (m_done || !m_connection.inTransaction())
+        return;
+    try {
+        m_connection.rollbackTrans();
+    } catch (const DbError &) {
+        // Nothing more can be undone from a destructor; the engine drops the transaction on close.
+    }
+}
+
+void Transaction::commit()
+{
+    m_connection.commitTrans();
+    m_done = true;
+}
+
+namespace internal {
+
+QString engineMessage(const QSqlError &error)
+{
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+
+QSqlQuery run(Connection &connection, const QString &builtText, const QString &engineText,
+              const QVector<QVariant> &values)
+{
+    QSqlQuery query(connection.database());
+    query.setForwardOnly(true);
+    if (!query.prepare(engineText))
+        throw DbError(engineMessage(query.lastError()), builtText);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw DbError(engineMessage(query.lastError()), builtText);
+    return query;
+}
+
+QSqlQuery runRewritten(Connection &connection, const QString &sql)
+{
+    const QString engineText = connection.dialect() == Dialect::Jet ? jetToSqlite(sql) : serverToPostgres(sql);
+    return run(connection, sql, engineText);
+}
+
+sqlite3 *sqliteHandle(QSqlDatabase &database)
+{
+    const QVariant handle = database.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+} // namespace internal
+
+} // namespace db

@@ -1,0 +1,175 @@
+#pragma once
+// Database access in the shape the screens were written for: a connection taking the
+// program's connection strings, datasets read forward by field name, insert/edit/post,
+// executed statements with a rows-affected count, and scoped transactions.
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+#include <stdexcept>
+
+namespace db {
+
+// A database failure; what() is the engine's message. statement() is the text the screen built.
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString &message, const QString &statement = {});
+    QString message() const;
+    QString statement() const;
+private:
+    QString m_statement;
+};
+
+enum class Dialect { Jet, Server };
+
+// Parsed form of the two connection strings the program builds.
+struct ConnectionSettings {
+    Dialect dialect = Dialect::Jet;
+    QString dataSource;     // Jet: the database file; server: the host ("(local)" = this machine)
+    QString catalog;        // server: Initial Catalog
+    QString user;           // server: User ID
+    QString password;       // server: Password
+};
+// Throws DbError for a string naming neither provider.
+ConnectionSettings parseConnectionString(const QString &text);
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    void setConnectionString(const QString &text);  // closes an open connection first
+    QString connectionString() const;
+    Dialect dialect() const;
+    // Opens on first use. A missing database file is an error: opening never creates one.
+    QSqlDatabase database();
+    bool isOpen() const;
+    void close();
+
+    void beginTrans();
+    void commitTrans();
+    void rollbackTrans();
+    bool inTransaction() const;
+
+private:
+    void open();
+    QString m_connectionString;
+    ConnectionSettings m_settings;
+    QString m_name;
+    bool m_inTransaction = false;
+};
+
+// Rolls back unless commit() was called; only one may be active on a connection.
+class Transaction {
+public:
+    explicit Transaction(Connection &connection);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+private:
+    Connection &m_connection;
+    bool m_done = false;
+};
+
+// One column of the current row.
+class Field {
+public:
+    Field(const QString &name, const QVariant &value);
+    QString name() const { return m_name; }
+    QVariant value() const { return m_value; }
+    bool isNull() const;
+    QString asString() const;       // as the runtime printed it (rtl::valueToText)
+    int asInteger() const;          // NULL is 0; text is converted (ConvertError when not a number)
+    double asFloat() const;         // NULL is 0
+    double asCurrency() const;      // asFloat rounded to 4 decimals
+    QDateTime asDateTime() const;   // NULL is invalid; text in the locale forms is parsed
+private:
+    QString m_name;
+    QVariant m_value;
+};
+
+// A statement with its result rows, held in memory and walked forward.
+class DataSet {
+public:
+    DataSet();
+    explicit DataSet(Connection *connection);
+
+    void setConnection(Connection *connection);
+    Connection *connection() const { return m_connection; }
+    void setCommandText(const QString &sql);
+    QString commandText() const { return m_sql; }
+
+    void open();            // runs the statement and reads every row; cursor on the first
+    void openTable(const QString &table);   // the whole table, for appending rows to it
+    void close();
+    bool isOpen() const { return m_open; }
+    int execute();          // runs a statement that returns no rows; the rows affected
+
+    bool eof() const;
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    void first();
+    void next();
+    int recordCount() const { return m_rows.size(); }
+    int recNo() const { return m_current; }
+    void moveTo(int row);
+
+    QStringList fieldNames() const { return m_fields; }
+    Field fieldByName(const QString &name) const;       // DbError when there is no such column
+    Field fieldAt(int row, int column) const;
+    bool hasField(const QString &name) const;
+
+    // Editing one table's rows. insert() starts a new row, edit() the current one; setField
+    // assigns; post() writes one INSERT or one UPDATE by the table's key and returns the key.
+    void insert();
+    void edit();
+    void setField(const QString &name, const QVariant &value);
+    qint64 post();
+    void cancel();
+
+private:
+    QString tableName() const;
+    QString keyColumn(const QString &table) const;     // empty when the table has no one-column key
+    int columnIndex(const QString &name) const;
+    int requireColumn(const QString &name) const;
+    void requireOpen() const;
+    Connection &requireConnection() const;
+    QVariant currentValue(int column) const;
+    QVector<QVariant> rowOf(const QSqlQuery &query) const;
+    QStringList pendingNames() const;
+    QVector<QVariant> pendingValues() const;
+    QVariant insertRow(const QString &table, const QString &key);
+    QVariant updateRow(const QString &table, const QString &key);
+    void storeRow(const QString &table, const QString &key, const QVariant &keyValue);
+
+    Connection *m_connection = nullptr;
+    QString m_sql;
+    bool m_open = false;
+    QStringList m_fields;
+    QVector<QVector<QVariant>> m_rows;
+    int m_current = 0;
+    enum class EditState { Browse, Insert, Edit } m_state = EditState::Browse;
+    QVector<QPair<QString, QVariant>> m_pending;
+};
+
+// Rewrites a statement written for the Jet engine into SQLite's dialect: TOP n, #date#,
+// "&" concatenation, True/False, and dotted view-column names.
+QString jetToSqlite(const QString &sql);
+// Rewrites a statement of the server dialect into PostgreSQL's.
+QString serverToPostgres(const QString &sql);
+
+// Registers the Jet functions the statements use (Now, Date, Year, Month, Day, IIf, Nz,
+// Val, Len, Mid, Format...) on an open SQLite database.
+void registerJetFunctions(QSqlDatabase &database);
+
+// Writes a fresh database file from the schema and seed shipped with the program.
+// Throws DbError when the file exists or cannot be written.
+void createDatabaseFile(const QString &path);
+
+} // namespace db

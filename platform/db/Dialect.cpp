@@ -1,0 +1,159 @@
+// The dialect step: each statement is tokenized (string literals and bracketed names stay
+// whole, so their content is never touched) and passed through the rules of its dialect.
+#include "platform/db/Db.h"
+#include "platform/db/SqlText.h"
+
+#include <functional>
+
+namespace db {
+
+using namespace sqltext;
+
+namespace {
+
+using Rule = std::function<void(Tokens &)>;
+
+QString applyRules(const QString &sql, const QVector<Rule> &rules)
+{
+    Tokens tokens = tokenize(sql);
+    for (const Rule &rule : rules)
+        rule(tokens);
+    return join(tokens);
+}
+
+// Where the query that starts at `select` ends: before the ')' closing its parentheses, before
+// a ';', or at the end of the statement; trailing blanks stay after the insertion point.
+int queryEnd(const Tokens &tokens, int select)
+{
+    int depth = 0;
+    int end = tokens.size();
+    for (int at = select + 1; at < tokens.size(); ++at) {
+        if (isSymbol(tokens.at(at), "("))
+            ++depth;
+        else if (isSymbol(tokens.at(at), ")") && depth-- == 0)
+            end = at;
+        else if (isSymbol(tokens.at(at), ";") && depth == 0)
+            end = at;
+        if (end != tokens.size())
+            break;
+    }
+    return previousSignificant(tokens, end - 1) + 1;
+}
+
+// "select [distinct] top N ..." → "select [distinct] ... LIMIT N", for every query of the statement.
+void moveTopToLimit(Tokens &tokens)
+{
+    for (int at = 0; at < tokens.size(); ++at) {
+        if (!isWord(tokens.at(at), "top"))
+            continue;
+        const int before = previousSignificant(tokens, at - 1);
+        const int count = nextSignificant(tokens, at + 1);
+        if (before < 0 || count < 0 || tokens.at(count).kind != TokenKind::Number)
+            continue;
+        if (!isWord(tokens.at(before), "select") && !isWord(tokens.at(before), "distinct"))
+            continue;
+        const QString limit = tokens.at(count).text;
+        const int afterCount = count + 1 < tokens.size() && tokens.at(count + 1).kind == TokenKind::Space
+            ? count + 2 : count + 1;
+        tokens.remove(at, afterCount - at);
+        const int select = isWord(tokens.at(before), "select") ? before : previousSignificant(tokens, before - 1);
+        const Tokens limitClause = {{TokenKind::Space, " "}, {TokenKind::Word, "LIMIT"},
+                                    {TokenKind::Space, " "}, {TokenKind::Number, limit}};
+        const int end = queryEnd(tokens, select);
+        for (int i = 0; i < limitClause.size(); ++i)
+            tokens.insert(end + i, limitClause.at(i));
+    }
+}
+
+// #2026-1-5# → '2026-01-05', #12/12/2026 10:00# → '2026-12-12 10:00:00': the stored form, so
+// ranges compare as text.
+void quoteDateLiterals(Tokens &tokens)
+{
+    for (Token &token : tokens) {
+        if (token.kind != TokenKind::DateLiteral)
+            continue;
+        bool hasTime = false;
+        const QDateTime value = readDateText(token.text.mid(1, token.text.size() - 2), &hasTime);
+        const QString text = hasTime ? value.toString("yyyy-MM-dd hh:mm:ss") : value.toString("yyyy-MM-dd");
+        token = Token{TokenKind::String, "'" + text + "'"};
+    }
+}
+
+void replaceSymbol(Tokens &tokens, const char *symbol, const QString &replacement)
+{
+    for (Token &token : tokens) {
+        if (isSymbol(token, symbol))
+            token.text = replacement;
+    }
+}
+
+void concatenateWithBars(Tokens &tokens) { replaceSymbol(tokens, "&", "||"); }
+
+bool isDotAt(const Tokens &tokens, int at)
+{
+    return at >= 0 && at < tokens.size() && isSymbol(tokens.at(at), ".");
+}
+
+// True/False as a value (not a column such as T.True) → 1/0.
+void booleansToNumbers(Tokens &tokens)
+{
+    for (int at = 0; at < tokens.size(); ++at) {
+        Token &token = tokens[at];
+        const bool isTrue = isWord(token, "true");
+        if ((!isTrue && !isWord(token, "false")) || isDotAt(tokens, at - 1) || isDotAt(tokens, at + 1))
+            continue;
+        token = Token{TokenKind::Number, isTrue ? "1" : "0"};
+    }
+}
+
+// Saved queries expose the columns of their tables under "Table.Column"; a dotted name whose
+// left part is no table or alias of the statement is such a column: bracket it whole.
+void bracketViewColumns(Tokens &tokens)
+{
+    const QSet<QString> names = tableNamesAndAliases(tokens);
+    for (int at = 0; at + 2 < tokens.size(); ++at) {
+        const Token &left = tokens.at(at);
+        const Token &right = tokens.at(at + 2);
+        if (left.kind != TokenKind::Word || !isDotAt(tokens, at + 1) || right.kind != TokenKind::Word
+            || isDotAt(tokens, at - 1) || names.contains(normalizedName(left)))
+            continue;
+        const Token bracketed{TokenKind::Bracketed, "[" + left.text + "." + right.text + "]"};
+        tokens.remove(at, 3);
+        tokens.insert(at, bracketed);
+    }
+}
+
+// [name] → "name" for PostgreSQL.
+void bracketsToQuotes(Tokens &tokens)
+{
+    for (Token &token : tokens) {
+        if (token.kind == TokenKind::Bracketed)
+            token = Token{TokenKind::Quoted, "\"" + token.text.mid(1, token.text.size() - 2) + "\""};
+    }
+}
+
+void getdateToNow(Tokens &tokens)
+{
+    for (int at = 0; at < tokens.size(); ++at) {
+        const int open = nextSignificant(tokens, at + 1);
+        if (isWord(tokens.at(at), "getdate") && open >= 0 && isSymbol(tokens.at(open), "("))
+            tokens[at].text = "now";
+    }
+}
+
+} // namespace
+
+QString jetToSqlite(const QString &sql)
+{
+    static const QVector<Rule> rules = {
+        moveTopToLimit, quoteDateLiterals, concatenateWithBars, booleansToNumbers, bracketViewColumns};
+    return applyRules(sql, rules);
+}
+
+QString serverToPostgres(const QString &sql)
+{
+    static const QVector<Rule> rules = {moveTopToLimit, bracketsToQuotes, getdateToNow};
+    return applyRules(sql, rules);
+}
+
+} // namespace db

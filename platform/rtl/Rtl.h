@@ -1,0 +1,60 @@
+#pragma once
+// Text, number and date conversions with the behaviour the shop program was written against:
+// the same error texts, rounding rules and the program's fixed locale forms.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <stdexcept>
+
+namespace rtl {
+
+// Raised when a text is not a number or date; what() is the message the operator sees.
+class ConvertError : public std::runtime_error {
+public:
+    explicit ConvertError(const QString &message);
+    QString message() const;
+};
+
+// Removes leading and trailing characters up to U+0020 only (a full-width blank stays).
+QString trim(const QString &text);
+
+// "'x' is not a valid integer value" on bad text; leading/trailing blanks are tolerated.
+int strToInt(const QString &text);
+// "'x' is not a valid floating point value" on bad text. Accepts "5.", ".5", "-0", exponents.
+double strToFloat(const QString &text);
+// A money amount: strToFloat, then rounded half-to-even to 4 decimals (the currency precision).
+double strToCurr(const QString &text);
+// Rounds a computed amount to the currency's 4 decimals (half to even on the decimal value).
+double toCurrency(double value);
+
+// Shortest general form with at most 15 significant digits: 95, 94.05, 0.3, 11.5, 1E20.
+QString floatToStr(double value);
+// Fixed two decimals, half away from zero on the decimal value: "0.00", "12.50".
+QString formatMoney(double value);
+
+// Rounds value at 10^digit with a half going to the even neighbour; digit -2 keeps two decimals.
+// Decided on the shortest decimal form of value, so 1.005 at -2 is a tie and gives 1.00.
+double roundTo(double value, int digit);
+// Whole part towards zero; the caller forms the exact decimal product first.
+qint64 trunc(double value);
+// Product of two decimal amounts without binary noise (29/100*100 is 29): computed on their
+// shortest decimal forms and returned exactly representable to 12 decimals.
+double decimalMul(double a, double b);
+double decimalDiv(double a, double b);
+
+// The program's locale: short date yyyy-MM-dd, long time hh:mm:ss, date-time "yyyy-MM-dd hh:mm:ss".
+QString dateToStr(const QDate &date);
+QString timeToStr(const QTime &time);
+QString dateTimeToStr(const QDateTime &dateTime);
+// Accepts "2026-1-5", "2026-01-05", "2026/1/5" and a trailing time; raises
+// "'x' is not a valid date" / "'x' is not a valid date and time".
+QDate strToDate(const QString &text);
+QDateTime strToDateTime(const QString &text);
+bool tryStrToDate(const QString &text, QDate *date);
+
+// How a database value reads as text: whole numbers without ".0", floats in the shortest
+// form, dates in the locale form, NULL as empty text. Grids, labels and exports all use it.
+QString valueToText(const QVariant &value);
+
+} // namespace rtl

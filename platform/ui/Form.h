@@ -1,0 +1,40 @@
+#pragma once
+// Base of every screen: a window shown modeless or modal whose show and close events run the
+// screen's named handlers inside the handler guard, and whose components are found by name.
+#include <QDialog>
+#include <functional>
+
+namespace ui {
+
+class Form : public QDialog {
+    Q_OBJECT
+public:
+    explicit Form(QWidget *parent = nullptr);
+
+    template <class T>
+    T *component(const QString &name) const
+    {
+        return findChild<T *>(name);
+    }
+
+    // Connects a handler that runs inside the guard, as every event of a screen does.
+    template <class Sender, class Signal>
+    void handle(Sender *sender, Signal signal, std::function<void()> handler)
+    {
+        connect(sender, signal, this, [handler] { guarded(handler); });
+    }
+
+protected:
+    void setOnShow(std::function<void()> handler) { m_onShow = std::move(handler); }
+    void setOnClose(std::function<void()> handler) { m_onClose = std::move(handler); }
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    static void guarded(const std::function<void()> &handler);
+    std::function<void()> m_onShow;
+    std::function<void()> m_onClose;
+};
+
+} // namespace ui

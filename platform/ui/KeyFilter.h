@@ -1,0 +1,30 @@
+#pragma once
+// Key handlers in the shape of the screens' key-press events: the handler sees the typed
+// character (13 Enter, 8 Backspace) and may replace it with 0 to drop the key.
+#include <QChar>
+#include <QObject>
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+
+namespace ui {
+
+using KeyPressHandler = std::function<void(QChar &key)>;
+
+// Calls handler for every character key typed into widget (before the widget sees it).
+void onKeyPress(QWidget *widget, KeyPressHandler handler);
+
+// Money entry: digits and backspace pass, "." only while the trimmed text holds none,
+// "-" only when allowMinus; every other character (Enter included) becomes 0.
+void filterMoneyKey(const QLineEdit *edit, QChar &key, bool allowMinus = false);
+// Installs filterMoneyKey on an edit that has no key handler of its own.
+void installMoneyFilter(QLineEdit *edit, bool allowMinus = false);
+
+// Enter in the widget moves the focus to the next control in tab order.
+void installEnterToNext(QWidget *widget);
+
+// Sends one key press to a widget as if typed (for screens and tests alike).
+void typeKey(QWidget *widget, QChar key);
+
+} // namespace ui

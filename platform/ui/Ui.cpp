@@ -1,0 +1,148 @@
+#include "platform/ui/Ui.h"
+
+#include "platform/db/Db.h"
+#include "platform/rtl/Rtl.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+
+namespace ui {
+
+namespace {
+
+MessageScript *g_messageScript = nullptr;
+ModalScript *g_modalScript = nullptr;
+ExitScript *g_exitScript = nullptr;
+
+QMessageBox::StandardButtons standardButtons(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case Buttons::Ok: break;
+    }
+    return QMessageBox::Ok;
+}
+
+int toAnswer(int standardButton)
+{
+    switch (standardButton) {
+    case QMessageBox::Cancel: return Cancel;
+    case QMessageBox::Yes: return Yes;
+    case QMessageBox::No: return No;
+    default: return Ok;
+    }
+}
+
+int present(const ShownMessage &message, QMessageBox::Icon icon)
+{
+    if (g_messageScript)
+        return g_messageScript->take(message);
+    QMessageBox box(icon, message.caption, message.text, standardButtons(message.buttons),
+                    QApplication::activeWindow());
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    return toAnswer(box.exec());
+}
+
+} // namespace
+
+void showMessage(const QString &text)
+{
+    present({"message", QApplication::applicationDisplayName(), text, Buttons::Ok},
+            QMessageBox::NoIcon);
+}
+
+int messageBox(const QString &text, const QString &caption, Buttons buttons)
+{
+    const auto icon = buttons == Buttons::Ok ? QMessageBox::Information : QMessageBox::Question;
+    return present({"box", caption, text, buttons}, icon);
+}
+
+void errorBox(const QString &text)
+{
+    present({"error", QApplication::applicationDisplayName(), text, Buttons::Ok},
+            QMessageBox::Critical);
+}
+
+int showModal(QWidget *screen)
+{
+    if (g_modalScript)
+        return g_modalScript->run(screen);
+    if (auto *dialog = qobject_cast<QDialog *>(screen))
+        return dialog->exec() == QDialog::Accepted ? 1 : 0;
+    screen->setWindowModality(Qt::ApplicationModal);
+    screen->show();
+    while (screen->isVisible())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return 0;
+}
+
+void exitProcess(int code)
+{
+    if (g_exitScript) {
+        g_exitScript->record(code);
+        throw ProcessExit{code};
+    }
+    // Ends at once as the program always did; committed rows are already durable on disk.
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+void guard(const std::function<void()> &body)
+{
+    try {
+        body();
+    } catch (const db::DbError &error) {
+        errorBox(error.message());
+    } catch (const rtl::ConvertError &error) {
+        errorBox(error.message());
+    } catch (const ProcessExit &) {
+        // The process would have ended here; under a test script the handler just stops.
+    }
+}
+
+MessageScript::MessageScript() : m_previous(g_messageScript) { g_messageScript = this; }
+MessageScript::~MessageScript() { g_messageScript = m_previous; }
+
+QStringList MessageScript::texts() const
+{
+    QStringList result;
+    for (const auto &message : m_shown)
+        result << message.text;
+    return result;
+}
+
+int MessageScript::take(const ShownMessage &message)
+{
+    m_shown.append(message);
+    if (!m_answers.isEmpty())
+        return m_answers.takeFirst();
+    return message.buttons == Buttons::YesNo ? Yes : Ok;
+}
+
+ModalScript::ModalScript(std::function<void(QWidget *)> handler)
+    : m_handler(std::move(handler)), m_previous(g_modalScript)
+{
+    g_modalScript = this;
+}
+
+ModalScript::~ModalScript() { g_modalScript = m_previous; }
+
+int ModalScript::run(QWidget *screen)
+{
+    m_opened << screen->objectName();
+    screen->show();
+    if (m_handler)
+        m_handler(screen);
+    const auto *dialog = qobject_cast<QDialog *>(screen);
+    return dialog && dialog->result() == QDialog::Accepted ? 1 : 0;
+}
+
+ExitScript::ExitScript() : m_previous(g_exitScript) { g_exitScript = this; }
+ExitScript::~ExitScript() { g_exitScript = m_previous; }
+
+} // namespace ui

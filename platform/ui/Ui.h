@@ -1,0 +1,101 @@
+#pragma once
+// The services every screen shows messages, dialogs and errors through. Tests replace them
+// with scripts (answers to give, a record of every text shown, an intercepted process end).
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace ui {
+
+enum class Buttons { Ok, OkCancel, YesNo };
+enum Answer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+
+// An information box with the program's title as caption and one OK button.
+void showMessage(const QString &text);
+// A box with its own caption and buttons; returns the Answer pressed.
+int messageBox(const QString &text, const QString &caption, Buttons buttons);
+// The standard error box the class library showed for an uncaught error.
+void errorBox(const QString &text);
+
+// Shows a screen modally and returns when it closes (1 when accepted, 0 otherwise).
+int showModal(QWidget *screen);
+
+// Ends the process at once with the given exit code.
+[[noreturn]] void exitProcess(int code);
+
+// Thrown instead of ending the process while an ExitScript is installed; the handler guard
+// stops the handler quietly, as the real end would have.
+struct ProcessExit {
+    int code;
+};
+
+// Runs a handler body: a database or conversion error shows the standard error box with its
+// own text and skips the rest of the handler; nothing crosses the event loop.
+void guard(const std::function<void()> &body);
+
+struct ShownMessage {
+    QString kind;     // "message", "box" or "error"
+    QString caption;
+    QString text;
+    Buttons buttons = Buttons::Ok;
+};
+
+// While alive, message boxes are answered from a queue (OK / Yes when it is empty) and recorded.
+class MessageScript {
+public:
+    MessageScript();
+    ~MessageScript();
+    MessageScript(const MessageScript &) = delete;
+    MessageScript &operator=(const MessageScript &) = delete;
+
+    void answer(int answer) { m_answers.append(answer); }
+    QStringList texts() const;
+    QString last() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }
+    const QList<ShownMessage> &shown() const { return m_shown; }
+    void clear() { m_shown.clear(); }
+
+    int take(const ShownMessage &message);
+
+private:
+    QList<int> m_answers;
+    QList<ShownMessage> m_shown;
+    MessageScript *m_previous;
+};
+
+// While alive, showModal shows the screen without blocking, runs the handler (which may drive
+// the screen) and returns; screens opened modally are recorded by object name.
+class ModalScript {
+public:
+    explicit ModalScript(std::function<void(QWidget *)> handler = {});
+    ~ModalScript();
+    ModalScript(const ModalScript &) = delete;
+    ModalScript &operator=(const ModalScript &) = delete;
+
+    void setHandler(std::function<void(QWidget *)> handler) { m_handler = std::move(handler); }
+    QStringList opened() const { return m_opened; }
+    int run(QWidget *screen);
+
+private:
+    std::function<void(QWidget *)> m_handler;
+    QStringList m_opened;
+    ModalScript *m_previous;
+};
+
+// While alive, exitProcess records the code and throws ProcessExit instead of ending.
+class ExitScript {
+public:
+    ExitScript();
+    ~ExitScript();
+    ExitScript(const ExitScript &) = delete;
+    ExitScript &operator=(const ExitScript &) = delete;
+    QList<int> codes() const { return m_codes; }
+    void record(int code) { m_codes.append(code); }
+private:
+    QList<int> m_codes;
+    ExitScript *m_previous;
+};
+
+} // namespace ui
