@@ -6,6 +6,14 @@
 #include "app/Splash.h"
 #include "core/MyFunctionForm.h"
 #include "core/Settings.h"
+#include "members/CreateCard.h"
+#include "members/FrmCardPwd.h"
+#include "members/FrmQueryUserInfo.h"
+#include "members/MemberForm.h"
+#include "members/ModiMemberInfo.h"
+#include "platform/Resources.h"
+#include "sales/PayTypeForm.h"
+#include "sales/SaleForm.h"
 
 #include <QApplication>
 
@@ -24,13 +32,21 @@ T *Registry::create(T *&slot)
 Registry::Registry()
 {
     g_current = this;
+    initResources();
     resetSettings();
     QApplication::setApplicationDisplayName(ApplicationTitle);
     // The order is fixed: the splash comes first and so is the program's first window.
     create(kestrom);
     create(Main);
     create(LoginForm);
+    create(CreateCard);
+    create(MemberForm);
+    create(ModiMemberInfo);
     create(MyFunctionForm);
+    create(SaleForm);
+    create(PayType_Frm);
+    create(FrmQueryUserInfo);
+    create(FrmCardPwd);
 }
 
 Registry::~Registry()
@@ -40,6 +56,8 @@ Registry::~Registry()
     if (g_current == this)
         g_current = nullptr;
 }
+
+void Registry::adopt(QWidget *screen) { m_created.prepend(screen); }
 
 QWidget *Registry::byName(const QString &instance) const
 {

@@ -1,17 +1,11 @@
 // Writes a fresh database file from the schema and seed rows compiled into the program.
 #include "platform/db/Db.h"
+#include "platform/Resources.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
-
-// The resources live in a static library; they must be registered by name from the
-// global namespace before the first read.
-static void registerSchemaResources()
-{
-    Q_INIT_RESOURCE(resources);
-}
 
 namespace db {
 namespace {
@@ -105,7 +99,7 @@ void writeSchemaAndSeed(const QString &path)
 
 void createDatabaseFile(const QString &path)
 {
-    registerSchemaResources();
+    initResources();
     if (QFileInfo::exists(path))
         throw DbError(QStringLiteral("The database file %1 already exists.").arg(path));
     try {

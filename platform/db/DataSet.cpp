@@ -62,9 +62,9 @@ QVariant storedForm(const QVariant &value)
 {
     switch (value.typeId()) {
     case QMetaType::QDateTime:
-        return rtl::dateTimeToStr(value.toDateTime());
+        return value.toDateTime().toString(sqltext::kStoredDateTime);
     case QMetaType::QDate:
-        return rtl::dateToStr(value.toDate());
+        return value.toDate().toString(sqltext::kStoredDate);
     case QMetaType::Bool:
         return value.toBool() ? 1 : 0;
     default:

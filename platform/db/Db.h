@@ -159,13 +159,15 @@ private:
 };
 
 // Rewrites a statement written for the Jet engine into SQLite's dialect: TOP n, #date#,
-// "&" concatenation, True/False, and dotted view-column names.
+// "&" concatenation, True/False, dotted view-column names, and Left(...)/Right(...) (join
+// keywords to SQLite) as calls of JetLeft/JetRight.
 QString jetToSqlite(const QString &sql);
 // Rewrites a statement of the server dialect into PostgreSQL's.
 QString serverToPostgres(const QString &sql);
 
 // Registers the Jet functions the statements use (Now, Date, Year, Month, Day, IIf, Nz,
-// Val, Len, Mid, Format...) on an open SQLite database.
+// Val, Len, Mid, Format, JetLeft, JetRight, Int, CStr, CInt, CDbl, UCase, LCase) on an open
+// SQLite database.
 void registerJetFunctions(QSqlDatabase &database);
 
 // Writes a fresh database file from the schema and seed shipped with the program.

@@ -40,28 +40,40 @@ int queryEnd(const Tokens &tokens, int select)
     return previousSignificant(tokens, end - 1) + 1;
 }
 
+void insertLimit(Tokens &tokens, int select, const QString &limit)
+{
+    const Tokens clause = {{TokenKind::Space, " "}, {TokenKind::Word, "LIMIT"},
+                           {TokenKind::Space, " "}, {TokenKind::Number, limit}};
+    const int end = queryEnd(tokens, select);
+    for (int i = 0; i < clause.size(); ++i)
+        tokens.insert(end + i, clause.at(i));
+}
+
+// The "select" of a "top" at `at` ("select top" or "select distinct top"), or -1.
+int selectOfTop(const Tokens &tokens, int at)
+{
+    const int before = previousSignificant(tokens, at - 1);
+    if (before >= 0 && isWord(tokens.at(before), "distinct")) {
+        const int select = previousSignificant(tokens, before - 1);
+        return select >= 0 && isWord(tokens.at(select), "select") ? select : -1;
+    }
+    return before >= 0 && isWord(tokens.at(before), "select") ? before : -1;
+}
+
 // "select [distinct] top N ..." → "select [distinct] ... LIMIT N", for every query of the statement.
 void moveTopToLimit(Tokens &tokens)
 {
     for (int at = 0; at < tokens.size(); ++at) {
         if (!isWord(tokens.at(at), "top"))
             continue;
-        const int before = previousSignificant(tokens, at - 1);
         const int count = nextSignificant(tokens, at + 1);
-        if (before < 0 || count < 0 || tokens.at(count).kind != TokenKind::Number)
-            continue;
-        if (!isWord(tokens.at(before), "select") && !isWord(tokens.at(before), "distinct"))
+        const int select = selectOfTop(tokens, at);
+        if (select < 0 || count < 0 || tokens.at(count).kind != TokenKind::Number)
             continue;
         const QString limit = tokens.at(count).text;
-        const int afterCount = count + 1 < tokens.size() && tokens.at(count + 1).kind == TokenKind::Space
-            ? count + 2 : count + 1;
-        tokens.remove(at, afterCount - at);
-        const int select = isWord(tokens.at(before), "select") ? before : previousSignificant(tokens, before - 1);
-        const Tokens limitClause = {{TokenKind::Space, " "}, {TokenKind::Word, "LIMIT"},
-                                    {TokenKind::Space, " "}, {TokenKind::Number, limit}};
-        const int end = queryEnd(tokens, select);
-        for (int i = 0; i < limitClause.size(); ++i)
-            tokens.insert(end + i, limitClause.at(i));
+        const bool blankFollows = count + 1 < tokens.size() && tokens.at(count + 1).kind == TokenKind::Space;
+        tokens.remove(at, count + (blankFollows ? 2 : 1) - at);
+        insertLimit(tokens, select, limit);
     }
 }
 
@@ -74,7 +86,7 @@ void quoteDateLiterals(Tokens &tokens)
             continue;
         bool hasTime = false;
         const QDateTime value = readDateText(token.text.mid(1, token.text.size() - 2), &hasTime);
-        const QString text = hasTime ? value.toString("yyyy-MM-dd hh:mm:ss") : value.toString("yyyy-MM-dd");
+        const QString text = value.toString(hasTime ? kStoredDateTime : kStoredDate);
         token = Token{TokenKind::String, "'" + text + "'"};
     }
 }
@@ -88,6 +100,12 @@ void replaceSymbol(Tokens &tokens, const char *symbol, const QString &replacemen
 }
 
 void concatenateWithBars(Tokens &tokens) { replaceSymbol(tokens, "&", "||"); }
+
+bool isFunctionCall(const Tokens &tokens, int at, const char *name)
+{
+    const int open = nextSignificant(tokens, at + 1);
+    return isWord(tokens.at(at), name) && open >= 0 && isSymbol(tokens.at(open), "(");
+}
 
 bool isDotAt(const Tokens &tokens, int at)
 {
@@ -123,6 +141,16 @@ void bracketViewColumns(Tokens &tokens)
     }
 }
 
+// LEFT and RIGHT are join keywords to SQLite, so Left(...) and Right(...) cannot be called by
+// those names: they call the Jet functions registered as JetLeft and JetRight.
+void renameKeywordFunctions(Tokens &tokens)
+{
+    for (int at = 0; at < tokens.size(); ++at) {
+        if (isFunctionCall(tokens, at, "left") || isFunctionCall(tokens, at, "right"))
+            tokens[at].text.prepend("Jet");
+    }
+}
+
 // [name] → "name" for PostgreSQL.
 void bracketsToQuotes(Tokens &tokens)
 {
@@ -135,8 +163,7 @@ void bracketsToQuotes(Tokens &tokens)
 void getdateToNow(Tokens &tokens)
 {
     for (int at = 0; at < tokens.size(); ++at) {
-        const int open = nextSignificant(tokens, at + 1);
-        if (isWord(tokens.at(at), "getdate") && open >= 0 && isSymbol(tokens.at(open), "("))
+        if (isFunctionCall(tokens, at, "getdate"))
             tokens[at].text = "now";
     }
 }
@@ -146,7 +173,8 @@ void getdateToNow(Tokens &tokens)
 QString jetToSqlite(const QString &sql)
 {
     static const QVector<Rule> rules = {
-        moveTopToLimit, quoteDateLiterals, concatenateWithBars, booleansToNumbers, bracketViewColumns};
+        moveTopToLimit, quoteDateLiterals, concatenateWithBars, booleansToNumbers, bracketViewColumns,
+        renameKeywordFunctions};
     return applyRules(sql, rules);
 }
 

@@ -48,8 +48,8 @@ void setResult(sqlite3_context *context, const QVariant &result)
         sqlite3_result_double(context, result.toDouble());
         break;
     default: {
-        const QByteArray text = result.toString().toUtf8();
-        sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        const QByteArray utf8 = result.toString().toUtf8();
+        sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     }
     }
 }
@@ -80,8 +80,8 @@ double number(const QVariant &value)
     return value.toDouble();
 }
 
-QVariant now(const Arguments &) { return QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss"); }
-QVariant today(const Arguments &) { return QDate::currentDate().toString("yyyy-MM-dd"); }
+QVariant now(const Arguments &) { return QDateTime::currentDateTime().toString(sqltext::kStoredDateTime); }
+QVariant today(const Arguments &) { return QDate::currentDate().toString(sqltext::kStoredDate); }
 
 QVariant datePart(const Arguments &arguments, int (QDate::*part)() const)
 {
@@ -207,13 +207,15 @@ struct Registration {
     JetFunction function;
 };
 
-// Trim, LTrim and RTrim are SQLite's own and already cut blanks only, as Jet's do.
+// Left and Right are called as JetLeft and JetRight (the rewrite renames them: LEFT and RIGHT
+// are join keywords to SQLite). Trim, LTrim and RTrim are SQLite's own and, like Jet's, cut
+// blanks only.
 const Registration registrations[] = {
     {"Now", 0, false, now},        {"Date", 0, false, today},     {"Year", 1, true, year},
     {"Month", 1, true, month},     {"Day", 1, true, day},         {"IIf", 3, true, iif},
     {"Nz", 1, true, nz},           {"Nz", 2, true, nz},           {"Val", 1, true, val},
     {"Len", 1, true, len},         {"Mid", 2, true, mid},         {"Mid", 3, true, mid},
-    {"Left", 2, true, left},       {"Right", 2, true, right},     {"Int", 1, true, integerPart},
+    {"JetLeft", 2, true, left},    {"JetRight", 2, true, right},     {"Int", 1, true, integerPart},
     {"CStr", 1, true, cstr},       {"CInt", 1, true, cint},       {"CDbl", 1, true, cdbl},
     {"UCase", 1, true, ucase},     {"LCase", 1, true, lcase},     {"Format", 2, true, format},
 };

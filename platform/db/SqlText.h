@@ -9,6 +9,10 @@
 
 namespace db::sqltext {
 
+// How dates are stored and spliced: always with the time (midnight too), so they sort as text.
+inline const QString kStoredDateTime = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+inline const QString kStoredDate = QStringLiteral("yyyy-MM-dd");
+
 enum class TokenKind { Space, Word, Number, String, Bracketed, Quoted, DateLiteral, Symbol };
 
 struct Token {

@@ -1,0 +1,65 @@
+#include "members/FrmCardPwd.h"
+
+#include "app/Registry.h"
+#include "platform/rtl/Rtl.h"
+#include "ui_FrmCardPwd.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+namespace {
+
+// The screens that wait for a card password, answered in this order.
+const QStringList WaitingScreens = {"Sale3Form", "SaleForm", "CashForm"};
+
+// The answer label of every waiting screen that exists in this build and has flagged itself.
+QList<QLabel *> flaggedAnswers()
+{
+    QList<QLabel *> answers;
+    for (const QString &instance : WaitingScreens) {
+        const QWidget *screen = screens().byName(instance);
+        const auto *flag = screen ? screen->findChild<QLabel *>("lbl_CardPwdFlag") : nullptr;
+        auto *answer = screen ? screen->findChild<QLabel *>("lbl_CardPwd") : nullptr;
+        if (flag && answer && rtl::trim(flag->text()) == QLatin1String("1"))
+            answers << answer;
+    }
+    return answers;
+}
+
+} // namespace
+
+TFrmCardPwd::TFrmCardPwd(QWidget *parent) : ui::Form(parent), ui(std::make_unique<Ui::TFrmCardPwd>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint
+                   | Qt::WindowTitleHint);
+    setFixedSize(size());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+    setOnShow([this] { FormShow(); });
+    handle(ui->btnOk, &QPushButton::clicked, [this] { btnOkClick(); });
+    handle(ui->btnClose, &QPushButton::clicked, [this] { btnCloseClick(); });
+}
+
+TFrmCardPwd::~TFrmCardPwd() = default;
+
+void TFrmCardPwd::FormShow()
+{
+    // An answer left by an earlier prompt must never pass for this one.
+    for (QLabel *answer : flaggedAnswers())
+        answer->clear();
+    setResult(Rejected);
+    ui->edtCardPwd->clear();
+    ui->edtCardPwd->setFocus();
+}
+
+void TFrmCardPwd::btnOkClick()
+{
+    const QString password = rtl::trim(ui->edtCardPwd->text());
+    for (QLabel *answer : flaggedAnswers())
+        answer->setText(password);
+    accept();
+}
+
+void TFrmCardPwd::btnCloseClick() { reject(); }

@@ -1,0 +1,77 @@
+#include "members/MemberCommon.h"
+
+#include "app/LoginForm.h"
+#include "app/Registry.h"
+#include "platform/db/Db.h"
+#include "platform/rtl/Rtl.h"
+#include "platform/ui/Ui.h"
+
+#include <QDateTime>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+namespace members {
+
+db::Connection *connection() { return &screens().LoginForm->ADOConnection1; }
+
+bool refuse(const QString &message, QWidget *focus)
+{
+    ui::showMessage(message);
+    focus->setFocus();
+    return false;
+}
+
+bool refuseSelected(const QString &message, QLineEdit *edit)
+{
+    ui::showMessage(message);
+    edit->selectAll();
+    edit->setFocus();
+    return false;
+}
+
+QStringList columnTexts(db::DataSet &dataSet, const QString &sql, const QString &column)
+{
+    dataSet.setConnection(connection());
+    dataSet.close();
+    dataSet.setCommandText(sql);
+    dataSet.open();
+    QStringList texts;
+    for (; !dataSet.eof(); dataSet.next())
+        texts << dataSet.fieldByName(column).asString();
+    return texts;
+}
+
+QStringList trimmedAll(const QStringList &texts)
+{
+    QStringList result;
+    for (const QString &text : texts)
+        result << rtl::trim(text);
+    return result;
+}
+
+QDate birthdayOf(const QString &year, const QString &month, const QString &day)
+{
+    const int y = rtl::strToInt(year);
+    const int m = rtl::strToInt(month);
+    const int d = rtl::strToInt(day);
+    return QDate::isValid(y, m, d) ? QDate(y, m, d) : QDate();
+}
+
+bool expiresBeforeNow(const QDate &expiry)
+{
+    return QDateTime::currentDateTime() > expiry.startOfDay();
+}
+
+void limitLength(QPlainTextEdit *memo, int maxLength)
+{
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maxLength] {
+        const QString text = memo->toPlainText();
+        if (text.size() <= maxLength)
+            return;
+        memo->setPlainText(text.left(maxLength));
+        memo->moveCursor(QTextCursor::End);
+    });
+}
+
+} // namespace members

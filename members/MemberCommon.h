@@ -1,0 +1,43 @@
+#pragma once
+// Small pieces the member screens share: refusing an entry, filling pick lists, checking a
+// birthday and an expiry date.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+namespace db {
+class Connection;
+class DataSet;
+}
+
+namespace members {
+
+// The program's one connection, owned by the login window.
+db::Connection *connection();
+
+// Shows the refusal, puts the focus on the control and answers false, so a check can
+// "return refuse(...)".
+bool refuse(const QString &message, QWidget *focus);
+// The same with the edit's text selected, ready to be typed over.
+bool refuseSelected(const QString &message, QLineEdit *edit);
+
+// The texts of one column of a query's rows, in the rows' order.
+QStringList columnTexts(db::DataSet &dataSet, const QString &sql, const QString &column);
+QStringList trimmedAll(const QStringList &texts);
+
+// Year, month and day texts converted as integers (a conversion error when one is not a
+// number); the date they name, invalid when the calendar has no such day.
+QDate birthdayOf(const QString &year, const QString &month, const QString &day);
+
+// A card whose expiry (held at midnight) is earlier than the current moment has expired.
+bool expiresBeforeNow(const QDate &expiry);
+
+// A memo has no length limit of its own; this cuts typed text beyond maxLength.
+void limitLength(QPlainTextEdit *memo, int maxLength);
+
+} // namespace members

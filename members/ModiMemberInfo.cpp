@@ -1,0 +1,261 @@
+#include "members/ModiMemberInfo.h"
+
+#include "app/Constants.h"
+#include "app/LoginForm.h"
+#include "app/Main.h"
+#include "app/Registry.h"
+#include "core/MyFunctionForm.h"
+#include "core/Settings.h"
+#include "members/MemberCommon.h"
+#include "members/MemberForm.h"
+#include "platform/rtl/Rtl.h"
+#include "platform/ui/Ui.h"
+#include "ui_LoginForm.h"
+#include "ui_ModiMemberInfo.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+
+namespace {
+
+QString entry(const QString &text) { return TMyFunctionForm::SafeSql(rtl::trim(text)); }
+
+QString memberKeyText() { return rtl::trim(screens().LoginForm->ui->MyUserID->text()); }
+
+// The key is spliced into statements, so it goes in as a number.
+int memberKey() { return rtl::strToInt(memberKeyText()); }
+
+// Fills an editable box from a pick list and shows the birthday part (no leading zero), or
+// nothing when the member has no birthday.
+void fillPart(QComboBox *box, const QStringList &items, int part)
+{
+    box->clear();
+    box->addItems(items);
+    const QString text = part > 0 ? QString::number(part) : QString();
+    box->setCurrentIndex(box->findText(text));
+    box->setEditText(text);
+}
+
+} // namespace
+
+TModiMemberInfo::TModiMemberInfo(QWidget *parent)
+    : ui::Form(parent), ui(std::make_unique<Ui::TModiMemberInfo>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint
+                   | Qt::WindowTitleHint);
+    setFixedSize(738, 402);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+    ui->ComboBox2->lineEdit()->setMaxLength(4);
+    ui->ComboBox3->lineEdit()->setMaxLength(2);
+    ui->ComboBox4->lineEdit()->setMaxLength(2);
+    members::limitLength(ui->Memo1, 150);
+    setOnShow([this] { ModiMemberInfoOnShow(); });
+    handle(ui->BtnOk, &QPushButton::clicked, [this] { BtnOkClick(); });
+    handle(ui->BtnCancel, &QPushButton::clicked, [this] { BtnCancelClick(); });
+}
+
+TModiMemberInfo::~TModiMemberInfo() = default;
+
+void TModiMemberInfo::ModiMemberInfoOnShow()
+{
+    ui->Label5->setText(CaptionLikeColor + "：");
+    ui->Label2->setText(CaptionSize + "：");
+    ui->Label6->setText(CaptionYaowei + "：");
+    if (memberKeyText().isEmpty())
+        return;
+    ADODataSet1.setConnection(members::connection());
+    ADODataSet1.close();
+    ADODataSet1.setCommandText("Select * from User_Info where User_ID=" + QString::number(memberKey()));
+    ADODataSet1.open();
+    showMember();
+    // An empty or unreadable birthday leaves the three boxes empty instead of failing the load.
+    QDate birthday;
+    rtl::tryStrToDate(rtl::trim(memberText("User_Brithday")), &birthday);
+    showPasswords();
+    fillSexList();
+    fillBirthdayLists(birthday);
+}
+
+// A column of the loaded member; empty when the member is gone, so nothing of the
+// previously shown member stays on the page.
+QString TModiMemberInfo::memberText(const QString &column) const
+{
+    return ADODataSet1.eof() ? QString() : rtl::trim(ADODataSet1.fieldByName(column).asString());
+}
+
+void TModiMemberInfo::showMember()
+{
+    ui->Edit1->setText(memberText("User_Card"));
+    ui->Edit2->setText(memberText("User_Name"));
+    ui->Edit3->setText(memberText("User_Work"));
+    ui->Edit4->setText(memberText("User_Wenhua"));
+    ui->Edit5->setText(memberText("User_LikeColor"));
+    ui->Edit6->setText(memberText("User_Size"));
+    ui->Edit7->setText(memberText("User_Yaowei"));
+    ui->Edit8->setText(memberText("User_Tel"));
+    ui->Edit9->setText(memberText("User_Mobi"));
+    ui->Edit10->setText(memberText("User_Address"));
+    ui->Memo1->setPlainText(memberText("User_Other"));
+    if (!ADODataSet1.eof())
+        ui->dtp_CardDate->setDate(ADODataSet1.fieldByName("User_Date").asDateTime().date());
+    ui->chk_UserCardStop->setChecked(memberText("User_Stop") == QLatin1String("1"));
+}
+
+void TModiMemberInfo::showPasswords()
+{
+    const int enabled = settings().FEnabledCard;
+    if (enabled != 0 && enabled != 1)
+        return;
+    for (QLineEdit *edit : {ui->edt_FirstPwd, ui->edt_SecondPwd, ui->edt_ConfirmPwd})
+        edit->setEnabled(enabled == 1);
+    if (enabled == 1)
+        ui->edt_FirstPwd->setText(memberText("User_CardPWD"));
+}
+
+// The member's sex is found by its text, whatever keys the sex list carries.
+void TModiMemberInfo::fillSexList()
+{
+    const QString sex = memberText("User_Sex");
+    const QStringList names = members::trimmedAll(
+        members::columnTexts(ADODataSet2, QStringLiteral("Select * from User_Sex Order by SexID"), "SexName"));
+    ui->ComboBox1->clear();
+    ui->ComboBox1->addItems(names);
+    ui->ComboBox1->setCurrentIndex(names.isEmpty() ? -1 : qMax(0, names.indexOf(sex)));
+}
+
+void TModiMemberInfo::fillBirthdayLists(const QDate &birthday)
+{
+    const auto list = [this](const char *sql, const char *column) {
+        return members::trimmedAll(members::columnTexts(ADODataSet2, sql, column));
+    };
+    const bool known = birthday.isValid();
+    fillPart(ui->ComboBox2, list("Select * from Date_Year Order by YearID", "YearName"), known ? birthday.year() : 0);
+    fillPart(ui->ComboBox3, list("Select * from Date_Month Order by MonthID", "MonthName"), known ? birthday.month() : 0);
+    fillPart(ui->ComboBox4, list("Select * from Date_Day Order by DayID", "DayName"), known ? birthday.day() : 0);
+}
+
+void TModiMemberInfo::BtnOkClick()
+{
+    Entries entries = collectEntries();
+    if (!entriesAccepted(entries))
+        return;
+    ADOQuery1.setConnection(members::connection());
+    ADOQuery1.close();
+    ADOQuery1.setCommandText(updateStatement(entries, memberKey()));
+    if (ADOQuery1.execute() == 0) {
+        // The member was deleted while the editor was open: nothing was saved.
+        ui::showMessage(QStringLiteral("该会员已不存在，修改没有保存！"));
+        return;
+    }
+    ui::showMessage(QStringLiteral("修改成功！"));
+    if (screens().MemberForm)
+        screens().MemberForm->ShowMemberGrid();
+    close();
+}
+
+TModiMemberInfo::Entries TModiMemberInfo::collectEntries() const
+{
+    Entries entries;
+    entries.card = entry(ui->Edit1->text());
+    entries.name = entry(ui->Edit2->text());
+    entries.work = entry(ui->Edit3->text());
+    entries.wenhua = entry(ui->Edit4->text());
+    entries.likeColor = entry(ui->Edit5->text());
+    entries.size = entry(ui->Edit6->text());
+    entries.yaowei = entry(ui->Edit7->text());
+    entries.tel = entry(ui->Edit8->text());
+    entries.mobi = entry(ui->Edit9->text());
+    entries.sex = entry(ui->ComboBox1->currentText());
+    entries.year = entry(ui->ComboBox2->currentText());
+    entries.month = entry(ui->ComboBox3->currentText());
+    entries.day = entry(ui->ComboBox4->currentText());
+    entries.address = entry(ui->Edit10->text());
+    entries.other = entry(ui->Memo1->toPlainText());
+    return entries;
+}
+
+// The checks run in this order; the first that fails is reported and nothing is written.
+bool TModiMemberInfo::entriesAccepted(Entries &entries)
+{
+    if (!requiredPresent(entries) || !passwordsAccepted(entries))
+        return false;
+    entries.birthday = members::birthdayOf(entries.year, entries.month, entries.day);
+    if (!entries.birthday.isValid())
+        return members::refuse(QStringLiteral("出生日期的格式不对，请重试"), ui->ComboBox2);
+    if (members::expiresBeforeNow(ui->dtp_CardDate->date()))
+        return members::refuse(QStringLiteral("所修改卡有效日期不能小于当前日期!"), ui->dtp_CardDate);
+    return cardIsFree(entries.card, memberKey());
+}
+
+bool TModiMemberInfo::requiredPresent(const Entries &entries)
+{
+    if (entries.card.isEmpty())
+        return members::refuse(QStringLiteral("卡号不能为空！"), ui->Edit1);
+    if (entries.name.isEmpty())
+        return members::refuse(QStringLiteral("姓名不能为空！"), ui->Edit2);
+    if (entries.sex.isEmpty())
+        return members::refuse(QStringLiteral("请选择性别！"), ui->ComboBox1);
+    const QString noBirthday = QStringLiteral("请选择出生日期！");
+    if (entries.year.isEmpty())
+        return members::refuse(noBirthday, ui->ComboBox2);
+    if (entries.month.isEmpty())
+        return members::refuse(noBirthday, ui->ComboBox3);
+    if (entries.day.isEmpty())
+        return members::refuse(noBirthday, ui->ComboBox4);
+    return true;
+}
+
+bool TModiMemberInfo::passwordsAccepted(Entries &entries)
+{
+    if (settings().FEnabledCard != 1)
+        return true;
+    const QString second = rtl::trim(ui->edt_SecondPwd->text());
+    const QString confirm = rtl::trim(ui->edt_ConfirmPwd->text());
+    if (second.isEmpty())
+        return members::refuseSelected(QStringLiteral("修改密码不能为空!"), ui->edt_SecondPwd);
+    if (confirm.isEmpty())
+        return members::refuseSelected(QStringLiteral("确认密码不能为空!"), ui->edt_ConfirmPwd);
+    if (second != confirm)
+        return members::refuseSelected(QStringLiteral("修改后的密码与确认密码不一致!"), ui->edt_SecondPwd);
+    entries.newPwd = confirm;
+    return true;
+}
+
+bool TModiMemberInfo::cardIsFree(const QString &card, int key)
+{
+    ADODataSet3.setConnection(members::connection());
+    ADODataSet3.close();
+    ADODataSet3.setCommandText("Select * from User_Info Where User_Card='" + card + "' and User_id<>"
+                               + QString::number(key));
+    ADODataSet3.open();
+    if (ADODataSet3.eof())
+        return true;
+    ui->Edit1->clear();
+    return members::refuse(QStringLiteral("已经卡号已经存在，不能重复，请换一个！"), ui->Edit1);
+}
+
+QString TModiMemberInfo::updateStatement(const Entries &entries, int key) const
+{
+    // The password is stored exactly as typed, so its apostrophes are doubled, not replaced.
+    const QString password = settings().FEnabledCard == 1
+                                 ? "', User_CardPWD = '" + escapeSql(entries.newPwd)
+                                 : QString();
+    const QString lockFlag = ui->chk_UserCardStop->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    return "update User_Info set User_Card='" + entries.card + "',User_Name='" + entries.name
+           + "', User_Stop = " + lockFlag + ", User_Work='" + entries.work + "',User_Wenhua='" + entries.wenhua
+           + "',User_LikeColor='" + entries.likeColor + "',User_Size='" + entries.size + "', User_Date = '"
+           + rtl::dateToStr(ui->dtp_CardDate->date()) + password + "',User_Yaowei='" + entries.yaowei
+           + "',User_Tel='" + entries.tel + "',User_Mobi='" + entries.mobi + "',User_Sex='" + entries.sex
+           + "',User_Brithday='" + rtl::dateToStr(entries.birthday) + "',User_Address='" + entries.address
+           + "',User_Other='" + entries.other + "' where User_id=" + QString::number(key);
+}
+
+void TModiMemberInfo::BtnCancelClick()
+{
+    close();
+    if (screens().Main)
+        screens().Main->setEnabled(true);
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include "platform/db/Db.h"
+#include "platform/ui/Form.h"
+
+#include <QDate>
+#include <memory>
+
+namespace Ui {
+class TModiMemberInfo;
+}
+
+// The member editor: loads the member named by the login window's MyUserID, checks the
+// changes and rewrites the member row with one UPDATE.
+class TModiMemberInfo : public ui::Form {
+    Q_OBJECT
+public:
+    explicit TModiMemberInfo(QWidget *parent = nullptr);
+    ~TModiMemberInfo() override;
+
+    void ModiMemberInfoOnShow();
+    void BtnOkClick();
+    void BtnCancelClick();
+
+    std::unique_ptr<Ui::TModiMemberInfo> ui;
+    db::DataSet ADODataSet1;
+    db::DataSet ADODataSet2;
+    db::DataSet ADODataSet3;
+    db::DataSet ADOQuery1;
+
+private:
+    struct Entries {
+        QString card, name, work, wenhua, likeColor, size, yaowei, tel, mobi, sex, year, month, day,
+            address, other;
+        QDate birthday;
+        QString newPwd;
+    };
+
+    QString memberText(const QString &column) const;
+    void showMember();
+    void showPasswords();
+    void fillSexList();
+    void fillBirthdayLists(const QDate &birthday);
+    Entries collectEntries() const;
+    bool entriesAccepted(Entries &entries);
+    bool requiredPresent(const Entries &entries);
+    bool passwordsAccepted(Entries &entries);
+    bool cardIsFree(const QString &card, int key);
+    QString updateStatement(const Entries &entries, int key) const;
+};

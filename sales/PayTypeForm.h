@@ -1,0 +1,87 @@
+#pragma once
+#include "platform/db/Db.h"
+#include "platform/ui/Form.h"
+
+#include "sales/Receipt.h"
+
+#include <memory>
+
+namespace Ui {
+class TPayType_Frm;
+}
+class QLineEdit;
+
+// Keys of the last payment, kept between payments for the whole process.
+extern int PayUserID;
+extern int PayStoreID;
+extern int PaySaleID;
+
+// The payment dialog of the member sale screens: takes cash and stored value for the basket
+// of the member shown on the calling screen, posts the sale, prints the receipts and resets
+// the caller for the next customer. The caller is the coded-goods sale screen while its
+// lbl_flag reads "1", otherwise the free-entry sale screen.
+class TPayType_Frm : public ui::Form {
+    Q_OBJECT
+public:
+    explicit TPayType_Frm(QWidget *parent = nullptr);
+    ~TPayType_Frm() override;
+
+    void FormShow();
+    void CheckCardMoney();
+    void edt_PayMoneyKeyPress(QChar &Key);
+    void edt_CashKeyPress(QChar &Key);
+    void edt_CardKeyPress(QChar &Key);
+    void edt_RealMoneyKeyPress(QChar &Key);
+    void edt_PayZeroKeyPress(QChar &Key);
+    void edt_CashChange();
+    void edt_CardChange();
+    void edt_CardExit();
+    void edt_RealMoneyExit();
+    void BtnOkClick();
+    void btnCancelClick();
+
+    // Find the member of the caller's card and the chosen store; false when there is none,
+    // and the keys of the previous payment stay as they were.
+    bool LookupUserID();
+    bool LookupStoreID();
+    // Blanks the member, the item entry and the totals on the calling screen.
+    void ClearStatus();
+
+    void print58(int SaleID);
+    void print80(int SaleID);
+
+    std::unique_ptr<Ui::TPayType_Frm> ui;
+    db::DataSet ADOQuery1;  // lookups, the sale's rows and the receipts
+    db::DataSet ADOQuery2;  // the basket walked line by line
+    db::DataSet ADOQuery3;  // the new sale line
+
+private:
+    QWidget *caller() const;
+    template <class T>
+    T *callerPart(const char *name) const;
+    QString callerText(const char *name) const;
+    db::Connection &connection() const;
+    void openQuery(db::DataSet &query, const QString &sql);
+
+    double amount(const QLineEdit *edit) const;
+    bool paidInFull() const;
+    void showReceived();
+    void showChange();
+    void allowOk();
+    void focusCash();
+    double storedValue() const;
+    QString acceptedCard() const;
+    void focusMoved(QWidget *from, QWidget *to);
+
+    bool refused(const QString &cash, const QString &card);
+    qint64 post();
+    qint64 insertSale();
+    void takeStoredValue();
+    void insertSaleLines(qint64 saleId);
+    void addMemberTotals();
+    void emptyBasket();
+    void printReceipts();
+    void printReceipt(int SaleID, receipt::Paper paper);
+    void finishPayment();
+    void resetCallers();
+};

@@ -1,0 +1,393 @@
+// Member card creation driven through the real screen on a fresh database file.
+#include "app/Registry.h"
+#include "core/Settings.h"
+#include "members/CreateCard.h"
+#include "platform/ui/Ui.h"
+#include "tests/support/TestSupport.h"
+#include "ui_CreateCard.h"
+
+#include <QTest>
+
+namespace {
+
+const QString Apostrophe = QString(QChar(0x2019));
+
+// The screen shown after sign-in, its entries filled with a profile that passes every check.
+TCreateCard *showFilled(ProgramFixture &f)
+{
+    TCreateCard *screen = f.registry().CreateCard;
+    screen->show();
+    Ui::TCreateCard &ui = *screen->ui;
+    ui.UserCard->setText("A100");
+    ui.UserName->setText("张三");
+    ui.UserSex->setCurrentIndex(ui.UserSex->findText("女"));
+    ui.UserYear->setCurrentIndex(ui.UserYear->findText("1988"));
+    ui.UserMonth->setCurrentIndex(ui.UserMonth->findText("6"));
+    ui.UserDay->setCurrentIndex(ui.UserDay->findText("15"));
+    ui.dtp_CardDate->setDate(QDate::currentDate().addDays(1));
+    ui.edt_FirstPwd->setText("pw1");
+    ui.edt_ConfirmPwd->setText("pw1");
+    return screen;
+}
+
+void choose(QComboBox *box, const QString &text) { box->setCurrentIndex(text.isEmpty() ? -1 : box->findText(text)); }
+
+int memberCount(ProgramFixture &f) { return f.database().count("select count(*) from User_Info"); }
+
+QString column(ProgramFixture &f, const QString &name)
+{
+    return f.database().scalar("select " + name + " from User_Info order by User_ID desc limit 1");
+}
+
+} // namespace
+
+class TestCreateCard : public QObject {
+    Q_OBJECT
+
+private slots:
+    void showFillsPickListsOnce();
+    void refusedEntries_data();
+    void refusedEntries();
+    void birthdayThatIsNotANumberIsAConversionError();
+    void createsCard_data();
+    void createsCard();
+    void storesPasswordOnlyWhenEnabled_data();
+    void storesPasswordOnlyWhenEnabled();
+    void apostrophesAreStoredAsQuotes();
+    void noBirthdayIsAccepted();
+    void sexMustBeChosenAgainAfterCreation();
+    void cancelEmptiesSomeEntriesAndCloses();
+};
+
+void TestCreateCard::showFillsPickListsOnce()
+{
+    ProgramFixture f;
+    f.signIn();
+    TCreateCard *screen = f.registry().CreateCard;
+    screen->ui->UserOther->setPlainText("旧备注");
+    screen->show();
+    screen->hide();
+    screen->ui->dtp_CardDate->setDate(QDate(2020, 1, 1));
+    screen->show();
+
+    Ui::TCreateCard &ui = *screen->ui;
+    QCOMPARE(ui.UserSex->count(), 2);
+    QCOMPARE(ui.UserYear->count(), 61);
+    QCOMPARE(ui.UserMonth->count(), 12);
+    QCOMPARE(ui.UserDay->count(), 31);
+    QCOMPARE(ui.UserSex->currentText(), QString("男"));
+    QCOMPARE(ui.UserYear->currentText(), QString("1970"));
+    QCOMPARE(ui.UserMonth->currentText(), QString("1"));
+    QCOMPARE(ui.UserDay->currentText(), QString("1"));
+    QCOMPARE(ui.dtp_CardDate->date(), QDate(2999, 1, 1));
+    QVERIFY(ui.UserOther->toPlainText().isEmpty());
+    QCOMPARE(ui.Label5->text(), QString("爱好颜色："));
+    QCOMPARE(ui.Label14->text(), QString("码号："));
+    QCOMPARE(ui.Label16->text(), QString("腰围："));
+    QCOMPARE(focusedName(screen), QString("UserCard"));
+    QVERIFY(!ui.edt_FirstPwd->isEnabled());
+    QVERIFY(!ui.edt_ConfirmPwd->isEnabled());
+}
+
+void TestCreateCard::refusedEntries_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("sex");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<int>("expiryDays");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("confirmation");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+
+    const QString badBirthday = "出生日期的格式不对，请重试";
+    const QString expired = "有效日期不能小于建卡当前日期!";
+    const QString differ = "两次输入的卡密码不一致!";
+    QTest::newRow("empty card") << "" << "张三" << "女" << "1988" << "6" << "15" << 1 << "pw" << "pw" << "卡号不能为空！" << "UserCard";
+    QTest::newRow("blank card") << "   " << "张三" << "女" << "1988" << "6" << "15" << 1 << "pw" << "pw" << "卡号不能为空！" << "UserCard";
+    QTest::newRow("card before name") << "" << "" << "" << "1988" << "" << "" << 0 << "" << "" << "卡号不能为空！" << "UserCard";
+    QTest::newRow("empty name") << "A1" << " " << "女" << "1988" << "6" << "15" << 1 << "pw" << "pw" << "姓名不能为空！" << "UserName";
+    QTest::newRow("name before sex") << "A1" << "" << "" << "1988" << "6" << "15" << 1 << "pw" << "pw" << "姓名不能为空！" << "UserName";
+    QTest::newRow("no sex") << "A1" << "张三" << "" << "1988" << "6" << "15" << 1 << "pw" << "pw" << "请选择性别！" << "UserSex";
+    QTest::newRow("sex before password") << "A1" << "张三" << "" << "1988" << "6" << "15" << 1 << "" << "" << "请选择性别！" << "UserSex";
+    QTest::newRow("no password") << "A1" << "张三" << "女" << "1988" << "6" << "15" << 1 << " " << "pw" << "卡密码不能为空!" << "edt_FirstPwd";
+    QTest::newRow("password before birthday") << "A1" << "张三" << "女" << "1988" << "" << "" << 1 << "" << "pw" << "卡密码不能为空!" << "edt_FirstPwd";
+    QTest::newRow("no confirmation") << "A1" << "张三" << "女" << "1988" << "6" << "15" << 1 << "pw" << "" << "确认密码不能为空!" << "edt_ConfirmPwd";
+    QTest::newRow("year alone") << "A1" << "张三" << "女" << "1988" << "" << "" << 1 << "pw" << "pw" << badBirthday << "UserYear";
+    QTest::newRow("day alone") << "A1" << "张三" << "女" << "" << "" << "3" << 1 << "pw" << "pw" << badBirthday << "UserYear";
+    QTest::newRow("30 February") << "A1" << "张三" << "女" << "1988" << "2" << "30" << 1 << "pw" << "pw" << badBirthday << "UserDay";
+    QTest::newRow("29 February 2001") << "A1" << "张三" << "女" << "2001" << "2" << "29" << 1 << "pw" << "pw" << badBirthday << "UserDay";
+    QTest::newRow("31 April") << "A1" << "张三" << "女" << "1990" << "4" << "31" << 1 << "pw" << "pw" << badBirthday << "UserDay";
+    QTest::newRow("birthday before expiry") << "A1" << "张三" << "女" << "1988" << "2" << "30" << -5 << "pw" << "pw" << badBirthday << "UserDay";
+    QTest::newRow("expiry today") << "A1" << "张三" << "女" << "1988" << "6" << "15" << 0 << "pw" << "pw" << expired << "dtp_CardDate";
+    QTest::newRow("expiry yesterday") << "A1" << "张三" << "女" << "1988" << "6" << "15" << -1 << "pw" << "pw" << expired << "dtp_CardDate";
+    QTest::newRow("expiry before mismatch") << "A1" << "张三" << "女" << "1988" << "6" << "15" << 0 << "pw" << "xx" << expired << "dtp_CardDate";
+    QTest::newRow("passwords differ") << "A1" << "张三" << "女" << "1988" << "6" << "15" << 1 << "pw" << "pw2" << differ << "edt_ConfirmPwd";
+    QTest::newRow("passwords differ in case") << "A1" << "张三" << "女" << "1988" << "6" << "15" << 1 << "abc" << "ABC" << differ << "edt_ConfirmPwd";
+    QTest::newRow("mismatch before duplicate") << "OLD1" << "张三" << "女" << "1988" << "6" << "15" << 1 << "abc" << "abd" << differ << "edt_ConfirmPwd";
+    QTest::newRow("duplicate card") << "OLD1" << "张三" << "女" << "1988" << "6" << "15" << 1 << "pw" << "pw" << "此卡号已存在！" << "UserCard";
+    QTest::newRow("duplicate card with blanks") << "  OLD1 " << "张三" << "女" << "1988" << "6" << "15" << 1 << "pw" << "pw" << "此卡号已存在！" << "UserCard";
+    QTest::newRow("duplicate card in other case") << "old1" << "张三" << "女" << "1988" << "6" << "15" << 1 << "pw" << "pw" << "此卡号已存在！" << "UserCard";
+}
+
+void TestCreateCard::refusedEntries()
+{
+    QFETCH(QString, card);
+    QFETCH(QString, name);
+    QFETCH(QString, sex);
+    QFETCH(QString, year);
+    QFETCH(QString, month);
+    QFETCH(QString, day);
+    QFETCH(int, expiryDays);
+    QFETCH(QString, password);
+    QFETCH(QString, confirmation);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    ProgramFixture f;
+    f.database().exec("insert into User_Info (User_Card, User_Name) values ('OLD1', '老会员')");
+    f.signIn();
+    settings().FEnabledCard = 1;
+    TCreateCard *screen = showFilled(f);
+    Ui::TCreateCard &ui = *screen->ui;
+    ui.UserCard->setText(card);
+    ui.UserName->setText(name);
+    choose(ui.UserSex, sex);
+    choose(ui.UserYear, year);
+    choose(ui.UserMonth, month);
+    choose(ui.UserDay, day);
+    ui.dtp_CardDate->setDate(QDate::currentDate().addDays(expiryDays));
+    ui.edt_FirstPwd->setText(password);
+    ui.edt_ConfirmPwd->setText(confirmation);
+
+    ui::MessageScript messages;
+    ui.BtnOk->click();
+
+    QCOMPARE(messages.texts(), QStringList{message});
+    QCOMPARE(focusedName(screen), focus);
+    QCOMPARE(memberCount(f), 1);
+    QCOMPARE(ui.UserCard->text(), card);
+    QCOMPARE(ui.UserName->text(), name);
+    QCOMPARE(ui.edt_ConfirmPwd->text(), confirmation);
+}
+
+void TestCreateCard::birthdayThatIsNotANumberIsAConversionError()
+{
+    ProgramFixture f;
+    f.database().exec("update Date_Year set YearName = '八八' where YearID = 21");
+    f.signIn();
+    TCreateCard *screen = showFilled(f);
+    choose(screen->ui->UserYear, "八八");
+
+    ui::MessageScript messages;
+    screen->ui->BtnOk->click();
+
+    QCOMPARE(messages.shown().size(), 1);
+    QCOMPARE(messages.shown().first().kind, QString("error"));
+    QVERIFY(messages.last().contains("八八"));
+    QCOMPARE(memberCount(f), 0);
+}
+
+void TestCreateCard::createsCard_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QString>("storedCard");
+    QTest::addColumn<QString>("birthday");
+
+    QTest::newRow("29 February of a leap year") << "A100" << "2000" << "2" << "29" << false << "A100" << "2000-2-29";
+    QTest::newRow("card with blanks, locked") << "  B7 " << "1988" << "12" << "31" << true << "B7" << "1988-12-31";
+}
+
+void TestCreateCard::createsCard()
+{
+    QFETCH(QString, card);
+    QFETCH(QString, year);
+    QFETCH(QString, month);
+    QFETCH(QString, day);
+    QFETCH(bool, locked);
+    QFETCH(QString, storedCard);
+    QFETCH(QString, birthday);
+    ProgramFixture f;
+    f.signIn();
+    TCreateCard *screen = showFilled(f);
+    Ui::TCreateCard &ui = *screen->ui;
+    ui.UserCard->setText(card);
+    choose(ui.UserYear, year);
+    choose(ui.UserMonth, month);
+    choose(ui.UserDay, day);
+    ui.chk_CardStop->setChecked(locked);
+    ui.UserWenhua->setText(" 大学 ");
+    ui.UserWork->setText("教师");
+    ui.UserLikeColor->setText("红");
+    ui.UserSize->setText("L");
+    ui.UserYaowei->setText("2尺");
+    ui.UserTel->setText("0571-1");
+    ui.UserMobi->setText("139");
+    ui.UserAddress->setText("杭州");
+    ui.UserOther->setPlainText("常客");
+    const QDate expiry = QDate::currentDate().addDays(1);
+
+    ui::MessageScript messages;
+    ui.BtnOk->click();
+
+    QCOMPARE(messages.texts(), QStringList{"建卡成功！"});
+    QCOMPARE(memberCount(f), 1);
+    QCOMPARE(column(f, "User_Card"), storedCard);
+    QCOMPARE(column(f, "User_Name"), QString("张三"));
+    QCOMPARE(column(f, "User_Sex"), QString("女"));
+    QCOMPARE(column(f, "User_Brithday"), birthday);
+    QCOMPARE(column(f, "User_Wenhua"), QString("大学"));
+    QCOMPARE(column(f, "User_Work"), QString("教师"));
+    QCOMPARE(column(f, "User_LikeColor"), QString("红"));
+    QCOMPARE(column(f, "User_Size"), QString("L"));
+    QCOMPARE(column(f, "User_Yaowei"), QString("2尺"));
+    QCOMPARE(column(f, "User_Tel"), QString("0571-1"));
+    QCOMPARE(column(f, "User_Mobi"), QString("139"));
+    QCOMPARE(column(f, "User_Address"), QString("杭州"));
+    QCOMPARE(column(f, "User_Other"), QString("常客"));
+    QCOMPARE(column(f, "User_Date"), expiry.toString("yyyy-MM-dd"));
+    QCOMPARE(column(f, "User_Stop"), QString(locked ? "1" : "0"));
+    QCOMPARE(column(f, "User_Xiaofei"), QString("y"));
+    QCOMPARE(column(f, "User_Num"), QString("0"));
+    QVERIFY(!column(f, "User_InputDate").isEmpty());
+
+    // Ready for the next card: the profile is emptied, birthday, expiry and lock stay.
+    QCOMPARE(focusedName(screen), QString("UserCard"));
+    for (const QLineEdit *edit : {ui.UserCard, ui.UserName, ui.UserTel, ui.UserMobi, ui.UserAddress, ui.UserWork,
+                                  ui.UserLikeColor, ui.UserWenhua, ui.UserSize, ui.UserYaowei})
+        QVERIFY2(edit->text().isEmpty(), qPrintable(edit->objectName()));
+    QVERIFY(ui.UserOther->toPlainText().isEmpty());
+    QCOMPARE(ui.UserSex->currentIndex(), -1);
+    QCOMPARE(ui.UserYear->currentText(), year);
+    QCOMPARE(ui.dtp_CardDate->date(), expiry);
+    QCOMPARE(ui.chk_CardStop->isChecked(), locked);
+    QVERIFY(screen->isVisible());
+}
+
+void TestCreateCard::storesPasswordOnlyWhenEnabled_data()
+{
+    QTest::addColumn<int>("enabled");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("nullPassword");
+
+    QTest::newRow("passwords on, trimmed") << 1 << "pw1" << false;
+    QTest::newRow("passwords off") << 0 << "" << true;
+}
+
+void TestCreateCard::storesPasswordOnlyWhenEnabled()
+{
+    QFETCH(int, enabled);
+    QFETCH(QString, stored);
+    QFETCH(bool, nullPassword);
+    ProgramFixture f;
+    f.database().exec(QString("update DataSeting set FEnabledCard = %1").arg(enabled));
+    f.signIn();
+    TCreateCard *screen = showFilled(f);
+    QCOMPARE(screen->ui->edt_FirstPwd->isEnabled(), enabled == 1);
+    QCOMPARE(screen->ui->edt_ConfirmPwd->isEnabled(), enabled == 1);
+    screen->ui->edt_FirstPwd->setText(" pw1 ");
+    // With passwords off nothing is checked: a differing confirmation does not matter.
+    screen->ui->edt_ConfirmPwd->setText(enabled == 1 ? "pw1  " : "other");
+
+    ui::MessageScript messages;
+    screen->ui->BtnOk->click();
+
+    QCOMPARE(messages.texts(), QStringList{"建卡成功！"});
+    QCOMPARE(column(f, "User_CardPWD"), stored);
+    QCOMPARE(f.database().count("select count(*) from User_Info where User_CardPWD is null"), nullPassword ? 1 : 0);
+}
+
+void TestCreateCard::apostrophesAreStoredAsQuotes()
+{
+    ProgramFixture f;
+    f.signIn();
+    TCreateCard *screen = showFilled(f);
+    Ui::TCreateCard &ui = *screen->ui;
+    ui.UserCard->setText("K'1");
+    ui.UserName->setText("O'Neil");
+    ui.UserAddress->setText("1' or '1'='1");
+    ui.UserOther->setPlainText("it's");
+
+    ui::MessageScript messages;
+    ui.BtnOk->click();
+
+    QCOMPARE(messages.texts(), QStringList{"建卡成功！"});
+    QCOMPARE(column(f, "User_Card"), "K" + Apostrophe + "1");
+    QCOMPARE(column(f, "User_Name"), "O" + Apostrophe + "Neil");
+    QCOMPARE(column(f, "User_Address"), "1" + Apostrophe + " or " + Apostrophe + "1" + Apostrophe + "=" + Apostrophe + "1");
+    QCOMPARE(column(f, "User_Other"), "it" + Apostrophe + "s");
+
+    // The same card typed again is found in its stored form.
+    ui.UserCard->setText("K'1");
+    ui.UserName->setText("O'Neil");
+    choose(ui.UserSex, "男");
+    messages.clear();
+    ui.BtnOk->click();
+    QCOMPARE(messages.texts(), QStringList{"此卡号已存在！"});
+    QCOMPARE(memberCount(f), 1);
+}
+
+void TestCreateCard::noBirthdayIsAccepted()
+{
+    ProgramFixture f;
+    f.database().exec("delete from Date_Year");
+    f.database().exec("delete from Date_Month");
+    f.database().exec("delete from Date_Day");
+    f.signIn();
+    TCreateCard *screen = showFilled(f);
+    QCOMPARE(screen->ui->UserYear->currentIndex(), -1);
+
+    ui::MessageScript messages;
+    screen->ui->BtnOk->click();
+
+    QCOMPARE(messages.texts(), QStringList{"建卡成功！"});
+    QCOMPARE(column(f, "User_Brithday"), QString());
+}
+
+void TestCreateCard::sexMustBeChosenAgainAfterCreation()
+{
+    ProgramFixture f;
+    f.signIn();
+    TCreateCard *screen = showFilled(f);
+    ui::MessageScript messages;
+    screen->ui->BtnOk->click();
+    screen->ui->UserCard->setText("A101");
+    screen->ui->UserName->setText("李四");
+    messages.clear();
+    screen->ui->BtnOk->click();
+
+    QCOMPARE(messages.texts(), QStringList{"请选择性别！"});
+    QCOMPARE(focusedName(screen), QString("UserSex"));
+    QCOMPARE(memberCount(f), 1);
+}
+
+void TestCreateCard::cancelEmptiesSomeEntriesAndCloses()
+{
+    ProgramFixture f;
+    f.signIn();
+    TCreateCard *screen = showFilled(f);
+    Ui::TCreateCard &ui = *screen->ui;
+    ui.UserWork->setText("教师");
+    ui.UserSize->setText("L");
+    ui.UserAddress->setText("杭州");
+
+    ui.BtnCancel->click();
+
+    QVERIFY(!screen->isVisible());
+    QVERIFY(ui.UserCard->text().isEmpty());
+    QVERIFY(ui.UserName->text().isEmpty());
+    QVERIFY(ui.UserAddress->text().isEmpty());
+    QCOMPARE(ui.UserWork->text(), QString("教师"));
+    QCOMPARE(ui.UserSize->text(), QString("L"));
+    QCOMPARE(ui.UserSex->currentText(), QString("女"));
+    QCOMPARE(memberCount(f), 0);
+}
+
+QTEST_MAIN(TestCreateCard)
+#include "tst_createcard.moc"

@@ -1,0 +1,283 @@
+// The dialect step on the statements the screens send: each Jet statement is checked as
+// rewritten text and then run on a database made from the shipped schema.
+#include "platform/db/Db.h"
+#include "tests/support/TestSupport.h"
+
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QString kJetConnection =
+    QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=RGU_Wycfdm.byd;Persist Security Info=False");
+
+// Members, sales around a period of 2026-12-01 .. 2026-12-12, top-ups on the period's edges
+// and one count-card account.
+void addSampleRows(const TempDatabase &database)
+{
+    database.exec("INSERT INTO User_Info (User_Card, User_Name) VALUES ('AB', '张三'), ('cd01', '李四'), "
+                  "('XX2026121', '散客')");
+    database.exec("INSERT INTO S_Sale (UserID, AdminID, StoreID, PriceAll, JiFenAll, SaleDate, FCashAll, FCardAll) "
+                  "VALUES (1, 1, 1, 100, 10, '2026-12-01 09:00:00', 100, 0), "
+                  "(1, 1, 1, 50, 5, '2026-12-12 18:30:00', 30, 20), "
+                  "(2, 1, 1, 80, 8, '2026-12-13 00:00:00', 80, 0)");
+    database.exec("INSERT INTO S_SaleDetail (SaleID, UserID, ProName, ProPrice, ProSalePrice, ProJifen, ProShuliang) "
+                  "VALUES (1, 1, '衬衫', 50, 50, 5, 2), (2, 1, '裤子', 50, 50, 5, 1), (3, 2, '裙子', 80, 80, 8, 1)");
+    database.exec("INSERT INTO TblAddMoney (FBillNo, UserID, FStoreID, FAddMoney, FDate, FMaker, FAdminID) VALUES "
+                  "('202611300001', 1, 1, 10, '2026-11-30 23:59:59', 'qorvu', 1), "
+                  "('202612010002', 1, 1, 20, '2026-12-01 00:00:00', 'qorvu', 1), "
+                  "('202612120003', 2, 1, 30, '2026-12-12 23:59:59', 'qorvu', 1), "
+                  "('202612130004', 2, 1, 40, '2026-12-13 00:00:00', 'qorvu', 1)");
+    database.exec("INSERT INTO TblServiceInfo (FServiceCard, FServiceName, FShowed) VALUES ('S01', '洗衣', 1)");
+    database.exec("INSERT INTO TblAddCardCount (FUserID, FServiceID, FCount, FEnabledCount, FDate) "
+                  "VALUES (1, 1, 10, 8, '2026-12-02 10:00:00')");
+}
+
+// Opens the data set; returns the engine's message when it fails, so a failure names it.
+QString openError(db::DataSet &dataSet)
+{
+    try {
+        dataSet.open();
+    } catch (const db::DbError &error) {
+        return error.message();
+    }
+    return {};
+}
+
+} // namespace
+
+class TestDialect : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void jetStatementRewrittenAndRun_data();
+    void jetStatementRewrittenAndRun();
+    void jetFunctions_data();
+    void jetFunctions();
+    void failingJetFunctionFailsTheStatement();
+    void chineseAliasesNameTheColumns();
+    void serverStatementRewritten_data();
+    void serverStatementRewritten();
+
+private:
+    std::unique_ptr<TempDatabase> m_database;
+    std::unique_ptr<db::Connection> m_connection;
+};
+
+void TestDialect::initTestCase()
+{
+    m_database = std::make_unique<TempDatabase>();
+    addSampleRows(*m_database);
+    m_connection = std::make_unique<db::Connection>();
+    m_connection->setConnectionString(kJetConnection);
+}
+
+void TestDialect::cleanupTestCase()
+{
+    m_connection.reset();
+    m_database.reset();
+}
+
+void TestDialect::jetStatementRewrittenAndRun_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("rewritten");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("firstValue");
+
+    const QString same;     // the statement runs as written
+    QTest::newRow("top 1 with order by, newest sale of a member")
+        << "select top 1 * from S_Sale where UserID=1 order by SaleID DESC"
+        << "select * from S_Sale where UserID=1 order by SaleID DESC LIMIT 1" << 1 << "SaleID" << "2";
+    QTest::newRow("top in a subquery")
+        << "select User_Name from User_Info where User_ID = (select top 1 UserID from S_Sale order by SaleID DESC)"
+        << "select User_Name from User_Info where User_ID = (select UserID from S_Sale order by SaleID DESC LIMIT 1)"
+        << 1 << "User_Name" << "李四";
+    QTest::newRow("top keeps a trailing blank after the limit")
+        << "select top 2 * from TblAddMoney order by FID "
+        << "select * from TblAddMoney order by FID LIMIT 2 " << 2 << "FBillNo" << "202611300001";
+    QTest::newRow("date range on the top-ups includes the first day whole and stops before the last")
+        << "Select SUM(FAddMoney) as 总充值金额 From TblAddMoney  where FDate>=#2026-12-01# and FDate<#2026-12-13#"
+        << "Select SUM(FAddMoney) as 总充值金额 From TblAddMoney  where FDate>='2026-12-01' and FDate<'2026-12-13'"
+        << 1 << "总充值金额" << "50";
+    QTest::newRow("date literals unpadded, with a time and in month/day/year form")
+        << "Select SUM(FAddMoney) as 总充值金额 From TblAddMoney where FDate >= #2026-12-1# and FDate < #12/13/2026 0:00:00#"
+        << "Select SUM(FAddMoney) as 总充值金额 From TblAddMoney where FDate >= '2026-12-01' and FDate < '2026-12-13 00:00:00'"
+        << 1 << "总充值金额" << "50";
+    QTest::newRow("qualified by the statement's own table stays")
+        << "Select SUM(FAddMoney) as 总充值金额 From TblAddMoney  where FDate>=#2026-12-01# and FDate<#2026-12-13# and TblAddMoney.FStoreID = 1"
+        << "Select SUM(FAddMoney) as 总充值金额 From TblAddMoney  where FDate>='2026-12-01' and FDate<'2026-12-13' and TblAddMoney.FStoreID = 1"
+        << 1 << "总充值金额" << "50";
+    QTest::newRow("top-up list on the saved query")
+        << "Select FBillNo as 单据号, User_Card as 卡号, FAddMoney as 充值金额 From AddMoneyView  where FDate >= #2026-12-01# and FDate < #2026-12-13# Order By FDate Desc "
+        << "Select FBillNo as 单据号, User_Card as 卡号, FAddMoney as 充值金额 From AddMoneyView  where FDate >= '2026-12-01' and FDate < '2026-12-13' Order By FDate Desc "
+        << 2 << "单据号" << "202612120003";
+    QTest::newRow("dotted view column on the sale lines")
+        << "Select SUM(S_SaleDetail.ProShuliang) as 总消费件数 from S_SaleDetail_All where SaleDate>=#2026-12-01# and SaleDate<#2026-12-13#"
+        << "Select SUM([S_SaleDetail.ProShuliang]) as 总消费件数 from S_SaleDetail_All where SaleDate>='2026-12-01' and SaleDate<'2026-12-13'"
+        << 1 << "总消费件数" << "3";
+    QTest::newRow("sale count on the sale lines")
+        << "Select COUNT(SaleID) as 总消费次数 From S_SaleDetail_All  where SaleDate>=#2026-12-01# and SaleDate<#2026-12-13#"
+        << "Select COUNT(SaleID) as 总消费次数 From S_SaleDetail_All  where SaleDate>='2026-12-01' and SaleDate<'2026-12-13'"
+        << 1 << "总消费次数" << "2";
+    QTest::newRow("dotted view columns on the single sales")
+        << "Select Sum(S_Sale.FCashAll) as 总消费现金 From SL_SaleSingleView  where S_Sale.SaleDate>=#2026-12-01# and S_Sale.SaleDate<#2026-12-13#"
+        << "Select Sum([S_Sale.FCashAll]) as 总消费现金 From SL_SaleSingleView  where [S_Sale.SaleDate]>='2026-12-01' and [S_Sale.SaleDate]<'2026-12-13'"
+        << 1 << "总消费现金" << "130";
+    QTest::newRow("count-card accounts by the dotted member key")
+        << "Select TblAddCardCount.FID as 序号, User_Info.User_Name as 会员名称, TblServiceInfo.FServiceName as 计次项目, TblAddCardCount.FEnabledCount as 可用次数 From ServiceView  where TblAddCardCount.FUserID = 1"
+        << "Select [TblAddCardCount.FID] as 序号, [User_Info.User_Name] as 会员名称, [TblServiceInfo.FServiceName] as 计次项目, [TblAddCardCount.FEnabledCount] as 可用次数 From ServiceView  where [TblAddCardCount.FUserID] = 1"
+        << 1 << "会员名称" << "张三";
+    QTest::newRow("count-card accounts by the bare member key")
+        << "Select User_Name as 会员名称,  FServiceName as 计次项目, FEnabledCount as 可用次数 From ServiceView  where FUserID = 1"
+        << same << 1 << "可用次数" << "8";
+    QTest::newRow("aliases of the joined tables stay")
+        << "Select SS.SaleID as 序号, UI.User_Card as 卡号, SST.StoreName 门店 From S_Sale SS Left Join SL_Store SST On SS.StoreID = SST.StoreID Left Join User_Info UI On SS.UserID = UI.User_ID  where SS.SaleDate >= '2026-12-01' and SS.SaleDate < '2026-12-13'  Order By SS.SaleDate Desc "
+        << same << 2 << "序号" << "2";
+    QTest::newRow("alias written with as stays")
+        << "select UI.User_Name from User_Info as UI, S_Sale where UI.User_ID = S_Sale.UserID and S_Sale.SaleID = 3"
+        << same << 1 << "User_Name" << "李四";
+    QTest::newRow("Chinese aliases with and without as")
+        << "select User_Card as 卡号, User_Name 姓名 from User_Info where User_ID = 2"
+        << same << 1 << "姓名" << "李四";
+    QTest::newRow("text equality ignores case")
+        << "Select * from User_Info where User_Card='ab'" << same << 1 << "User_Name" << "张三";
+    QTest::newRow("like ignores case")
+        << "Select * From User_Info where User_Card Like '%Ab%'" << same << 1 << "User_Card" << "AB";
+    QTest::newRow("walk-in cards by like")
+        << "Select * From User_Info where User_Card Like '%XX%'" << same << 1 << "User_Name" << "散客";
+    QTest::newRow("sign-in")
+        << "Select * from admin where admin_name = 'qorvu' and admin_pwd = 'qorvu'" << same << 1 << "Admin_Group" << "99";
+    QTest::newRow("ampersand concatenates")
+        << "select User_Card & '-' & User_Name as 名片 from User_Info where User_ID=1"
+        << "select User_Card || '-' || User_Name as 名片 from User_Info where User_ID=1" << 1 << "名片" << "AB-张三";
+    QTest::newRow("True and False are numbers")
+        << "select count(*) as 数量 from TblServiceInfo where FShowed = True and not False"
+        << "select count(*) as 数量 from TblServiceInfo where FShowed = 1 and not 0" << 1 << "数量" << "1";
+    QTest::newRow("nothing inside a string literal is rewritten")
+        << "select 'select top 1 #2026-12-01# a&b S_Sale.SaleDate True it''s' as 文本 from User_Info where User_ID = 1"
+        << same << 1 << "文本" << "select top 1 #2026-12-01# a&b S_Sale.SaleDate True it's";
+    QTest::newRow("bracketed names stay")
+        << "select [S_Sale.SaleID] from SL_SaleSingleView where [S_Sale.UserID] = 2" << same << 1 << "S_Sale.SaleID" << "3";
+    QTest::newRow("Left and Right are called by other names; Left Join stays")
+        << "select Left(UI.User_Card, 1) & Right (UI.User_Name, 1) as 缩写 from S_Sale SS Left Join User_Info UI On SS.UserID = UI.User_ID where SS.SaleID = 1"
+        << "select JetLeft(UI.User_Card, 1) || JetRight (UI.User_Name, 1) as 缩写 from S_Sale SS Left Join User_Info UI On SS.UserID = UI.User_ID where SS.SaleID = 1"
+        << 1 << "缩写" << "A三";
+    QTest::newRow("a number with a decimal point is no dotted name")
+        << "select count(*) as 数量 from S_Sale where PriceAll > 50.5" << same << 1 << "数量" << "2";
+}
+
+void TestDialect::jetStatementRewrittenAndRun()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, rewritten);
+    QFETCH(int, rows);
+    QFETCH(QString, field);
+    QFETCH(QString, firstValue);
+
+    QCOMPARE(db::jetToSqlite(sql), rewritten.isEmpty() ? sql : rewritten);
+    db::DataSet dataSet(m_connection.get());
+    dataSet.setCommandText(sql);
+    QCOMPARE(openError(dataSet), QString());
+    QCOMPARE(dataSet.recordCount(), rows);
+    QCOMPARE(dataSet.fieldByName(field).asString(), firstValue);
+}
+
+void TestDialect::jetFunctions_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("Now") << "Len(Now()) || substr(Now(), 11, 1)" << "19 ";
+    QTest::newRow("Date") << "Len(Date()) || substr(Date(), 5, 1)" << "10-";
+    QTest::newRow("SQLite's date with arguments still works") << "date('2026-12-05 10:00:00')" << "2026-12-05";
+    QTest::newRow("Year") << "Year('2026-12-05 10:00:00')" << "2026";
+    QTest::newRow("Month of a date literal") << "Month(#2026-3-5#)" << "3";
+    QTest::newRow("Day") << "Day('2026-12-05')" << "5";
+    QTest::newRow("Year of no date") << "Year('abc') is null" << "1";
+    QTest::newRow("IIf") << "IIf(1 > 2, 'a', 'b')" << "b";
+    QTest::newRow("IIf on NULL takes the false part") << "IIf(NULL, 'a', 'b')" << "b";
+    QTest::newRow("Nz with a value") << "Nz(NULL, 5)" << "5";
+    QTest::newRow("Nz of a value") << "Nz(7, 5)" << "7";
+    QTest::newRow("Nz alone") << "Nz(NULL)" << "";
+    QTest::newRow("Val reads the leading number") << "Val(' 12.5元')" << "12.5";
+    QTest::newRow("Val of no number") << "Val('元')" << "0";
+    QTest::newRow("Len counts characters") << "Len('墨泉舟')" << "3";
+    QTest::newRow("Mid with a length") << "Mid('abcdef', 2, 3)" << "bcd";
+    QTest::newRow("Mid to the end") << "Mid('墨泉舟服装', 3)" << "舟服装";
+    QTest::newRow("Left") << "Left('abcdef', 2)" << "ab";
+    QTest::newRow("Right") << "Right('abcdef', 2)" << "ef";
+    QTest::newRow("Int goes down") << "Int(-2.5)" << "-3";
+    QTest::newRow("CStr") << "CStr(5.0)" << "5";
+    QTest::newRow("CInt rounds a half to even") << "CInt('2.5')" << "2";
+    QTest::newRow("CDbl") << "CDbl('1.25') * 2" << "2.5";
+    QTest::newRow("UCase") << "UCase('ab')" << "AB";
+    QTest::newRow("LCase") << "LCase('AB')" << "ab";
+    QTest::newRow("Trim cuts blanks") << "'[' || Trim('  a b  ') || ']'" << "[a b]";
+    QTest::newRow("Format date") << "Format(#2026-1-5#, 'yyyy-mm-dd')" << "2026-01-05";
+    QTest::newRow("Format date and time")
+        << "Format('2026-01-05 08:07:09', 'yyyy-mm-dd hh:nn:ss')" << "2026-01-05 08:07:09";
+    QTest::newRow("Format minutes after hours") << "Format('2026-01-05 08:07:09', 'hh:mm')" << "08:07";
+    QTest::newRow("Format money") << "Format(2.5, '0.00')" << "2.50";
+    QTest::newRow("Format whole") << "Format(2.4, '0')" << "2";
+}
+
+void TestDialect::jetFunctions()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, expected);
+
+    db::DataSet dataSet(m_connection.get());
+    dataSet.setCommandText("select " + expression + " as 结果");
+    QCOMPARE(openError(dataSet), QString());
+    QCOMPARE(dataSet.fieldByName("结果").asString(), expected);
+}
+
+void TestDialect::failingJetFunctionFailsTheStatement()
+{
+    db::DataSet dataSet(m_connection.get());
+    dataSet.setCommandText("select CInt('abc') as 结果");
+    QVERIFY(openError(dataSet).contains("abc"));
+}
+
+void TestDialect::chineseAliasesNameTheColumns()
+{
+    db::DataSet dataSet(m_connection.get());
+    dataSet.setCommandText("select User_Card as 卡号, User_Name 姓名 from User_Info where User_ID = 1");
+    dataSet.open();
+    QCOMPARE(dataSet.fieldNames(), QStringList({"卡号", "姓名"}));
+    QCOMPARE(dataSet.fieldByName("卡号").asString(), QString("AB"));
+}
+
+void TestDialect::serverStatementRewritten_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("rewritten");
+
+    QTest::newRow("top 1")
+        << "select top 1 * from S_Sale where UserID = 5 order by SaleID DESC"
+        << "select * from S_Sale where UserID = 5 order by SaleID DESC LIMIT 1";
+    QTest::newRow("brackets become quotes")
+        << "select [User_Card] from [User_Info]" << "select \"User_Card\" from \"User_Info\"";
+    QTest::newRow("getdate becomes now")
+        << "update S_Sale set SaleDate = getdate() where SaleID = 1"
+        << "update S_Sale set SaleDate = now() where SaleID = 1";
+    QTest::newRow("plus, quoted dates and aliases without as stay")
+        << "Select TAM.FBillNo 单据号, UI.User_Card + '-' + UI.User_Name 名片 From TblAddMoney TAM Left Join User_Info UI On TAM.UserID = UI.User_ID where TAM.FDate >= '2026-12-01 00:00:00.000'"
+        << "Select TAM.FBillNo 单据号, UI.User_Card + '-' + UI.User_Name 名片 From TblAddMoney TAM Left Join User_Info UI On TAM.UserID = UI.User_ID where TAM.FDate >= '2026-12-01 00:00:00.000'";
+    QTest::newRow("literals stay") << "select 'top 1 [x] getdate()' as t" << "select 'top 1 [x] getdate()' as t";
+}
+
+void TestDialect::serverStatementRewritten()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, rewritten);
+    QCOMPARE(db::serverToPostgres(sql), rewritten);
+}
+
+QTEST_GUILESS_MAIN(TestDialect)
+#include "tst_dialect.moc"

@@ -1,0 +1,449 @@
+// The member list and the member editor driven through the real screens on a fresh database file.
+#include "app/LoginForm.h"
+#include "app/Registry.h"
+#include "core/Settings.h"
+#include "members/MemberForm.h"
+#include "members/ModiMemberInfo.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/Ui.h"
+#include "tests/support/TestSupport.h"
+#include "ui_LoginForm.h"
+#include "ui_MemberForm.h"
+#include "ui_ModiMemberInfo.h"
+
+#include <QTest>
+
+namespace {
+
+const QString Apostrophe = QString(QChar(0x2019));
+
+void addMember(ProgramFixture &f, const QString &card, const QString &name, double moneyAll = 0,
+               const QString &birthday = "1988-1-1", const QString &sex = "女")
+{
+    f.database().exec(QString("insert into User_Info (User_Card, User_Name, User_Sex, User_Brithday, User_Date, "
+                              "User_MoneyAll, User_Work, User_CardPWD) values ('%1', '%2', '%3', '%4', '2999-01-01', "
+                              "%5, '教师', 'old')")
+                          .arg(card, name, sex, birthday)
+                          .arg(moneyAll));
+}
+
+QString keyOf(ProgramFixture &f, const QString &card)
+{
+    return f.database().scalar("select User_ID from User_Info where User_Card = '" + card + "'");
+}
+
+QString columnOf(ProgramFixture &f, const QString &card, const QString &column)
+{
+    return f.database().scalar("select " + column + " from User_Info where User_ID = " + keyOf(f, card));
+}
+
+QStringList gridColumn(const TMemberForm *list, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < list->DataSource1->rowCount(); ++row)
+        texts << list->DataSource1->text(row, column);
+    return texts;
+}
+
+// The editor shown on a member, as the list and the inquiry open it.
+TModiMemberInfo *openEditor(ProgramFixture &f, const QString &card)
+{
+    f.registry().LoginForm->ui->MyUserID->setText(keyOf(f, card));
+    TModiMemberInfo *editor = f.registry().ModiMemberInfo;
+    editor->hide();
+    editor->show();
+    return editor;
+}
+
+} // namespace
+
+class TestMemberList : public QObject {
+    Q_OBJECT
+
+private slots:
+    void listsNewestFirstWithChineseTitles();
+    void sortsBySpending();
+    void deleteAsAdministrator_data();
+    void deleteAsAdministrator();
+    void clerkCannotDelete();
+    void emptyListModifiesAndDeletesNothing();
+    void modifyOpensEditorOnCurrentMember();
+
+    void editorLoadsMember();
+    void birthdayFormsLoad_data();
+    void birthdayFormsLoad();
+    void memberWithoutBirthdayOpensCleanly();
+    void sexIsFoundByText();
+    void editKeepsOwnCardNumber();
+    void editRefusesAnotherMembersCard();
+    void editorRefusals_data();
+    void editorRefusals();
+    void editorStoresNewPasswordAsTyped();
+    void editorStoresApostrophesAsQuotes();
+    void memberDeletedMeanwhileIsNotReportedSaved();
+};
+
+void TestMemberList::listsNewestFirstWithChineseTitles()
+{
+    ProgramFixture f;
+    addMember(f, "A1", "甲");
+    addMember(f, "A2", "乙");
+    addMember(f, "A3", "丙");
+    f.signIn();
+    TMemberForm *list = f.registry().MemberForm;
+    list->show();
+
+    QCOMPARE(list->DataSource1->titles(),
+             QStringList({"序号", "卡号", "姓名", "性别", "积分", "消费金额", "储值金额", "出生日期", "有效期", "锁定",
+                          "职业", "文化程度", "爱好颜色", "码号", "腰围", "电话", "手机", "时间"}));
+    QCOMPARE(gridColumn(list, 1), QStringList({"A3", "A2", "A1"}));
+    QCOMPARE(list->ui->DBGrid1->columnWidth(0), 50);
+    QCOMPARE(list->ui->DBGrid1->columnWidth(14), 90);
+    QVERIFY(list->ui->BtnDelete->isVisible());
+}
+
+void TestMemberList::sortsBySpending()
+{
+    ProgramFixture f;
+    addMember(f, "A1", "甲", 100);
+    addMember(f, "A2", "乙", 300);
+    addMember(f, "A3", "丙", 100);
+    f.signIn();
+    TMemberForm *list = f.registry().MemberForm;
+    list->show();
+
+    list->ui->CheckBox1->setChecked(true);
+    QCOMPARE(gridColumn(list, 1), QStringList({"A2", "A3", "A1"}));
+    list->ui->CheckBox1->setChecked(false);
+    QCOMPARE(gridColumn(list, 1), QStringList({"A3", "A2", "A1"}));
+}
+
+void TestMemberList::deleteAsAdministrator_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("remaining");
+    QTest::addColumn<QStringList>("texts");
+
+    QTest::newRow("yes deletes the current member") << int(ui::Yes) << QStringList{"A1"}
+                                                   << QStringList{"真的要删除该用户吗？", "删除成功！"};
+    QTest::newRow("no keeps it") << int(ui::No) << QStringList{"A2", "A1"} << QStringList{"真的要删除该用户吗？"};
+}
+
+void TestMemberList::deleteAsAdministrator()
+{
+    QFETCH(int, answer);
+    QFETCH(QStringList, remaining);
+    QFETCH(QStringList, texts);
+    ProgramFixture f;
+    addMember(f, "A1", "甲");
+    addMember(f, "A2", "乙");
+    f.database().exec("insert into TblAddMoney (UserID, FAddMoney) select User_ID, 50 from User_Info where User_Card = 'A2'");
+    f.signIn();
+    TMemberForm *list = f.registry().MemberForm;
+    list->show();
+
+    ui::MessageScript messages;
+    messages.answer(answer);
+    list->ui->BtnDelete->click();
+
+    QCOMPARE(messages.texts(), texts);
+    QCOMPARE(messages.shown().first().caption, QString("信息"));
+    QCOMPARE(messages.shown().first().buttons, ui::Buttons::YesNo);
+    QCOMPARE(gridColumn(list, 1), remaining);
+    QCOMPARE(f.database().count("select count(*) from User_Info"), remaining.size());
+    // Only the member row goes; the member's top-ups stay.
+    QCOMPARE(f.database().count("select count(*) from TblAddMoney"), 1);
+}
+
+void TestMemberList::clerkCannotDelete()
+{
+    ProgramFixture f;
+    f.database().exec("insert into Admin (Admin_Name, Admin_Pwd, Admin_Group) values ('clerk', 'pw', '1')");
+    addMember(f, "A1", "甲");
+    f.signIn("clerk", "pw");
+    TMemberForm *list = f.registry().MemberForm;
+    list->show();
+    QVERIFY(!list->ui->BtnDelete->isVisible());
+
+    ui::MessageScript messages;
+    list->BtnDeleteClick();
+
+    QCOMPARE(messages.texts(), QStringList{"你不是管理员，无此权限！"});
+    QCOMPARE(f.database().count("select count(*) from User_Info"), 1);
+}
+
+void TestMemberList::emptyListModifiesAndDeletesNothing()
+{
+    ProgramFixture f;
+    f.signIn();
+    TMemberForm *list = f.registry().MemberForm;
+    list->show();
+    ui::MessageScript messages;
+    ui::ModalScript modal;
+
+    list->ui->BtnModify->click();
+    list->ui->BtnDelete->click();
+
+    QVERIFY(modal.opened().isEmpty());
+    QCOMPARE(messages.texts(), QStringList{"真的要删除该用户吗？"});
+    QVERIFY(f.registry().LoginForm->ui->MyUserID->text().isEmpty());
+}
+
+void TestMemberList::modifyOpensEditorOnCurrentMember()
+{
+    ProgramFixture f;
+    addMember(f, "A1", "甲");
+    addMember(f, "A2", "乙");
+    f.signIn();
+    TMemberForm *list = f.registry().MemberForm;
+    list->show();
+    list->ui->NavNext->click();
+
+    QString loadedName;
+    ui::ModalScript modal([&](QWidget *) { loadedName = f.registry().ModiMemberInfo->ui->Edit2->text(); });
+    list->ui->BtnModify->click();
+
+    QCOMPARE(modal.opened(), QStringList{"ModiMemberInfo"});
+    QCOMPARE(f.registry().LoginForm->ui->MyUserID->text(), keyOf(f, "A1"));
+    QCOMPARE(loadedName, QString("甲"));
+}
+
+void TestMemberList::editorLoadsMember()
+{
+    ProgramFixture f;
+    addMember(f, "A1", "甲");
+    f.database().exec("update User_Info set User_Stop = 1, User_Other = ' 常客 ', User_Date = '2030-05-06' "
+                      "where User_Card = 'A1'");
+    f.signIn();
+    settings().FEnabledCard = 1;
+    TModiMemberInfo *editor = openEditor(f, "A1");
+    Ui::TModiMemberInfo &ui = *editor->ui;
+
+    QCOMPARE(ui.Edit1->text(), QString("A1"));
+    QCOMPARE(ui.Edit2->text(), QString("甲"));
+    QCOMPARE(ui.Edit3->text(), QString("教师"));
+    QCOMPARE(ui.Memo1->toPlainText(), QString("常客"));
+    QCOMPARE(ui.dtp_CardDate->date(), QDate(2030, 5, 6));
+    QVERIFY(ui.chk_UserCardStop->isChecked());
+    QCOMPARE(ui.edt_FirstPwd->text(), QString("old"));
+    QVERIFY(ui.edt_SecondPwd->isEnabled());
+    QCOMPARE(ui.ComboBox1->currentText(), QString("女"));
+    QCOMPARE(ui.ComboBox2->count(), 61);
+    QCOMPARE(ui.Label5->text(), QString("爱好颜色："));
+}
+
+void TestMemberList::birthdayFormsLoad_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("as card creation writes it") << "1988-1-1";
+    QTest::newRow("as the editor writes it") << "1988-01-01";
+}
+
+void TestMemberList::birthdayFormsLoad()
+{
+    QFETCH(QString, stored);
+    ProgramFixture f;
+    addMember(f, "A1", "甲", 0, stored);
+    f.signIn();
+    ui::MessageScript messages;
+    TModiMemberInfo *editor = openEditor(f, "A1");
+
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(editor->ui->ComboBox2->currentText(), QString("1988"));
+    QCOMPARE(editor->ui->ComboBox3->currentText(), QString("1"));
+    QCOMPARE(editor->ui->ComboBox4->currentText(), QString("1"));
+}
+
+void TestMemberList::memberWithoutBirthdayOpensCleanly()
+{
+    ProgramFixture f;
+    addMember(f, "A1", "甲", 0, "1975-3-9");
+    addMember(f, "B2", "乙", 0, "");
+    f.signIn();
+    ui::MessageScript messages;
+    openEditor(f, "A1");
+    TModiMemberInfo *editor = openEditor(f, "B2");
+
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(editor->ui->Edit1->text(), QString("B2"));
+    QCOMPARE(editor->ui->Edit2->text(), QString("乙"));
+    QVERIFY(editor->ui->ComboBox2->currentText().isEmpty());
+    QVERIFY(editor->ui->ComboBox3->currentText().isEmpty());
+    QVERIFY(editor->ui->ComboBox4->currentText().isEmpty());
+
+    // Saving then asks for the birthday this screen requires.
+    editor->ui->BtnOk->click();
+    QCOMPARE(messages.texts(), QStringList{"请选择出生日期！"});
+    QCOMPARE(focusedName(editor), QString("ComboBox2"));
+}
+
+void TestMemberList::sexIsFoundByText()
+{
+    ProgramFixture f;
+    f.database().exec("delete from User_Sex");
+    f.database().exec("insert into User_Sex (SexID, SexName) values (5, ' 女 '), (9, '男')");
+    addMember(f, "A1", "甲", 0, "1988-1-1", "男");
+    addMember(f, "A2", "乙", 0, "1988-1-1", "未知");
+    f.signIn();
+
+    TModiMemberInfo *editor = openEditor(f, "A1");
+    QCOMPARE(editor->ui->ComboBox1->currentText(), QString("男"));
+    QCOMPARE(editor->ui->ComboBox1->itemText(0), QString("女"));
+    editor = openEditor(f, "A2");
+    QCOMPARE(editor->ui->ComboBox1->currentIndex(), 0);
+}
+
+void TestMemberList::editKeepsOwnCardNumber()
+{
+    ProgramFixture f;
+    addMember(f, "A1", "甲");
+    addMember(f, "A2", "乙");
+    f.signIn();
+    TMemberForm *list = f.registry().MemberForm;
+    TModiMemberInfo *editor = openEditor(f, "A1");
+    editor->ui->Edit10->setText(" 杭州 ");
+    editor->ui->ComboBox3->setEditText("2");
+    editor->ui->ComboBox4->setEditText("29");
+    editor->ui->ComboBox2->setEditText("2000");
+    editor->ui->chk_UserCardStop->setChecked(true);
+    editor->ui->dtp_CardDate->setDate(QDate::currentDate().addDays(1));
+
+    ui::MessageScript messages;
+    editor->ui->BtnOk->click();
+
+    QCOMPARE(messages.texts(), QStringList{"修改成功！"});
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(columnOf(f, "A1", "User_Address"), QString("杭州"));
+    QCOMPARE(columnOf(f, "A1", "User_Brithday"), QString("2000-02-29"));
+    QCOMPARE(columnOf(f, "A1", "User_Stop"), QString("1"));
+    QCOMPARE(columnOf(f, "A1", "User_Date"), QDate::currentDate().addDays(1).toString("yyyy-MM-dd"));
+    QCOMPARE(columnOf(f, "A1", "User_CardPWD"), QString("old"));
+    // The list is refreshed even though it was not open.
+    QCOMPARE(gridColumn(list, 1), QStringList({"A2", "A1"}));
+}
+
+void TestMemberList::editRefusesAnotherMembersCard()
+{
+    ProgramFixture f;
+    addMember(f, "A1", "甲");
+    addMember(f, "A2", "乙");
+    f.signIn();
+    TModiMemberInfo *editor = openEditor(f, "A1");
+    editor->ui->Edit1->setText(" a2 ");
+    editor->ui->Edit2->setText("改名");
+
+    ui::MessageScript messages;
+    editor->ui->BtnOk->click();
+
+    QCOMPARE(messages.texts(), QStringList{"已经卡号已经存在，不能重复，请换一个！"});
+    QVERIFY(editor->ui->Edit1->text().isEmpty());
+    QCOMPARE(focusedName(editor), QString("Edit1"));
+    QCOMPARE(columnOf(f, "A1", "User_Name"), QString("甲"));
+}
+
+void TestMemberList::editorRefusals_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expiryDays");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("empty card") << "Edit1" << " " << 1 << "卡号不能为空！" << "Edit1";
+    QTest::newRow("empty name") << "Edit2" << "" << 1 << "姓名不能为空！" << "Edit2";
+    QTest::newRow("empty year") << "ComboBox2" << "" << 1 << "请选择出生日期！" << "ComboBox2";
+    QTest::newRow("empty month") << "ComboBox3" << "" << 1 << "请选择出生日期！" << "ComboBox3";
+    QTest::newRow("empty day") << "ComboBox4" << " " << 1 << "请选择出生日期！" << "ComboBox4";
+    QTest::newRow("30 February") << "ComboBox4" << "30" << 1 << "出生日期的格式不对，请重试" << "ComboBox2";
+    QTest::newRow("29 February 2001") << "ComboBox2" << "2001" << 1 << "出生日期的格式不对，请重试" << "ComboBox2";
+    QTest::newRow("day 0") << "ComboBox4" << "0" << 1 << "出生日期的格式不对，请重试" << "ComboBox2";
+    QTest::newRow("expiry today") << "Edit10" << "杭州" << 0 << "所修改卡有效日期不能小于当前日期!" << "dtp_CardDate";
+    QTest::newRow("no new password") << "edt_SecondPwd" << "" << 1 << "修改密码不能为空!" << "edt_SecondPwd";
+    QTest::newRow("no confirmation") << "edt_ConfirmPwd" << " " << 1 << "确认密码不能为空!" << "edt_ConfirmPwd";
+    QTest::newRow("passwords differ") << "edt_ConfirmPwd" << "other" << 1 << "修改后的密码与确认密码不一致!" << "edt_SecondPwd";
+    QTest::newRow("day 99") << "ComboBox4" << "99" << 1 << "出生日期的格式不对，请重试" << "ComboBox2";
+}
+
+void TestMemberList::editorRefusals()
+{
+    QFETCH(QString, widget);
+    QFETCH(QString, text);
+    QFETCH(int, expiryDays);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    ProgramFixture f;
+    addMember(f, "A1", "甲", 0, "2000-2-29");
+    f.signIn();
+    settings().FEnabledCard = 1;
+    TModiMemberInfo *editor = openEditor(f, "A1");
+    editor->ui->edt_SecondPwd->setText("new");
+    editor->ui->edt_ConfirmPwd->setText("new");
+    editor->ui->dtp_CardDate->setDate(QDate::currentDate().addDays(expiryDays));
+    if (widget.startsWith("ComboBox"))
+        editor->findChild<QComboBox *>(widget)->setEditText(text);
+    else
+        editor->findChild<QLineEdit *>(widget)->setText(text);
+
+    ui::MessageScript messages;
+    editor->ui->BtnOk->click();
+
+    QCOMPARE(messages.texts(), QStringList{message});
+    QCOMPARE(focusedName(editor), focus);
+    QCOMPARE(columnOf(f, "A1", "User_Name"), QString("甲"));
+    QCOMPARE(columnOf(f, "A1", "User_CardPWD"), QString("old"));
+    QVERIFY(editor->isVisible());
+}
+
+void TestMemberList::editorStoresNewPasswordAsTyped()
+{
+    ProgramFixture f;
+    addMember(f, "A1", "甲");
+    f.signIn();
+    settings().FEnabledCard = 1;
+    TModiMemberInfo *editor = openEditor(f, "A1");
+    editor->ui->edt_SecondPwd->setText(" a'b ");
+    editor->ui->edt_ConfirmPwd->setText("a'b");
+
+    ui::MessageScript messages;
+    editor->ui->BtnOk->click();
+
+    QCOMPARE(messages.texts(), QStringList{"修改成功！"});
+    QCOMPARE(columnOf(f, "A1", "User_CardPWD"), QString("a'b"));
+}
+
+void TestMemberList::editorStoresApostrophesAsQuotes()
+{
+    ProgramFixture f;
+    addMember(f, "A1", "甲");
+    f.signIn();
+    TModiMemberInfo *editor = openEditor(f, "A1");
+    editor->ui->Edit2->setText("O'Neil");
+    editor->ui->Edit10->setText("x', User_Num = 999, User_Other='");
+    editor->ui->Memo1->setPlainText("it's");
+
+    ui::MessageScript messages;
+    editor->ui->BtnOk->click();
+
+    QCOMPARE(messages.texts(), QStringList{"修改成功！"});
+    QCOMPARE(columnOf(f, "A1", "User_Name"), "O" + Apostrophe + "Neil");
+    QCOMPARE(columnOf(f, "A1", "User_Num"), QString("0"));
+    QCOMPARE(columnOf(f, "A1", "User_Other"), "it" + Apostrophe + "s");
+}
+
+void TestMemberList::memberDeletedMeanwhileIsNotReportedSaved()
+{
+    ProgramFixture f;
+    addMember(f, "A1", "甲");
+    f.signIn();
+    TModiMemberInfo *editor = openEditor(f, "A1");
+    f.database().exec("delete from User_Info");
+
+    ui::MessageScript messages;
+    editor->ui->BtnOk->click();
+
+    QCOMPARE(messages.texts(), QStringList{"该会员已不存在，修改没有保存！"});
+    QCOMPARE(f.database().count("select count(*) from User_Info"), 0);
+}
+
+QTEST_MAIN(TestMemberList)
+#include "tst_memberlist.moc"

@@ -1,0 +1,690 @@
+// The free-entry sale screen driven through its controls on a fresh database file: card checks,
+// discounted prices and points, basket lines in S_Order, totals, deleting, giving up, closing.
+#include "app/LoginForm.h"
+#include "app/Registry.h"
+#include "core/Settings.h"
+#include "platform/rtl/Rtl.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/KeyFilter.h"
+#include "platform/ui/Ui.h"
+#include "sales/SaleForm.h"
+#include "tests/support/TestSupport.h"
+#include "ui_SaleForm.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTest>
+
+namespace {
+
+const QString Card = QStringLiteral("C001");
+const QString CardPwdMessage = QStringLiteral("录入的卡密码不正确, 请重新录入!");
+
+QString dateTimeText(const QDateTime &moment) { return moment.toString("yyyy-MM-dd hh:mm:ss"); }
+
+int addMember(ProgramFixture &f, const QString &card, const QString &expiry = "2999-01-01",
+              int stop = 0, const QString &password = {})
+{
+    f.database().exec("insert into User_Info (User_Card, User_Name, User_Sex, User_Date, User_Stop, "
+                      "User_CardPWD, User_ChuZhi, User_Num, User_MoneyAll, User_Tel) values ('"
+                      + card + "', '王芳', '女', '" + expiry + "', " + QString::number(stop) + ", '"
+                      + password + "', 88.5, 120, 1000, '0571-1234')");
+    return f.database().count("select max(User_ID) from User_Info");
+}
+
+TSaleForm *openSale(ProgramFixture &f)
+{
+    f.signIn();
+    TSaleForm *sale = f.registry().SaleForm;
+    sale->show();
+    return sale;
+}
+
+void acceptCard(TSaleForm *sale, const QString &card)
+{
+    sale->ui->UserCard->setText(card);
+    sale->ui->BitBtn1->click();
+}
+
+// Types the line as the operator would: the price computes the discounted price and points.
+void addLine(TSaleForm *sale, const QString &name, const QString &price, const QString &quantity,
+             const QString &note = {})
+{
+    sale->ui->EditProName->setText(name);
+    sale->ui->EditProPrice->setText(price);
+    sale->ui->EditProShuliang->setText(quantity);
+    sale->ui->EditOrderOther->setText(note);
+    sale->ui->BitBtn2->click();
+}
+
+// Answers the card password prompt by its controls: "confirm" with a typed text, or "cancel".
+void answerPrompt(QWidget *prompt, const QString &action, const QString &typed)
+{
+    if (action == "confirm") {
+        prompt->findChild<QLineEdit *>("edtCardPwd")->setText(typed);
+        prompt->findChild<QPushButton *>("btnOk")->click();
+    } else {
+        prompt->findChild<QPushButton *>("btnClose")->click();
+    }
+}
+
+} // namespace
+
+class TestSaleForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cardChecks_data();
+    void cardChecks();
+    void wrongPasswordKeepsEarlierMember();
+    void missingPromptRefuses();
+    void showFillsListsAndSettings();
+    void discountedPriceAndPoints_data();
+    void discountedPriceAndPoints();
+    void discountChoiceRecomputes();
+    void priceKeyFilter();
+    void addedLineColumns();
+    void lineTotals_data();
+    void lineTotals();
+    void lineRefusals_data();
+    void lineRefusals();
+    void unknownNamesGiveKeyZero();
+    void enterKeysFollowDefaultButton();
+    void deleteLine();
+    void giveUp();
+    void payOpensDialogOnlyForBasket();
+    void payingPostsAndResets();
+    void resetAfterPosting();
+    void closingDeletesBasket();
+    void closeBusinessFormsDeletesBasket();
+};
+
+void TestSaleForm::cardChecks_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expiry");
+    QTest::addColumn<int>("stop");
+    QTest::addColumn<int>("passwordOn");
+    QTest::addColumn<QString>("storedPassword");
+    QTest::addColumn<QString>("earlierAnswer");   // left in lbl_CardPwd by an earlier prompt
+    QTest::addColumn<QString>("promptAction");
+    QTest::addColumn<QString>("promptTyped");
+    QTest::addColumn<QString>("message");         // empty: accepted
+    QTest::addColumn<QString>("cardEditAfter");
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString tomorrow = rtl::dateToStr(now.date().addDays(1));
+    const QString yesterday = rtl::dateToStr(now.date().addDays(-1));
+    const QString later = dateTimeText(now.addSecs(3600));
+    const QString locked = QStringLiteral("该用户已被锁定!");
+    const QString expired = QStringLiteral("该卡已过期!");
+
+    QTest::newRow("valid card") << Card << tomorrow << 0 << 0 << "" << "" << "" << "" << "" << "";
+    QTest::newRow("blanks trimmed") << "  C001 " << tomorrow << 0 << 0 << "" << "" << "" << "" << ""
+                                    << "";
+    QTest::newRow("empty card") << "   " << tomorrow << 0 << 0 << "" << "" << "" << ""
+                                << "卡号不能为空!" << "   ";
+    QTest::newRow("unknown card") << "C999" << tomorrow << 0 << 0 << "" << "" << "" << ""
+                                  << "没有找到该用户" << "";
+    QTest::newRow("locked") << Card << tomorrow << 1 << 0 << "" << "" << "" << "" << locked << "";
+    QTest::newRow("expired yesterday") << Card << yesterday << 0 << 0 << "" << "" << "" << "" << expired
+                                       << "";
+    QTest::newRow("expiring at now") << Card << dateTimeText(now) << 0 << 0 << "" << "" << "" << ""
+                                     << expired << "";
+    QTest::newRow("expiring later today") << Card << later << 0 << 0 << "" << "" << "" << "" << "" << "";
+    QTest::newRow("expiring tomorrow") << Card << tomorrow << 0 << 0 << "" << "" << "" << "" << "" << "";
+    QTest::newRow("locked before expired") << Card << yesterday << 1 << 0 << "" << "" << "" << "" << locked
+                                           << "";
+    QTest::newRow("password right") << Card << tomorrow << 0 << 1 << "6688" << "" << "confirm"
+                                    << " 6688 " << "" << "";
+    QTest::newRow("password wrong") << Card << tomorrow << 0 << 1 << "6688" << "" << "confirm" << "6689"
+                                    << CardPwdMessage << Card;
+    QTest::newRow("password off ignores it") << Card << tomorrow << 0 << 0 << "6688" << "" << "" << ""
+                                             << "" << "";
+    QTest::newRow("blank password confirmed") << Card << tomorrow << 0 << 1 << "" << "" << "confirm" << ""
+                                              << "" << "";
+    QTest::newRow("blank password cancelled") << Card << tomorrow << 0 << 1 << "" << "" << "cancel" << ""
+                                              << CardPwdMessage << Card;
+    QTest::newRow("earlier answer with cancel") << Card << tomorrow << 0 << 1 << "6688" << "6688"
+                                                << "cancel" << "" << CardPwdMessage << Card;
+    QTest::newRow("earlier answer with empty entry") << Card << tomorrow << 0 << 1 << "6688" << "6688"
+                                                     << "confirm" << "" << CardPwdMessage << Card;
+    QTest::newRow("locked card never prompts") << Card << tomorrow << 1 << 1 << "6688" << "" << "" << ""
+                                               << locked << "";
+}
+
+void TestSaleForm::cardChecks()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, expiry);
+    QFETCH(int, stop);
+    QFETCH(int, passwordOn);
+    QFETCH(QString, storedPassword);
+    QFETCH(QString, earlierAnswer);
+    QFETCH(QString, promptAction);
+    QFETCH(QString, promptTyped);
+    QFETCH(QString, message);
+    QFETCH(QString, cardEditAfter);
+    ProgramFixture f;
+    const int member = addMember(f, Card, expiry, stop, storedPassword);
+    TSaleForm *sale = openSale(f);
+    settings().FEnabledCard = passwordOn;
+    sale->ui->lbl_CardPwd->setText(earlierAnswer);
+    ui::MessageScript messages;
+    ui::ModalScript modal([&](QWidget *prompt) { answerPrompt(prompt, promptAction, promptTyped); });
+
+    acceptCard(sale, typed);
+
+    QCOMPARE(modal.opened(), promptAction.isEmpty() ? QStringList() : QStringList{"FrmCardPwd"});
+    QCOMPARE(messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(sale->ui->UserCard->text(), cardEditAfter);
+    if (message.isEmpty()) {
+        QCOMPARE(sale->ui->Label16->text(), Card);
+        QCOMPARE(sale->ui->Label17->text(), QString("王芳"));
+        QCOMPARE(sale->ui->Label20->text(), QString("88.5"));
+        QCOMPARE(sale->ui->Label21->text(), QString("120"));
+        QCOMPARE(sale->ui->Label27->text(), QString("0571-1234"));
+        QCOMPARE(sale->CurUserID, member);
+        QCOMPARE(sale->CurUserCard, Card);
+        QCOMPARE(focusedName(sale), QString("ComboBox1"));
+    } else {
+        QVERIFY(sale->ui->Label16->text().isEmpty());
+        QCOMPARE(sale->CurUserID, 0);
+        QVERIFY(sale->CurUserCard.isEmpty());
+        QCOMPARE(focusedName(sale), QString("UserCard"));
+    }
+}
+
+void TestSaleForm::wrongPasswordKeepsEarlierMember()
+{
+    ProgramFixture f;
+    const int first = addMember(f, "A001");
+    addMember(f, "B002", "2999-01-01", 0, "1234");
+    TSaleForm *sale = openSale(f);
+    ui::MessageScript messages;
+    acceptCard(sale, "A001");
+    settings().FEnabledCard = 1;
+    ui::ModalScript modal([](QWidget *prompt) { answerPrompt(prompt, "confirm", "0000"); });
+
+    acceptCard(sale, "B002");
+
+    QCOMPARE(messages.texts(), QStringList{CardPwdMessage});
+    QCOMPARE(sale->ui->UserCard->text(), QString("B002"));
+    QCOMPARE(sale->ui->Label16->text(), QString("A001"));
+    QCOMPARE(sale->CurUserID, first);
+    QCOMPARE(sale->CurUserCard, QString("A001"));
+}
+
+void TestSaleForm::missingPromptRefuses()
+{
+    ProgramFixture f;
+    addMember(f, Card);
+    TSaleForm *sale = openSale(f);
+    settings().FEnabledCard = 1;
+    // A build without the prompt: the screen is not found under its name.
+    if (QWidget *prompt = f.registry().byName("FrmCardPwd"))
+        prompt->setObjectName("FrmCardPwdMissing");
+    ui::MessageScript messages;
+    ui::ModalScript modal;
+    acceptCard(sale, Card);
+    QVERIFY(sale->ui->Label16->text().isEmpty());
+    QVERIFY(modal.opened().isEmpty());
+    QCOMPARE(messages.texts(), QStringList{"此功能在本版本中暂不可用！"});
+}
+
+void TestSaleForm::showFillsListsAndSettings()
+{
+    ProgramFixture f;
+    f.database().exec("insert into SL_Brand (BrandName, BrandShow) values ('  空格牌 ', '1'), ('隐藏牌', '0')");
+    f.database().exec("insert into SL_Zhekou (ZhekouValue, ZhekouSelected) values ('0.7', ' 1 '), "
+                      "('0.6', '0')");
+    f.signIn();
+    settings().JifenModiYesOrNo = 1;
+    settings().JinEModiYesOrNo = 0;
+    TSaleForm *sale = f.registry().SaleForm;
+    sale->show();
+
+    QStringList brands;
+    for (int i = 0; i < sale->ui->ComboBox1->count(); ++i)
+        brands << sale->ui->ComboBox1->itemText(i);
+    QCOMPARE(brands, QStringList({"墨泉舟", "其他品牌", "空格牌"}));
+    QCOMPARE(sale->ui->ComboBox1->currentIndex(), 0);
+    QCOMPARE(sale->ui->ComboBox2->count(), 5);
+    QCOMPARE(sale->ui->ComboBox3->currentText(), QString("店长"));
+    QCOMPARE(sale->ui->ComboBox4->currentText(), QString("本店"));
+    QCOMPARE(sale->ui->ComboBox5->count(), 7);
+    QCOMPARE(sale->ui->ComboBox5->currentText(), QString("0.7"));
+    QVERIFY(!sale->ui->EditProJIfen->isReadOnly());
+    QVERIFY(sale->ui->EditProSalePrice->isReadOnly());
+    QCOMPARE(sale->ui->Label10->text(), QString("爱好颜色："));
+    QCOMPARE(sale->ui->Label11->text(), QString("腰围："));
+    QCOMPARE(sale->ui->Label12->text(), QString("码号："));
+    QCOMPARE(sale->ui->LabelMoneyAll->text(), QString("0.00"));
+    QCOMPARE(sale->ui->EditProShuliang->text(), QString("1"));
+    QCOMPARE(sale->ui->lbl_CardPwdFlag->text(), QString("0"));
+    QVERIFY(sale->ui->BitBtn1->isDefault());
+    QCOMPARE(sale->BasketModel->titles(),
+             QStringList({"序号", "类别", "产品", "价格", "打折价", "积分", "数量", "总价格", "总积分", "品牌",
+                          "导购", "店名"}));
+    QCOMPARE(sale->ui->DBGrid2->columnWidth(2), 200);
+    QCOMPARE(sale->ui->DBGrid2->columnWidth(11), 75);
+}
+
+void TestSaleForm::discountedPriceAndPoints_data()
+{
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<int>("places");
+    QTest::addColumn<int>("pointsPer100");
+    QTest::addColumn<QString>("salePrice");
+    QTest::addColumn<QString>("points");
+
+    QTest::newRow("100 at 1") << "100" << "1" << 2 << 10 << "100" << "10";
+    QTest::newRow("99 at 0.95") << "99" << "0.95" << 2 << 100 << "94.05" << "94";
+    QTest::newRow("100 at 0.95") << "100" << "0.95" << 2 << 100 << "95" << "95";
+    QTest::newRow("1.25x0.9 at 2") << "1.25" << "0.9" << 2 << 100 << "1.12" << "1";
+    QTest::newRow("1.25x0.9 at 1") << "1.25" << "0.9" << 1 << 100 << "1.1" << "1";
+    QTest::newRow("1.25x0.9 at 0") << "1.25" << "0.9" << 0 << 100 << "1" << "1";
+    QTest::newRow("1.5x0.95 at 2") << "1.5" << "0.95" << 2 << 100 << "1.42" << "1";
+    QTest::newRow("1.5x0.95 at 1") << "1.5" << "0.95" << 1 << 100 << "1.4" << "1";
+    QTest::newRow("1.5x0.95 at 0") << "1.5" << "0.95" << 0 << 100 << "1" << "1";
+    QTest::newRow("22.5 to even below") << "25" << "0.9" << 0 << 100 << "22" << "22";
+    QTest::newRow("31.5 to even above") << "35" << "0.9" << 0 << 100 << "32" << "32";
+    QTest::newRow("29 at 100 per 100") << "29" << "1" << 2 << 100 << "29" << "29";
+    QTest::newRow("points truncated") << "99" << "1" << 2 << 10 << "99" << "9";
+    QTest::newRow("fraction of a point dropped") << "57" << "1" << 2 << 1 << "57" << "0";
+    QTest::newRow("no points below 100") << "99.99" << "1" << 2 << 1 << "99.99" << "0";
+}
+
+void TestSaleForm::discountedPriceAndPoints()
+{
+    QFETCH(QString, price);
+    QFETCH(QString, discount);
+    QFETCH(int, places);
+    QFETCH(int, pointsPer100);
+    QFETCH(QString, salePrice);
+    QFETCH(QString, points);
+    ProgramFixture f;
+    f.database().exec("update SL_Zhekou set ZhekouSelected = '0'");
+    f.database().exec("insert into SL_Zhekou (ZhekouValue, ZhekouSelected) values ('" + discount + "', '1')");
+    TSaleForm *sale = openSale(f);
+    settings().FFloatNum = places;
+    settings().JifenSeting = pointsPer100;
+
+    sale->ui->EditProPrice->setText(price);
+
+    QCOMPARE(sale->ui->EditProSalePrice->text(), salePrice);
+    QCOMPARE(sale->ui->EditProJIfen->text(), points);
+}
+
+void TestSaleForm::discountChoiceRecomputes()
+{
+    ProgramFixture f;
+    TSaleForm *sale = openSale(f);
+    sale->ui->EditProPrice->setText("200");
+    QCOMPARE(sale->ui->EditProSalePrice->text(), QString("200"));
+    const int rate = sale->ui->ComboBox5->findText("0.85");
+    sale->ui->ComboBox5->setCurrentIndex(rate);
+    emit sale->ui->ComboBox5->activated(rate);
+    QCOMPARE(sale->ui->EditProSalePrice->text(), QString("170"));
+    QCOMPARE(sale->ui->EditProJIfen->text(), QString("170"));
+}
+
+void TestSaleForm::priceKeyFilter()
+{
+    ProgramFixture f;
+    TSaleForm *sale = openSale(f);
+    for (const QChar key : QString("1a2.3.-4"))
+        ui::typeKey(sale->ui->EditProPrice, key);
+    QCOMPARE(sale->ui->EditProPrice->text(), QString("12.34"));
+    ui::typeKey(sale->ui->EditProPrice, QChar(8));
+    QCOMPARE(sale->ui->EditProPrice->text(), QString("12.3"));
+}
+
+void TestSaleForm::addedLineColumns()
+{
+    ProgramFixture f;
+    const int member = addMember(f, Card);
+    TSaleForm *sale = openSale(f);
+    settings().JifenSeting = 10;
+    ui::MessageScript messages;
+    acceptCard(sale, Card);
+    sale->ui->ComboBox1->setCurrentText("其他品牌");
+    sale->ui->ComboBox2->setCurrentText("裤子");
+    sale->ui->ComboBox3->setCurrentText("营业员");
+
+    addLine(sale, "牛仔裤", "100", "3", "O'Neil's 备注");
+
+    QVERIFY(messages.texts().isEmpty());
+    const QString row = f.database().scalar(
+        "select UserID||'|'||StoreID||'|'||BrandID||'|'||ProSortID||'|'||DaogouID||'|'||AdminID||'|'||"
+        "ProName||'|'||ProPrice||'|'||ProSalePrice||'|'||ProShuliang||'|'||ProJifen||'|'||ProSalePrice2"
+        "||'|'||ProJifen2||'|'||OrderOther from S_Order");
+    QCOMPARE(row, QString::number(member) + "|1|2|2|2|1|牛仔裤|100.0|100.0|3|10|300.0|30.0|O'Neil's 备注");
+    QCOMPARE(sale->BasketModel->rowCount(), 1);
+    QCOMPARE(sale->BasketModel->text(0, 2), QString("牛仔裤"));
+    QCOMPARE(sale->BasketModel->text(0, 9), QString("其他品牌"));
+    QCOMPARE(sale->ui->LabelMoneyAll->text(), QString("300.00"));
+    QCOMPARE(sale->ui->JifenAll->text(), QString("30.00"));
+    QCOMPARE(sale->SaleGridSQL, TSaleForm::basketQuery(member));
+    for (QLineEdit *edit : {sale->ui->EditProName, sale->ui->EditProPrice, sale->ui->EditProSalePrice,
+                            sale->ui->EditProJIfen, sale->ui->EditOrderOther})
+        QVERIFY(edit->text().isEmpty());
+    QCOMPARE(sale->ui->EditProShuliang->text(), QString("1"));
+    QCOMPARE(sale->ui->ComboBox1->currentText(), QString("其他品牌"));
+    QCOMPARE(focusedName(sale), QString("BitBtn5"));
+}
+
+void TestSaleForm::lineTotals_data()
+{
+    QTest::addColumn<QStringList>("prices");
+    QTest::addColumn<QStringList>("quantities");
+    QTest::addColumn<QString>("money");
+    QTest::addColumn<QString>("points");
+    QTest::addColumn<QString>("lastLineAmount");
+
+    QTest::newRow("one line") << QStringList{"100"} << QStringList{"3"} << "300.00" << "300.00" << "300";
+    QTest::newRow("no float noise") << QStringList{"0.1"} << QStringList{"3"} << "0.30" << "0.00" << "0.3";
+    QTest::newRow("cents") << QStringList{"94.05"} << QStringList{"2"} << "188.10" << "188.00" << "188.1";
+    QTest::newRow("quantity zero") << QStringList{"50"} << QStringList{"0"} << "0.00" << "0.00" << "0";
+    QTest::newRow("two lines") << QStringList{"19.9", "0.2"} << QStringList{"1", "7"} << "21.30" << "19.00"
+                               << "1.4";
+}
+
+void TestSaleForm::lineTotals()
+{
+    QFETCH(QStringList, prices);
+    QFETCH(QStringList, quantities);
+    QFETCH(QString, money);
+    QFETCH(QString, points);
+    QFETCH(QString, lastLineAmount);
+    ProgramFixture f;
+    addMember(f, Card);
+    TSaleForm *sale = openSale(f);
+    settings().JifenSeting = 100;
+    acceptCard(sale, Card);
+
+    for (int i = 0; i < prices.size(); ++i)
+        addLine(sale, "商品", prices.at(i), quantities.at(i));
+
+    QCOMPARE(sale->BasketModel->rowCount(), int(prices.size()));
+    QCOMPARE(sale->ui->LabelMoneyAll->text(), money);
+    QCOMPARE(sale->ui->JifenAll->text(), points);
+    QCOMPARE(sale->BasketModel->text(int(prices.size()) - 1, 7), lastLineAmount);
+}
+
+void TestSaleForm::lineRefusals_data()
+{
+    QTest::addColumn<bool>("cardAccepted");
+    QTest::addColumn<QString>("emptyList");
+    QTest::addColumn<QStringList>("entry");   // name, price, discounted price, points, quantity
+    QTest::addColumn<QString>("message");     // empty: the line is added
+    QTest::addColumn<QString>("focus");
+
+    const QStringList good = {"衬衫", "100", "95", "95", "1"};
+    const auto with = [&good](int field, const QString &text) {
+        QStringList entry = good;
+        entry[field] = text;
+        return entry;
+    };
+    QTest::newRow("no card") << false << "" << good << "请先刷卡！" << "UserCard";
+    QTest::newRow("no brand") << true << "ComboBox1" << good << "请选择品牌！" << "ComboBox1";
+    QTest::newRow("no category") << true << "ComboBox2" << good << "请选择分类！" << "ComboBox2";
+    QTest::newRow("no guide") << true << "ComboBox3" << good << "请选择导购！" << "ComboBox3";
+    QTest::newRow("no store") << true << "ComboBox4" << good << "请选择店名！" << "ComboBox4";
+    QTest::newRow("no product") << true << "" << with(0, "") << "产品不能为空！" << "EditProName";
+    QTest::newRow("no price") << true << "" << with(1, "") << "价格不能为空！" << "EditProPrice";
+    QTest::newRow("price letters") << true << "" << with(1, "1a") << "价格只能为数字!" << "EditProPrice";
+    QTest::newRow("price blank") << true << "" << with(1, " 100") << "价格只能为数字!" << "EditProPrice";
+    QTest::newRow("no discounted") << true << "" << with(2, "") << "打折价不能为空！" << "EditProSalePrice";
+    QTest::newRow("discounted letters") << true << "" << with(2, "9x") << "打折价只能为数字!"
+                                        << "EditProSalePrice";
+    QTest::newRow("discounted above price") << true << "" << with(2, "100.01") << "打折价不能大于价格!"
+                                            << "EditProSalePrice";
+    QTest::newRow("no points") << true << "" << with(3, "") << "积分不能为空！" << "EditProJIfen";
+    QTest::newRow("negative points") << true << "" << with(3, "-1") << "积分只能为数字!" << "EditProJIfen";
+    QTest::newRow("no quantity") << true << "" << with(4, "") << "数量不能为空！" << "EditProShuliang";
+    QTest::newRow("fractional quantity") << true << "" << with(4, "1.5") << "数量只能为正整数!"
+                                         << "EditProShuliang";
+    QTest::newRow("negative quantity") << true << "" << with(4, "-2") << "数量只能为正整数!"
+                                       << "EditProShuliang";
+    QTest::newRow("discounted equal to price") << true << "" << with(2, "100") << "" << "BitBtn5";
+    QTest::newRow("quantity zero") << true << "" << with(4, "0") << "" << "BitBtn5";
+}
+
+void TestSaleForm::lineRefusals()
+{
+    QFETCH(bool, cardAccepted);
+    QFETCH(QString, emptyList);
+    QFETCH(QStringList, entry);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    ProgramFixture f;
+    addMember(f, Card);
+    TSaleForm *sale = openSale(f);
+    if (cardAccepted)
+        acceptCard(sale, Card);
+    if (!emptyList.isEmpty())
+        sale->findChild<QComboBox *>(emptyList)->clear();
+    const QList<QLineEdit *> edits = {sale->ui->EditProName, sale->ui->EditProPrice, sale->ui->EditProSalePrice,
+                                      sale->ui->EditProJIfen, sale->ui->EditProShuliang};
+    for (int i = 0; i < edits.size(); ++i) {
+        // Set as they stand, without the change handlers computing over them.
+        const QSignalBlocker quiet(edits.at(i));
+        edits.at(i)->setText(entry.at(i));
+    }
+    ui::MessageScript messages;
+
+    sale->ui->BitBtn2->click();
+
+    QCOMPARE(messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(focusedName(sale), focus);
+    QCOMPARE(f.database().count("select count(*) from S_Order"), message.isEmpty() ? 1 : 0);
+}
+
+void TestSaleForm::unknownNamesGiveKeyZero()
+{
+    ProgramFixture f;
+    f.database().exec("insert into SL_Brand (BrandName, BrandShow) values (' 空格牌 ', '1')");
+    f.database().exec("update SL_Store set StoreName = '本店 '");
+    addMember(f, Card);
+    TSaleForm *sale = openSale(f);
+    acceptCard(sale, Card);
+    sale->ui->ComboBox1->setCurrentText("空格牌");
+
+    addLine(sale, "围巾", "30", "1");
+
+    QCOMPARE(f.database().scalar("select BrandID||'|'||StoreID||'|'||ProSortID from S_Order"), QString("0|0|1"));
+    QCOMPARE(sale->BasketModel->rowCount(), 1);
+    QVERIFY(sale->BasketModel->text(0, 9).isEmpty());
+    QVERIFY(sale->BasketModel->text(0, 11).isEmpty());
+    QCOMPARE(sale->ui->LabelMoneyAll->text(), QString("30.00"));
+}
+
+void TestSaleForm::enterKeysFollowDefaultButton()
+{
+    ProgramFixture f;
+    addMember(f, Card);
+    TSaleForm *sale = openSale(f);
+    sale->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(sale));
+    ui::MessageScript messages;
+
+    sale->ui->UserCard->setText(Card);
+    ui::typeKey(sale->ui->UserCard, QChar(13));
+    QCOMPARE(sale->ui->Label16->text(), Card);
+    QVERIFY(sale->ui->BitBtn2->isDefault());
+    QVERIFY(!sale->ui->BitBtn1->isDefault());
+
+    sale->ui->EditProName->setFocus();
+    sale->ui->EditProName->setText("帽子");
+    sale->ui->EditProPrice->setFocus();
+    ui::typeKey(sale->ui->EditProPrice, QChar('8'));
+    ui::typeKey(sale->ui->EditProPrice, QChar(13));
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(f.database().scalar("select ProName||'|'||ProPrice from S_Order"), QString("帽子|8.0"));
+
+    sale->ui->UserCard->setFocus();
+    QVERIFY(sale->ui->BitBtn1->isDefault());
+    QVERIFY(!sale->ui->BitBtn2->isDefault());
+}
+
+void TestSaleForm::deleteLine()
+{
+    ProgramFixture f;
+    addMember(f, Card);
+    TSaleForm *sale = openSale(f);
+    settings().JifenSeting = 100;
+    acceptCard(sale, Card);
+    sale->ui->BitBtn3->click();     // an empty basket: nothing to delete
+    addLine(sale, "上衣", "80", "1");
+    addLine(sale, "裙子", "120", "2");
+    QCOMPARE(sale->ui->LabelMoneyAll->text(), QString("320.00"));
+
+    sale->ui->DBGrid2->setCurrentIndex(sale->BasketModel->index(1, 0));
+    sale->ui->BitBtn3->click();
+
+    QCOMPARE(f.database().scalar("select group_concat(ProName) from S_Order"), QString("上衣"));
+    QCOMPARE(sale->BasketModel->rowCount(), 1);
+    QCOMPARE(sale->ui->LabelMoneyAll->text(), QString("80.00"));
+    QCOMPARE(sale->ui->JifenAll->text(), QString("80.00"));
+}
+
+void TestSaleForm::giveUp()
+{
+    ProgramFixture f;
+    addMember(f, Card);
+    const int other = addMember(f, "D004");
+    f.database().exec("insert into S_Order (UserID, ProName) values (" + QString::number(other) + ", '别人的')");
+    TSaleForm *sale = openSale(f);
+    sale->ui->BitBtn6->click();     // no member shown: nothing happens
+    QCOMPARE(f.database().count("select count(*) from S_Order"), 1);
+    acceptCard(sale, Card);
+    addLine(sale, "上衣", "80", "2");
+
+    sale->ui->BitBtn6->click();
+
+    QCOMPARE(f.database().scalar("select group_concat(ProName) from S_Order"), QString("别人的"));
+    QCOMPARE(sale->BasketModel->rowCount(), 0);
+    QVERIFY(sale->ui->Label16->text().isEmpty());
+    QVERIFY(sale->ui->Label17->text().isEmpty());
+    QCOMPARE(sale->CurUserID, 0);
+    QVERIFY(sale->CurUserCard.isEmpty());
+    QCOMPARE(sale->ui->LabelMoneyAll->text(), QString("0"));
+    QCOMPARE(sale->ui->JifenAll->text(), QString("0"));
+}
+
+void TestSaleForm::payOpensDialogOnlyForBasket()
+{
+    ProgramFixture f;
+    addMember(f, Card);
+    TSaleForm *sale = openSale(f);
+    ui::MessageScript messages;
+    ui::ModalScript modal([](QWidget *dialog) { dialog->close(); });
+
+    sale->ui->BitBtn5->click();     // no card
+    acceptCard(sale, Card);
+    sale->ui->BitBtn5->click();     // empty basket
+    QVERIFY(modal.opened().isEmpty());
+    QCOMPARE(sale->ui->lbl_flag->text(), QString("2"));
+
+    addLine(sale, "上衣", "0", "1");  // a basket whose total is 0 still pays
+    sale->ui->BitBtn5->click();
+    QCOMPARE(modal.opened(), QStringList{"PayType_Frm"});
+    QVERIFY(messages.texts().isEmpty());
+}
+
+void TestSaleForm::payingPostsAndResets()
+{
+    ProgramFixture f;
+    const int member = addMember(f, Card);
+    TSaleForm *sale = openSale(f);
+    settings().JifenSeting = 100;
+    acceptCard(sale, Card);
+    addLine(sale, "上衣", "80", "2");
+    ui::MessageScript messages;
+    ui::ModalScript modal([](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>("edt_Cash")->setText("200");
+        dialog->findChild<QPushButton *>("BtnOk")->click();
+    });
+
+    sale->ui->BitBtn5->click();
+
+    QCOMPARE(f.database().scalar("select UserID||'|'||PriceAll||'|'||JiFenAll from S_Sale"),
+             QString::number(member) + "|160.0|160.0");
+    QCOMPARE(f.database().count("select count(*) from S_SaleDetail"), 1);
+    QCOMPARE(f.database().count("select count(*) from S_Order"), 0);
+    QVERIFY(sale->ui->Label16->text().isEmpty());
+    QCOMPARE(sale->BasketModel->rowCount(), 0);
+    QCOMPARE(sale->ui->LabelMoneyAll->text(), QString("0.00"));
+    QCOMPARE(sale->ui->JifenAll->text(), QString("0.00"));
+}
+
+void TestSaleForm::resetAfterPosting()
+{
+    ProgramFixture f;
+    const int member = addMember(f, Card);
+    TSaleForm *sale = openSale(f);
+    acceptCard(sale, Card);
+    addLine(sale, "上衣", "80", "1");
+    sale->ui->EditProName->setText("未加入");
+    f.database().exec("delete from S_Order");    // as the posting does
+
+    sale->ResetForm();
+
+    QVERIFY(sale->ui->Label16->text().isEmpty());
+    QVERIFY(sale->ui->Label20->text().isEmpty());
+    QVERIFY(sale->ui->EditProName->text().isEmpty());
+    QCOMPARE(sale->BasketModel->rowCount(), 0);
+    QCOMPARE(sale->ui->LabelMoneyAll->text(), QString("0.00"));
+    QCOMPARE(sale->ui->JifenAll->text(), QString("0.00"));
+    QCOMPARE(sale->CurUserID, member);
+    QCOMPARE(sale->CurUserCard, Card);
+}
+
+void TestSaleForm::closingDeletesBasket()
+{
+    ProgramFixture f;
+    addMember(f, Card);
+    const int other = addMember(f, "D004");
+    f.database().exec("insert into S_Order (UserID, ProName) values (" + QString::number(other) + ", '别人的')");
+    TSaleForm *sale = openSale(f);
+    acceptCard(sale, Card);
+    addLine(sale, "上衣", "80", "1");
+    addLine(sale, "裙子", "90", "1");
+    sale->ui->lbl_flag->setText("2");
+    sale->ui->EditProName->setText("未加入");
+
+    sale->ui->BitBtn7->click();
+
+    QVERIFY(!sale->isVisible());
+    QCOMPARE(f.database().scalar("select group_concat(ProName) from S_Order"), QString("别人的"));
+    QVERIFY(sale->ui->lbl_flag->text().isEmpty());
+    QCOMPARE(sale->ui->lbl_CardPwdFlag->text(), QString("0"));
+    QVERIFY(sale->ui->EditProName->text().isEmpty());
+    QVERIFY(sale->ui->EditProShuliang->text().isEmpty());
+    QCOMPARE(sale->BasketModel->rowCount(), 0);
+
+    sale->show();   // the next visit starts from an empty basket and no member
+    QVERIFY(sale->ui->Label16->text().isEmpty());
+    QCOMPARE(sale->ui->EditProShuliang->text(), QString("1"));
+}
+
+void TestSaleForm::closeBusinessFormsDeletesBasket()
+{
+    ProgramFixture f;
+    addMember(f, Card);
+    TSaleForm *sale = openSale(f);
+    acceptCard(sale, Card);
+    addLine(sale, "上衣", "80", "1");
+
+    QCOMPARE(f.registry().LoginForm->CloseBusinessForms(), QString("Good"));
+
+    QCOMPARE(f.database().count("select count(*) from S_Order"), 0);
+}
+
+QTEST_MAIN(TestSaleForm)
+#include "tst_saleform.moc"
