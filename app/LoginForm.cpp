@@ -9,16 +9,11 @@
 #include "platform/ui/Ui.h"
 #include "ui_LoginForm.h"
 
-#include <QScreen>
 
 TLoginForm::TLoginForm(QWidget *parent) : ui::Form(parent), ui(std::make_unique<Ui::TLoginForm>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint
-                   | Qt::WindowTitleHint);
-    setFixedSize(566, 341);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    setDialogFrame();
     setOnShow([this] { LoginFormOnShow(); });
     setOnClose([this] { FormClose(); });
     handle(ui->BitBtn1, &QPushButton::clicked, [this] { BtnOkClick(); });

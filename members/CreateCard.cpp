@@ -1,21 +1,15 @@
 #include "members/CreateCard.h"
 
 #include "app/Constants.h"
-#include "core/MyFunctionForm.h"
 #include "core/Settings.h"
 #include "members/MemberCommon.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/Ui.h"
 #include "ui_CreateCard.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 namespace {
 
 constexpr int PresetYearIndex = 20;
-
-QString entry(const QString &text) { return TMyFunctionForm::SafeSql(rtl::trim(text)); }
 
 void refill(QComboBox *box, const QStringList &items, int selected)
 {
@@ -29,11 +23,7 @@ void refill(QComboBox *box, const QStringList &items, int selected)
 TCreateCard::TCreateCard(QWidget *parent) : ui::Form(parent), ui(std::make_unique<Ui::TCreateCard>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint
-                   | Qt::WindowTitleHint);
-    setFixedSize(888, 448);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    setDialogFrame();
     members::limitLength(ui->UserOther, 150);
     setOnShow([this] { FormShow(); });
     handle(ui->BtnOk, &QPushButton::clicked, [this] { BtnOkClick(); });
@@ -88,21 +78,21 @@ void TCreateCard::BtnOkClick()
 TCreateCard::Entries TCreateCard::collectEntries() const
 {
     Entries entries;
-    entries.card = entry(ui->UserCard->text());
-    entries.name = entry(ui->UserName->text());
-    entries.sex = entry(ui->UserSex->currentText());
-    entries.wenhua = entry(ui->UserWenhua->text());
-    entries.work = entry(ui->UserWork->text());
-    entries.year = entry(ui->UserYear->currentText());
-    entries.month = entry(ui->UserMonth->currentText());
-    entries.day = entry(ui->UserDay->currentText());
-    entries.likeColor = entry(ui->UserLikeColor->text());
-    entries.size = entry(ui->UserSize->text());
-    entries.yaowei = entry(ui->UserYaowei->text());
-    entries.tel = entry(ui->UserTel->text());
-    entries.mobi = entry(ui->UserMobi->text());
-    entries.address = entry(ui->UserAddress->text());
-    entries.other = entry(ui->UserOther->toPlainText());
+    entries.card = members::typedText(ui->UserCard->text());
+    entries.name = members::typedText(ui->UserName->text());
+    entries.sex = members::typedText(ui->UserSex->currentText());
+    entries.wenhua = members::typedText(ui->UserWenhua->text());
+    entries.work = members::typedText(ui->UserWork->text());
+    entries.year = members::typedText(ui->UserYear->currentText());
+    entries.month = members::typedText(ui->UserMonth->currentText());
+    entries.day = members::typedText(ui->UserDay->currentText());
+    entries.likeColor = members::typedText(ui->UserLikeColor->text());
+    entries.size = members::typedText(ui->UserSize->text());
+    entries.yaowei = members::typedText(ui->UserYaowei->text());
+    entries.tel = members::typedText(ui->UserTel->text());
+    entries.mobi = members::typedText(ui->UserMobi->text());
+    entries.address = members::typedText(ui->UserAddress->text());
+    entries.other = members::typedText(ui->UserOther->toPlainText());
     if (settings().FEnabledCard == 1) {
         entries.firstPwd = rtl::trim(ui->edt_FirstPwd->text());
         entries.confirmPwd = rtl::trim(ui->edt_ConfirmPwd->text());

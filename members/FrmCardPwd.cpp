@@ -1,12 +1,11 @@
 #include "members/FrmCardPwd.h"
 
 #include "app/Registry.h"
+#include "members/MemberCommon.h"
 #include "platform/rtl/Rtl.h"
 #include "ui_FrmCardPwd.h"
 
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 
 namespace {
 
@@ -32,11 +31,7 @@ QList<QLabel *> flaggedAnswers()
 TFrmCardPwd::TFrmCardPwd(QWidget *parent) : ui::Form(parent), ui(std::make_unique<Ui::TFrmCardPwd>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint
-                   | Qt::WindowTitleHint);
-    setFixedSize(size());
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    setDialogFrame();
     setOnShow([this] { FormShow(); });
     handle(ui->btnOk, &QPushButton::clicked, [this] { btnOkClick(); });
     handle(ui->btnClose, &QPushButton::clicked, [this] { btnCloseClick(); });

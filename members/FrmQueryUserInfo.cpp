@@ -1,7 +1,6 @@
 #include "members/FrmQueryUserInfo.h"
 
 #include "app/Registry.h"
-#include "core/MyFunctionForm.h"
 #include "members/MemberCommon.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
@@ -34,8 +33,7 @@ const WaitingScreen WaitingScreens[] = {
 
 QString likeFilter(const char *column, const QLineEdit *edit)
 {
-    return QStringLiteral(" where ") + column + " like '%"
-           + TMyFunctionForm::SafeSql(rtl::trim(edit->text())) + "%'";
+    return QStringLiteral(" where ") + column + " like '%" + members::typedText(edit->text()) + "%'";
 }
 
 } // namespace
@@ -44,9 +42,7 @@ TFrmQueryUserInfo::TFrmQueryUserInfo(QWidget *parent)
     : ui::Form(parent), ui(std::make_unique<Ui::TFrmQueryUserInfo>()), DataSource1(new ui::DataSetModel(this))
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint
-                   | Qt::WindowTitleHint);
-    setFixedSize(size());
+    setDialogFrame(false);
     ui->DBGrid1->setModel(DataSource1);
     ui->DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     setOnShow([this] { FormShow(); });

@@ -2,6 +2,7 @@
 
 #include "app/LoginForm.h"
 #include "app/Registry.h"
+#include "core/MyFunctionForm.h"
 #include "platform/db/Db.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/Ui.h"
@@ -12,6 +13,8 @@
 #include <QTextCursor>
 
 namespace members {
+
+QString typedText(const QString &text) { return TMyFunctionForm::SafeSql(rtl::trim(text)); }
 
 db::Connection *connection() { return &screens().LoginForm->ADOConnection1; }
 

@@ -17,6 +17,9 @@ class DataSet;
 
 namespace members {
 
+// A typed text as it may stand between the quotes of a statement: trimmed, "'" made "’".
+QString typedText(const QString &text);
+
 // The program's one connection, owned by the login window.
 db::Connection *connection();
 

@@ -12,16 +12,20 @@
 #include "ui_LoginForm.h"
 #include "ui_MemberForm.h"
 
-#include <QGuiApplication>
-#include <QHeaderView>
-#include <QScreen>
 
 namespace {
 
 // Widths of the first fifteen columns; the last three keep the grid's default width.
 const QList<int> ListWidths = {50, 60, 60, 30, 50, 50, 60, 60, 50, 60, 50, 50, 80, 80, 90};
+
 // After a delete the lock and education columns are laid out a little differently.
-const QList<int> WidthsAfterDelete = {50, 60, 60, 30, 50, 50, 60, 60, 50, 70, 50, 40, 80, 80, 90};
+QList<int> widthsAfterDelete()
+{
+    QList<int> widths = ListWidths;
+    widths[9] = 70;
+    widths[11] = 40;
+    return widths;
+}
 
 bool signedInAsAdministrator()
 {
@@ -34,11 +38,7 @@ TMemberForm::TMemberForm(QWidget *parent)
     : ui::Form(parent), ui(std::make_unique<Ui::TMemberForm>()), DataSource1(new ui::DataSetModel(this))
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint
-                   | Qt::WindowTitleHint);
-    setFixedSize(992, 646);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    setDialogFrame();
     ui->DBGrid1->setModel(DataSource1);
     setOnShow([this] { MemberFormOnShow(); });
     handle(ui->CheckBox1, &QCheckBox::toggled, [this] { CheckBox1Click(); });
@@ -147,7 +147,7 @@ void TMemberForm::BtnDeleteClick()
     ADOQuery1.setCommandText("Delete from User_Info where User_id=" + QString::number(rtl::strToInt(key)));
     ADOQuery1.execute();
     ADODataSet1.open();
-    loadGrid(WidthsAfterDelete);
+    loadGrid(widthsAfterDelete());
     ui::showMessage(QStringLiteral("删除成功！"));
 }
 

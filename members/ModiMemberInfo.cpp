@@ -13,13 +13,9 @@
 #include "ui_LoginForm.h"
 #include "ui_ModiMemberInfo.h"
 
-#include <QGuiApplication>
 #include <QLineEdit>
-#include <QScreen>
 
 namespace {
-
-QString entry(const QString &text) { return TMyFunctionForm::SafeSql(rtl::trim(text)); }
 
 QString memberKeyText() { return rtl::trim(screens().LoginForm->ui->MyUserID->text()); }
 
@@ -43,11 +39,7 @@ TModiMemberInfo::TModiMemberInfo(QWidget *parent)
     : ui::Form(parent), ui(std::make_unique<Ui::TModiMemberInfo>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint
-                   | Qt::WindowTitleHint);
-    setFixedSize(738, 402);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    setDialogFrame();
     ui->ComboBox2->lineEdit()->setMaxLength(4);
     ui->ComboBox3->lineEdit()->setMaxLength(2);
     ui->ComboBox4->lineEdit()->setMaxLength(2);
@@ -159,21 +151,21 @@ void TModiMemberInfo::BtnOkClick()
 TModiMemberInfo::Entries TModiMemberInfo::collectEntries() const
 {
     Entries entries;
-    entries.card = entry(ui->Edit1->text());
-    entries.name = entry(ui->Edit2->text());
-    entries.work = entry(ui->Edit3->text());
-    entries.wenhua = entry(ui->Edit4->text());
-    entries.likeColor = entry(ui->Edit5->text());
-    entries.size = entry(ui->Edit6->text());
-    entries.yaowei = entry(ui->Edit7->text());
-    entries.tel = entry(ui->Edit8->text());
-    entries.mobi = entry(ui->Edit9->text());
-    entries.sex = entry(ui->ComboBox1->currentText());
-    entries.year = entry(ui->ComboBox2->currentText());
-    entries.month = entry(ui->ComboBox3->currentText());
-    entries.day = entry(ui->ComboBox4->currentText());
-    entries.address = entry(ui->Edit10->text());
-    entries.other = entry(ui->Memo1->toPlainText());
+    entries.card = members::typedText(ui->Edit1->text());
+    entries.name = members::typedText(ui->Edit2->text());
+    entries.work = members::typedText(ui->Edit3->text());
+    entries.wenhua = members::typedText(ui->Edit4->text());
+    entries.likeColor = members::typedText(ui->Edit5->text());
+    entries.size = members::typedText(ui->Edit6->text());
+    entries.yaowei = members::typedText(ui->Edit7->text());
+    entries.tel = members::typedText(ui->Edit8->text());
+    entries.mobi = members::typedText(ui->Edit9->text());
+    entries.sex = members::typedText(ui->ComboBox1->currentText());
+    entries.year = members::typedText(ui->ComboBox2->currentText());
+    entries.month = members::typedText(ui->ComboBox3->currentText());
+    entries.day = members::typedText(ui->ComboBox4->currentText());
+    entries.address = members::typedText(ui->Edit10->text());
+    entries.other = members::typedText(ui->Memo1->toPlainText());
     return entries;
 }
 

@@ -220,10 +220,14 @@ void TPayType_Frm::CheckCardMoney()
 
 // --- keys ---
 
+// Enter does all its work in the key handlers; it must not go on to press the button that
+// has just taken the focus.
 void TPayType_Frm::edt_PayMoneyKeyPress(QChar &Key)
 {
-    if (Key == QChar(Enter))
-        ui->edt_Cash->setFocus();
+    if (Key != QChar(Enter))
+        return;
+    Key = QChar();
+    ui->edt_Cash->setFocus();
 }
 
 void TPayType_Frm::edt_CashKeyPress(QChar &Key)
@@ -259,6 +263,7 @@ void TPayType_Frm::edt_RealMoneyKeyPress(QChar &Key)
 {
     if (Key != QChar(Enter))
         return;
+    Key = QChar();
     if (paidInFull()) {
         allowOk();
     } else {
@@ -270,10 +275,11 @@ void TPayType_Frm::edt_RealMoneyKeyPress(QChar &Key)
 
 void TPayType_Frm::edt_PayZeroKeyPress(QChar &Key)
 {
-    if (Key != QChar(Enter) || !ui->BtnOk->isEnabled())
+    if (Key != QChar(Enter))
         return;
     Key = QChar();
-    ui->BtnOk->click();
+    if (ui->BtnOk->isEnabled())
+        ui->BtnOk->click();
 }
 
 // --- changes and exits ---

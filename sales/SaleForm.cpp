@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QScreen>
 #include <functional>
 
 namespace {
@@ -58,11 +57,7 @@ qint64 piecePoints(double salePrice)
 TSaleForm::TSaleForm(QWidget *parent) : ui::Form(parent), ui(std::make_unique<Ui::TSaleForm>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint
-                   | Qt::WindowTitleHint);
-    setFixedSize(992, 646);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    setDialogFrame();
     BasketModel = new ui::DataSetModel(this);
     ui->DBGrid2->setModel(BasketModel);
     setOnShow([this] { FormOnShow(); });

@@ -3,11 +3,23 @@
 #include "platform/ui/Ui.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 
 namespace ui {
 
 Form::Form(QWidget *parent) : QDialog(parent) {}
+
+void Form::setDialogFrame(bool centred)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint
+                   | Qt::WindowTitleHint);
+    setFixedSize(size());
+    const QScreen *display = QGuiApplication::primaryScreen();
+    if (centred && display)
+        move(display->geometry().center() - rect().center());
+}
 
 void Form::guarded(const std::function<void()> &handler) { guard(handler); }
 

@@ -24,6 +24,10 @@ public:
         connect(sender, signal, this, [handler] { guarded(handler); });
     }
 
+    // A dialog window with a title and close box that stays on top, fixed at its layout's size,
+    // optionally centred on the screen.
+    void setDialogFrame(bool centred = true);
+
 protected:
     void setOnShow(std::function<void()> handler) { m_onShow = std::move(handler); }
     void setOnClose(std::function<void()> handler) { m_onClose = std::move(handler); }

@@ -1,0 +1,591 @@
+// The basket payment dialog opened from the free-entry sale screen on a fresh database file:
+// amounts and the OK button, keys, refusals, the posting checked row by row, a posting that
+// fails part-way, members or stores that are gone, and the receipt copies.
+#include "app/Registry.h"
+#include "platform/print/Print.h"
+#include "platform/ui/KeyFilter.h"
+#include "platform/ui/Ui.h"
+#include "sales/PayTypeForm.h"
+#include "sales/SaleForm.h"
+#include "tests/support/TestSupport.h"
+#include "ui_PayType_Frm.h"
+#include "ui_SaleForm.h"
+
+#include <QDate>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QString Success = QStringLiteral("收款结帐成功，请刷卡，操作下一位客户！");
+const QString BothZero = QStringLiteral("现金和储值卡金额不能同时为空，请重新输入现金或储值卡金额!");
+const QString NotEnough = QStringLiteral("储值卡内金额不足,请充值!");
+const QString ShortOnCash = QStringLiteral("收款方式中实收金额必须要大于等于应收金额!");
+const QString Short = QStringLiteral("收款方式中实收金额必须大于等于应收金额!");
+const QString PrintFailed = QStringLiteral("打印小票错误，请查看小票打印机设置！");
+
+void addMember(ProgramFixture &f, const QString &card, const QString &balance,
+               const QString &points = "10", const QString &money = "1000")
+{
+    f.database().exec("insert into User_Info (User_Card, User_Name, User_Date, User_Stop, User_ChuZhi, "
+                      "User_Num, User_MoneyAll) values ('" + card + "', '王芳', '2999-01-01', 0, "
+                      + balance + ", " + points + ", " + money + ")");
+}
+
+// Signs in, shows the sale screen and accepts the card of a member with the given balance.
+TSaleForm *saleFor(ProgramFixture &f, const QString &balance, const QString &points = "10",
+                   const QString &money = "1000")
+{
+    addMember(f, "C001", balance, points, money);
+    f.signIn();
+    TSaleForm *sale = f.registry().SaleForm;
+    sale->show();
+    sale->ui->UserCard->setText(QStringLiteral("C001"));
+    sale->ui->BitBtn1->click();
+    return sale;
+}
+
+void addLine(TSaleForm *sale, const QString &name, const QString &price, const QString &quantity = "1",
+             const QString &note = {})
+{
+    sale->ui->EditProName->setText(name);
+    sale->ui->EditProPrice->setText(price);
+    sale->ui->EditProShuliang->setText(quantity);
+    sale->ui->EditOrderOther->setText(note);
+    sale->ui->BitBtn2->click();
+}
+
+// Opens the payment dialog with the sale screen's pay button; it stays shown for the test.
+TPayType_Frm *openPayment(TSaleForm *sale)
+{
+    ui::ModalScript modal;
+    sale->ui->BitBtn5->click();
+    TPayType_Frm *pay = screens().PayType_Frm;
+    pay->activateWindow();
+    if (!QTest::qWaitForWindowActive(pay))
+        qWarning("the payment dialog did not become active");
+    return pay;
+}
+
+// One member of 100 stored value with one line of the given price, the dialog open.
+TPayType_Frm *paymentFor(ProgramFixture &f, const QString &price, const QString &balance = "100")
+{
+    TSaleForm *sale = saleFor(f, balance);
+    addLine(sale, QStringLiteral("衬衫"), price);
+    return openPayment(sale);
+}
+
+void tender(TPayType_Frm *pay, const QString &cash, const QString &card)
+{
+    pay->ui->edt_Cash->setText(cash);
+    pay->ui->edt_Card->setText(card);
+}
+
+// The operator reaches OK however the amounts stand; the posting makes its own checks.
+void pressOk(TPayType_Frm *pay)
+{
+    pay->ui->BtnOk->setEnabled(true);
+    pay->ui->BtnOk->click();
+}
+
+QString lineColumns(const QString &table, const QString &where, const QString &order)
+{
+    return "select group_concat(Row, ';') from (select BrandID || '|' || ProSortID || '|' || DaogouID || '|' "
+           "|| ProName || '|' || ifnull(OrderOther, '') || '|' || ProPrice || '|' || ProSalePrice || '|' "
+           "|| ProJifen || '|' || ProShuliang as Row from " + table + " where " + where + " order by " + order + ")";
+}
+
+} // namespace
+
+class TestPayment : public QObject {
+    Q_OBJECT
+
+private slots:
+    void showStartsFromZero_data();
+    void showStartsFromZero();
+    void amountsFollowTheEdits_data();
+    void amountsFollowTheEdits();
+    void emptiedEditBecomesZero_data();
+    void emptiedEditBecomesZero();
+    void enterChecksTheAmount_data();
+    void enterChecksTheAmount();
+    void moneyKeysAreFiltered();
+    void leavingTheCardChecksItsLimits_data();
+    void leavingTheCardChecksItsLimits();
+    void enterInChangePressesOk_data();
+    void enterInChangePressesOk();
+
+    void postingRefusals_data();
+    void postingRefusals();
+    void missingMemberOrStoreWritesNothing_data();
+    void missingMemberOrStoreWritesNothing();
+    void postingWritesEveryRow();
+    void amountsAreStoredWithoutNoise();
+    void failingStatementWritesNothing_data();
+    void failingStatementWritesNothing();
+    void cancelWritesNothing();
+
+    void receiptCopies_data();
+    void receiptCopies();
+    void receiptShowsThePaidSale();
+};
+
+void TestPayment::showStartsFromZero_data()
+{
+    QTest::addColumn<QString>("balance");
+    QTest::addColumn<bool>("cardEnabled");
+    QTest::newRow("stored value") << "50" << true;
+    QTest::newRow("no stored value") << "0" << false;
+    QTest::newRow("negative stored value") << "-5" << false;
+}
+
+void TestPayment::showStartsFromZero()
+{
+    QFETCH(QString, balance);
+    QFETCH(bool, cardEnabled);
+    ProgramFixture f;
+    TPayType_Frm *pay = paymentFor(f, "88.5", balance);
+    QCOMPARE(pay->ui->edt_PayMoney->text(), QStringLiteral("88.50"));
+    QVERIFY(pay->ui->edt_PayMoney->isReadOnly());
+    QVERIFY(pay->ui->edt_RealMoney->isReadOnly());
+    for (QLineEdit *edit : {pay->ui->edt_Cash, pay->ui->edt_Card, pay->ui->edt_RealMoney, pay->ui->edt_PayZero})
+        QCOMPARE(edit->text(), QStringLiteral("0"));
+    QVERIFY(!pay->ui->BtnOk->isEnabled());
+    QCOMPARE(focusedName(pay), QStringLiteral("edt_Cash"));
+    QCOMPARE(pay->ui->edt_Card->isEnabled(), cardEnabled);
+    const QColor cardBackground = pay->ui->edt_Card->palette().color(QPalette::Base);
+    QCOMPARE(cardBackground == QColor(128, 128, 128), !cardEnabled);
+    QCOMPARE(pay->ui->edt_Cash->palette().color(QPalette::Text), QColor(0, 128, 0));
+    QCOMPARE(pay->ui->edt_PayMoney->palette().color(QPalette::Text), QColor(255, 0, 0));
+}
+
+void TestPayment::amountsFollowTheEdits_data()
+{
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("received");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("cash 100 for 88.5") << "88.5" << "100" << "0" << "100" << "11.5" << true;
+    QTest::newRow("short cash") << "88.5" << "50" << "0" << "50" << "-38.5" << false;
+    QTest::newRow("cash and card") << "88.5" << "58.5" << "30" << "88.5" << "0" << true;
+    QTest::newRow("card alone") << "88.5" << "0" << "88.5" << "88.5" << "0" << true;
+    QTest::newRow("no binary noise") << "0.3" << "0.1" << "0.2" << "0.3" << "0" << true;
+}
+
+void TestPayment::amountsFollowTheEdits()
+{
+    QFETCH(QString, price);
+    QFETCH(QString, cash);
+    QFETCH(QString, card);
+    QFETCH(QString, received);
+    QFETCH(QString, change);
+    QFETCH(bool, ok);
+    ProgramFixture f;
+    TPayType_Frm *pay = paymentFor(f, price);
+    tender(pay, cash, card);
+    QCOMPARE(pay->ui->edt_RealMoney->text(), received);
+    QCOMPARE(pay->ui->edt_PayZero->text(), change);
+    QCOMPARE(pay->ui->BtnOk->isEnabled(), ok);
+    if (ok && card != "0")
+        QCOMPARE(focusedName(pay), QStringLiteral("BtnOk"));    // a completing card amount moves on
+}
+
+void TestPayment::emptiedEditBecomesZero_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("cash") << "edt_Cash";
+    QTest::newRow("card") << "edt_Card";
+}
+
+void TestPayment::emptiedEditBecomesZero()
+{
+    QFETCH(QString, edit);
+    ProgramFixture f;
+    TPayType_Frm *pay = paymentFor(f, "88.5");
+    tender(pay, "50", "20");
+    pay->findChild<QLineEdit *>(edit)->clear();
+    QCOMPARE(pay->findChild<QLineEdit *>(edit)->text(), QStringLiteral("0"));
+    QCOMPARE(pay->ui->edt_RealMoney->text(), QStringLiteral("0"));
+    QCOMPARE(pay->ui->edt_PayZero->text(), QStringLiteral("0"));
+}
+
+void TestPayment::enterChecksTheAmount_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("cash short") << "edt_Cash" << "50" << ShortOnCash << "edt_Cash" << false;
+    QTest::newRow("cash paid") << "edt_Cash" << "100" << QString() << "BtnOk" << true;
+    QTest::newRow("card short") << "edt_Card" << "50" << Short << "edt_Cash" << false;
+    QTest::newRow("received short") << "edt_RealMoney" << "50" << Short << "edt_Cash" << false;
+    QTest::newRow("received paid") << "edt_RealMoney" << "100" << QString() << "BtnOk" << true;
+    QTest::newRow("due edit") << "edt_PayMoney" << "50" << QString() << "edt_Cash" << false;
+}
+
+void TestPayment::enterChecksTheAmount()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, cash);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    QFETCH(bool, ok);
+    ProgramFixture f;
+    ui::MessageScript messages;
+    TPayType_Frm *pay = paymentFor(f, "88.5");
+    tender(pay, cash, "0");
+    auto *target = pay->findChild<QLineEdit *>(edit);
+    target->setFocus();
+    ui::typeKey(target, QChar(13));
+    QCOMPARE(messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(focusedName(pay), focus);
+    QCOMPARE(pay->ui->BtnOk->isEnabled(), ok);
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
+}
+
+void TestPayment::moneyKeysAreFiltered()
+{
+    ProgramFixture f;
+    TPayType_Frm *pay = paymentFor(f, "88.5");
+    pay->ui->edt_Cash->clear();
+    pay->ui->edt_Cash->selectAll();
+    for (const QChar key : QStringLiteral("1a.5.0-"))
+        ui::typeKey(pay->ui->edt_Cash, key);
+    QCOMPARE(pay->ui->edt_Cash->text(), QStringLiteral("1.50"));
+    QCOMPARE(pay->ui->edt_RealMoney->text(), QStringLiteral("1.5"));
+}
+
+void TestPayment::leavingTheCardChecksItsLimits_data()
+{
+    QTest::addColumn<QString>("balance");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("one cent above the balance")
+        << "50" << "88.5" << "50.01"
+        << QStringLiteral("收付款方式中所输入的储值金额[50.01]不能大于卡面金额[50 ]和应付金额[88.50]!")
+        << "edt_Card";
+    QTest::newRow("above the due amount")
+        << "100" << "20" << "30"
+        << QStringLiteral("收付款方式中所输入的储值金额[30]不能大于卡面金额[100 ]和应付金额[20.00]!")
+        << "edt_Card";
+    QTest::newRow("equal to the balance") << "50" << "88.5" << "50" << QString() << "edt_Cash";
+}
+
+void TestPayment::leavingTheCardChecksItsLimits()
+{
+    QFETCH(QString, balance);
+    QFETCH(QString, price);
+    QFETCH(QString, card);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    ProgramFixture f;
+    ui::MessageScript messages;
+    TPayType_Frm *pay = paymentFor(f, price, balance);
+    pay->ui->edt_Card->setFocus();
+    pay->ui->edt_Card->setText(card);
+    pay->ui->edt_Cash->setFocus();
+    // A card amount above the due amount completes the payment, so the focus has already left once.
+    QCOMPARE(messages.texts().isEmpty(), message.isEmpty());
+    if (!message.isEmpty())
+        QCOMPARE(messages.texts().first(), message);
+    QCOMPARE(focusedName(pay), focus);
+}
+
+void TestPayment::enterInChangePressesOk_data()
+{
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<int>("sales");
+    QTest::newRow("paid in full") << "100" << 1;
+    QTest::newRow("short") << "50" << 0;
+}
+
+void TestPayment::enterInChangePressesOk()
+{
+    QFETCH(QString, cash);
+    QFETCH(int, sales);
+    ProgramFixture f;
+    ui::MessageScript messages;
+    TPayType_Frm *pay = paymentFor(f, "88.5");
+    tender(pay, cash, "0");
+    ui::typeKey(pay->ui->edt_PayZero, QChar(13));
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), sales);
+    QCOMPARE(messages.texts(), sales ? QStringList{Success} : QStringList());
+}
+
+void TestPayment::postingRefusals_data()
+{
+    QTest::addColumn<QString>("balance");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("sales");
+    QTest::addColumn<QString>("balanceAfter");
+    QTest::newRow("both zero") << "100" << "88.5" << "0" << "0" << BothZero << 0 << "100";
+    QTest::newRow("card one cent above balance") << "50" << "88.5" << "38.49" << "50.01" << NotEnough << 0 << "50";
+    QTest::newRow("card equal to balance") << "50" << "88.5" << "38.5" << "50" << Success << 1 << "0";
+    QTest::newRow("0.00 in both for a free basket") << "0" << "0" << "0.00" << "0.00" << Success << 1 << "0";
+}
+
+void TestPayment::postingRefusals()
+{
+    QFETCH(QString, balance);
+    QFETCH(QString, price);
+    QFETCH(QString, cash);
+    QFETCH(QString, card);
+    QFETCH(QString, message);
+    QFETCH(int, sales);
+    QFETCH(QString, balanceAfter);
+    ProgramFixture f;
+    ui::MessageScript messages;
+    TPayType_Frm *pay = paymentFor(f, price, balance);
+    tender(pay, cash, card);
+    pressOk(pay);
+    QCOMPARE(messages.texts(), QStringList{message});
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), sales);
+    QCOMPARE(f.database().count("select count(*) from S_SaleDetail"), sales);
+    QCOMPARE(f.database().count("select count(*) from S_Order"), 1 - sales);
+    QCOMPARE(f.database().scalar("select User_ChuZhi from User_Info"), balanceAfter);
+    QCOMPARE(pay->isVisible(), sales == 0);
+}
+
+void TestPayment::missingMemberOrStoreWritesNothing_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("member deleted") << "delete from User_Info"
+                                    << QStringLiteral("没有找到卡号为[C001]的会员，不能收款结帐！");
+    QTest::newRow("store renamed") << "update SL_Store set StoreName = '别店'"
+                                   << QStringLiteral("没有找到唯一的店名[本店]，不能收款结帐！");
+    QTest::newRow("store twice") << "insert into SL_Store (StoreName) values ('本店')"
+                                 << QStringLiteral("没有找到唯一的店名[本店]，不能收款结帐！");
+}
+
+void TestPayment::missingMemberOrStoreWritesNothing()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, message);
+    ProgramFixture f;
+    ui::MessageScript messages;
+    TPayType_Frm *pay = paymentFor(f, "88.5");
+    PayUserID = 77;
+    PayStoreID = 78;
+    tender(pay, "100", "0");
+    f.database().exec(change);
+    pressOk(pay);
+    QCOMPARE(messages.texts(), QStringList{message});
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
+    QCOMPARE(f.database().count("select count(*) from S_Order"), 1);
+    QVERIFY(pay->isVisible());
+    // The keys of the previous payment are not taken for this one.
+    QCOMPARE(PayStoreID, 78);
+}
+
+void TestPayment::postingWritesEveryRow()
+{
+    ProgramFixture f;
+    ui::MessageScript messages;
+    TSaleForm *sale = saleFor(f, "100");
+    addMember(f, "C002", "0");
+    f.database().exec("insert into S_Order (UserID, ProName) values (2, '别人的篮子')");
+    addLine(sale, QStringLiteral("衬衫"), "88.5", "2");
+    addLine(sale, QStringLiteral("牛仔裤"), "120", "1", "XL");
+    addLine(sale, QStringLiteral("袜子"), "9.9", "3");
+    QCOMPARE(sale->ui->LabelMoneyAll->text(), QStringLiteral("326.70"));
+    QCOMPARE(sale->ui->JifenAll->text(), QStringLiteral("323.00"));
+    const QString basket = f.database().scalar(lineColumns("S_Order", "UserID = 1", "OrderID"));
+    TPayType_Frm *pay = openPayment(sale);
+    tender(pay, "300", "26.7");
+    QVERIFY(pay->ui->BtnOk->isEnabled());
+    pay->ui->BtnOk->click();
+
+    QCOMPARE(messages.texts(), QStringList{Success});
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), 1);
+    QCOMPARE(f.database().scalar("select UserID || '|' || AdminID || '|' || StoreID || '|' || PriceAll || '|' "
+                                 "|| JiFenAll || '|' || FCashAll || '|' || FCardAll || '|' || NumAll || '|' "
+                                 "|| ifnull(FBillNo, 'null') from S_Sale"),
+             QStringLiteral("1|1|1|326.7|323.0|300.0|26.7|0|null"));
+    QVERIFY(f.database().scalar("select SaleDate from S_Sale").startsWith(QDate::currentDate().toString("yyyy-MM-dd")));
+    QCOMPARE(PaySaleID, f.database().count("select SaleID from S_Sale"));
+    QCOMPARE(PayUserID, 1);
+    QCOMPARE(PayStoreID, 1);
+
+    QCOMPARE(f.database().scalar(lineColumns("S_SaleDetail", "SaleID = " + QString::number(PaySaleID), "SaleDetailID")),
+             basket);
+    QCOMPARE(f.database().scalar("select group_concat(ProName || 'x' || ProShuliang, ';') from (select * from "
+                                 "S_SaleDetail order by SaleDetailID)"),
+             QStringLiteral("衬衫x2;牛仔裤x1;袜子x3"));
+    QCOMPARE(f.database().count("select count(*) from S_SaleDetail where UserID = 1 and FReturnFlag = 0"), 3);
+
+    QCOMPARE(f.database().scalar("select User_ChuZhi || '|' || User_Num || '|' || User_MoneyAll from User_Info "
+                                 "where User_ID = 1"),
+             QStringLiteral("73.3|333|1326.7"));
+    QCOMPARE(f.database().count("select count(*) from S_Order where UserID = 1"), 0);
+    QCOMPARE(f.database().count("select count(*) from S_Order where UserID = 2"), 1);
+
+    QVERIFY(!pay->isVisible());
+    QVERIFY(sale->ui->Label16->text().isEmpty());
+    QCOMPARE(sale->ui->LabelMoneyAll->text(), QStringLiteral("0.00"));
+    QCOMPARE(sale->ui->JifenAll->text(), QStringLiteral("0.00"));
+    QCOMPARE(sale->ui->ComboBox4->currentIndex(), -1);
+    QCOMPARE(focusedName(sale), QStringLiteral("UserCard"));
+}
+
+void TestPayment::amountsAreStoredWithoutNoise()
+{
+    ProgramFixture f;
+    ui::MessageScript messages;
+    TSaleForm *sale = saleFor(f, "0.3", "0", "0.1");
+    addLine(sale, QStringLiteral("纽扣"), "0.2");
+    TPayType_Frm *pay = openPayment(sale);
+    tender(pay, "0", "0.2");
+    pay->ui->BtnOk->click();
+    QCOMPARE(messages.texts(), QStringList{Success});
+    QCOMPARE(f.database().scalar("select User_ChuZhi || '|' || User_MoneyAll from User_Info"),
+             QStringLiteral("0.1|0.3"));
+    QCOMPARE(f.database().scalar("select FCashAll || '|' || FCardAll || '|' || PriceAll from S_Sale"),
+             QStringLiteral("0.0|0.2|0.2"));
+}
+
+void TestPayment::failingStatementWritesNothing_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::newRow("sale line insert") << "before insert on S_SaleDetail";
+    QTest::newRow("member totals") << "before update of User_Num on User_Info";
+    QTest::newRow("basket delete") << "before delete on S_Order";
+}
+
+void TestPayment::failingStatementWritesNothing()
+{
+    QFETCH(QString, trigger);
+    ProgramFixture f;
+    ui::MessageScript messages;
+    TSaleForm *sale = saleFor(f, "100");
+    addLine(sale, QStringLiteral("衬衫"), "88.5");
+    addLine(sale, QStringLiteral("长裤"), "60");
+    f.database().exec("create trigger Failing " + trigger + " begin select raise(abort, '磁盘已满'); end");
+    TPayType_Frm *pay = openPayment(sale);
+    tender(pay, "120", "30");
+    QVERIFY(pay->ui->BtnOk->isEnabled());
+    pay->ui->BtnOk->click();
+
+    QCOMPARE(messages.shown().size(), 1);
+    QCOMPARE(messages.shown().first().kind, QStringLiteral("error"));
+    QVERIFY2(messages.last().contains(QStringLiteral("磁盘已满")), qPrintable(messages.last()));
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
+    QCOMPARE(f.database().count("select count(*) from S_SaleDetail"), 0);
+    QCOMPARE(f.database().count("select count(*) from S_Order"), 2);
+    QCOMPARE(f.database().scalar("select User_ChuZhi || '|' || User_Num || '|' || User_MoneyAll from User_Info"),
+             QStringLiteral("100.0|10|1000.0"));
+    QVERIFY(pay->isVisible());
+
+    // Once the fault is gone the same payment posts in full.
+    f.database().exec("drop trigger Failing");
+    messages.clear();
+    pay->ui->BtnOk->click();
+    QCOMPARE(messages.texts(), QStringList{Success});
+    QCOMPARE(f.database().count("select count(*) from S_SaleDetail"), 2);
+    QCOMPARE(f.database().count("select count(*) from S_Order"), 0);
+}
+
+void TestPayment::cancelWritesNothing()
+{
+    ProgramFixture f;
+    TSaleForm *sale = saleFor(f, "100");
+    addLine(sale, QStringLiteral("衬衫"), "88.5");
+    TPayType_Frm *pay = openPayment(sale);
+    tender(pay, "100", "0");
+    pay->ui->btnCancel->click();
+    QVERIFY(!pay->isVisible());
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
+    QCOMPARE(f.database().count("select count(*) from S_Order"), 1);
+    QCOMPARE(sale->ui->Label16->text(), QStringLiteral("C001"));
+    QCOMPARE(sale->ui->LabelMoneyAll->text(), QStringLiteral("88.50"));
+}
+
+void TestPayment::receiptCopies_data()
+{
+    QTest::addColumn<int>("printOn");
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<int>("failing");
+    QTest::addColumn<int>("printed");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("credit");
+    const QString credit58 = QStringLiteral("墨泉舟会员管理软件提供技术支持");
+    QTest::newRow("no copies") << 1 << 1 << 0 << 0 << 0 << QStringList{Success} << QString();
+    QTest::newRow("printing off") << 0 << 1 << 3 << 0 << 0 << QStringList{Success} << QString();
+    QTest::newRow("three copies, first fails")
+        << 1 << 1 << 3 << 1 << 2 << QStringList{PrintFailed, Success} << credit58;
+    QTest::newRow("no printer at all")
+        << 1 << 1 << 2 << 2 << 0 << QStringList{PrintFailed, PrintFailed, Success} << QString();
+    QTest::newRow("80 mm") << 1 << 2 << 1 << 0 << 1 << QStringList{Success}
+                           << QStringLiteral("技术支持:墨泉舟会员管理软件 ");
+}
+
+void TestPayment::receiptCopies()
+{
+    QFETCH(int, printOn);
+    QFETCH(int, paper);
+    QFETCH(int, copies);
+    QFETCH(int, failing);
+    QFETCH(int, printed);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, credit);
+    ProgramFixture f;
+    f.database().exec(QString("update DataSeting set PrintYesOrNo = %1, PrintBig = %2, FPrintCount = %3")
+                          .arg(printOn).arg(paper).arg(copies));
+    ui::MessageScript shown;
+    print::PrintRecorder recorder;
+    recorder.failNext(failing);
+    TPayType_Frm *pay = paymentFor(f, "88.5");
+    tender(pay, "100", "0");
+    pay->ui->BtnOk->click();
+    QCOMPARE(shown.texts(), messages);
+    QCOMPARE(recorder.documents().size(), printed);
+    QCOMPARE(recorder.attempts(), printOn ? copies : 0);
+    for (const print::RecordedDocument &document : recorder.documents()) {
+        QVERIFY(document.ended);
+        QCOMPARE(document.texts.at(document.texts.size() - 2).text, credit);
+    }
+    // The sale stays posted whatever the printer did.
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), 1);
+    QCOMPARE(f.database().count("select count(*) from S_Order"), 0);
+}
+
+void TestPayment::receiptShowsThePaidSale()
+{
+    ProgramFixture f;
+    f.database().exec("update DataSeting set PrintYesOrNo = 1, PrintBig = 1, FPrintCount = 1");
+    ui::MessageScript shown;
+    print::PrintRecorder recorder;
+    TSaleForm *sale = saleFor(f, "100");
+    addLine(sale, QStringLiteral("衬衫"), "88.5", "1", "XL");
+    TPayType_Frm *pay = openPayment(sale);
+    tender(pay, "100", "0");
+    pay->ui->BtnOk->click();
+    QCOMPARE(recorder.documents().size(), 1);
+    QStringList texts;
+    for (const print::PrintedText &text : recorder.documents().first().texts)
+        texts << text.text;
+    // Printed before the sale screen is cleared: the receipt carries the paid amounts.
+    QVERIFY(texts.contains(QStringLiteral("墨泉舟服装店")));
+    QVERIFY(texts.contains(QStringLiteral("流水号：2008") + QString("%1").arg(PaySaleID, 8, 10, QChar(u'0'))));
+    QVERIFY(texts.contains(QStringLiteral("会员卡：C001        收银员：001")));
+    QVERIFY(texts.contains(QStringLiteral("衬衫  (XL)")));
+    QVERIFY(texts.contains(QStringLiteral("总价格") + QString(32, u' ') + "RMB 88.50"));
+    QVERIFY(texts.contains(QStringLiteral("现金") + QString(43, u' ') + "100"));
+    QVERIFY(texts.contains(QStringLiteral("找零") + QString(41, u' ') + "11.5"));
+    QVERIFY(texts.contains(QStringLiteral("积分") + QString(45, u' ') + "88"));
+    QVERIFY(texts.contains(QStringLiteral("总积分") + QString(41, u' ') + "98"));
+    QVERIFY(texts.contains(QStringLiteral("谢谢惠顾，欢迎再次光临！")));
+}
+
+QTEST_MAIN(TestPayment)
+#include "tst_payment.moc"
