@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -41,6 +42,10 @@ TMain::TMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TMa
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     ui->ToolBar1->addWidget(ui->ToolButtons);
+    // The background picture fills whatever the window's size becomes at show.
+    auto *background = new QVBoxLayout(ui->CentralPanel);
+    background->setContentsMargins(0, 0, 0, 0);
+    background->addWidget(ui->Image1);
     const QList<int> panelWidths = {50, 500, 200, 50};
     for (int index = 0; index < panelWidths.size(); ++index) {
         auto *panel = new QLabel(ui->StatusBar1);

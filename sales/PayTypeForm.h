@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/db/Db.h"
 #include "platform/ui/Form.h"
-
 #include "sales/Receipt.h"
 
 #include <memory>
