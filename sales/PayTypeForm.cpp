@@ -110,8 +110,8 @@ TPayType_Frm::TPayType_Frm(QWidget *parent) : ui::Form(parent), ui(std::make_uni
     handle(ui->edt_Card, &QLineEdit::textChanged, [this] { edt_CardChange(); });
     handle(ui->BtnOk, &QPushButton::clicked, [this] { BtnOkClick(); });
     handle(ui->btnCancel, &QPushButton::clicked, [this] { btnCancelClick(); });
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget *from, QWidget *to) { ui::guard([=, this] { focusMoved(from, to); }); });
+    onExit(ui->edt_Card, [this] { edt_CardExit(); });
+    onExit(ui->edt_RealMoney, [this] { edt_RealMoneyExit(); });
 }
 
 TPayType_Frm::~TPayType_Frm() = default;
@@ -333,17 +333,6 @@ void TPayType_Frm::edt_RealMoneyExit()
 {
     if (!rtl::trim(ui->edt_RealMoney->text()).isEmpty())
         showChange();
-}
-
-void TPayType_Frm::focusMoved(QWidget *from, QWidget *to)
-{
-    // Only a move between two controls of this dialog is an exit; a closing message box is not.
-    if (!from || !to || from->window() != this || to->window() != this)
-        return;
-    if (from == ui->edt_Card)
-        edt_CardExit();
-    else if (from == ui->edt_RealMoney)
-        edt_RealMoneyExit();
 }
 
 // --- posting ---

@@ -70,7 +70,6 @@ private:
     void focusCash();
     double storedValue() const;
     QString acceptedCard() const;
-    void focusMoved(QWidget *from, QWidget *to);
 
     bool refused(const QString &cash, const QString &card);
     qint64 post();

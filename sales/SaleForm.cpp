@@ -73,8 +73,9 @@ TSaleForm::TSaleForm(QWidget *parent) : ui::Form(parent), ui(std::make_unique<Ui
     handle(ui->ComboBox5, &QComboBox::activated, [this] { EditProPriceChange(); });
     handle(ui->EditProSalePrice, &QLineEdit::textChanged, [this] { ProSalePriceOnChange(); });
     ui::onKeyPress(ui->EditProPrice, [this](QChar &key) { EditProPriceKeyPress(key); });
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget *from, QWidget *to) { focusMoved(from, to); });
+    onExit(ui->UserCard, [this] { UserCardOnExit(); });
+    onEnter(ui->UserCard, [this] { UserCardOnEnter(); });
+    onEnter(ui->EditProName, [this] { ProNameOnEnter(); });
 }
 
 TSaleForm::~TSaleForm() = default;
@@ -505,18 +506,6 @@ void TSaleForm::ProNameOnEnter() { setDefaultButton(ui->BitBtn2); }
 
 // Enter and exit handlers run only when the focus moves between this window's controls, not
 // when it comes back from a message box or another window.
-void TSaleForm::focusMoved(QWidget *from, QWidget *to)
-{
-    if (!from || !to || from->window() != this || to->window() != this)
-        return;
-    if (from == ui->UserCard)
-        UserCardOnExit();
-    if (to == ui->UserCard)
-        UserCardOnEnter();
-    if (to == ui->EditProName)
-        ProNameOnEnter();
-}
-
 bool TSaleForm::IsNumeric(const QString &text) { return onlyCharacters(text, true); }
 
 bool TSaleForm::IsInteger(const QString &text) { return onlyCharacters(text, false); }

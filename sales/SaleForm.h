@@ -83,5 +83,4 @@ private:
     void clearEntry();
     void deleteBasket();
     void setDefaultButton(QPushButton *button);
-    void focusMoved(QWidget *from, QWidget *to);
 };

@@ -3,13 +3,19 @@
 #include "platform/ui/Ui.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QScreen>
 
 namespace ui {
 
 Form::Form(QWidget *parent) : QDialog(parent) {}
+
+Form::~Form()
+{
+    // Deleting the controls moves the focus; the handlers must not hear it any more.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 void Form::setDialogFrame(bool centred)
 {
@@ -19,6 +25,40 @@ void Form::setDialogFrame(bool centred)
     const QScreen *display = QGuiApplication::primaryScreen();
     if (centred && display)
         move(display->geometry().center() - rect().center());
+}
+
+void Form::onEnter(QWidget *control, std::function<void()> handler)
+{
+    m_enterHandlers.append({control, std::move(handler)});
+    watchFocus();
+}
+
+void Form::onExit(QWidget *control, std::function<void()> handler)
+{
+    m_exitHandlers.append({control, std::move(handler)});
+    watchFocus();
+}
+
+void Form::watchFocus()
+{
+    if (m_watchingFocus)
+        return;
+    m_watchingFocus = true;
+    connect(qApp, &QApplication::focusChanged, this, &Form::focusMoved);
+}
+
+void Form::focusMoved(QWidget *from, QWidget *to)
+{
+    if (!from || !to || from->window() != this || to->window() != this)
+        return;
+    for (const auto &[control, handler] : m_exitHandlers) {
+        if (control == from)
+            guard(handler);
+    }
+    for (const auto &[control, handler] : m_enterHandlers) {
+        if (control == to)
+            guard(handler);
+    }
 }
 
 void Form::guarded(const std::function<void()> &handler) { guard(handler); }

@@ -10,6 +10,7 @@ class Form : public QDialog {
     Q_OBJECT
 public:
     explicit Form(QWidget *parent = nullptr);
+    ~Form() override;
 
     template <class T>
     T *component(const QString &name) const
@@ -24,6 +25,11 @@ public:
         connect(sender, signal, this, [handler] { guarded(handler); });
     }
 
+    // Enter and exit handlers of a control: they run only when the focus moves between two
+    // controls of this screen, not when a message box or another window takes or returns it.
+    void onEnter(QWidget *control, std::function<void()> handler);
+    void onExit(QWidget *control, std::function<void()> handler);
+
     // A dialog window with a title and close box that stays on top, fixed at its layout's size,
     // optionally centred on the screen.
     void setDialogFrame(bool centred = true);
@@ -36,7 +42,13 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    using ControlHandlers = QList<QPair<QWidget *, std::function<void()>>>;
     static void guarded(const std::function<void()> &handler);
+    void watchFocus();
+    void focusMoved(QWidget *from, QWidget *to);
+    ControlHandlers m_enterHandlers;
+    ControlHandlers m_exitHandlers;
+    bool m_watchingFocus = false;
     std::function<void()> m_onShow;
     std::function<void()> m_onClose;
 };
