@@ -114,7 +114,8 @@ bool TCreateCard::entriesAccepted(Entries &entries)
     if (members::expiresBeforeNow(ui->dtp_CardDate->date()))
         return members::refuse(QStringLiteral("有效日期不能小于建卡当前日期!"), ui->dtp_CardDate);
     if (settings().FEnabledCard == 1 && entries.firstPwd != entries.confirmPwd)
-        return members::refuseSelected(QStringLiteral("两次输入的卡密码不一致!"), ui->edt_ConfirmPwd);
+        return members::refuseSelected(QStringLiteral("两次输入的卡密码不一致!"), ui->edt_FirstPwd,
+                                       ui->edt_ConfirmPwd);
     return cardIsNew(entries.card);
 }
 

@@ -25,11 +25,13 @@ bool refuse(const QString &message, QWidget *focus)
     return false;
 }
 
-bool refuseSelected(const QString &message, QLineEdit *edit)
+bool refuseSelected(const QString &message, QLineEdit *edit) { return refuseSelected(message, edit, edit); }
+
+bool refuseSelected(const QString &message, QLineEdit *selected, QWidget *focus)
 {
     ui::showMessage(message);
-    edit->selectAll();
-    edit->setFocus();
+    selected->selectAll();
+    focus->setFocus();
     return false;
 }
 

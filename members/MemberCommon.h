@@ -28,6 +28,8 @@ db::Connection *connection();
 bool refuse(const QString &message, QWidget *focus);
 // The same with the edit's text selected, ready to be typed over.
 bool refuseSelected(const QString &message, QLineEdit *edit);
+// The same with one edit's text selected while another takes the focus.
+bool refuseSelected(const QString &message, QLineEdit *selected, QWidget *focus);
 
 // The texts of one column of a query's rows, in the rows' order.
 QStringList columnTexts(db::DataSet &dataSet, const QString &sql, const QString &column);

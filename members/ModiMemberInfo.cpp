@@ -91,9 +91,16 @@ void TModiMemberInfo::showMember()
     ui->Edit9->setText(memberText("User_Mobi"));
     ui->Edit10->setText(memberText("User_Address"));
     ui->Memo1->setPlainText(memberText("User_Other"));
-    if (!ADODataSet1.eof())
-        ui->dtp_CardDate->setDate(ADODataSet1.fieldByName("User_Date").asDateTime().date());
+    ui->dtp_CardDate->setDate(memberExpiry());
     ui->chk_UserCardStop->setChecked(memberText("User_Stop") == QLatin1String("1"));
+}
+
+// A member without an expiry shows the earliest date the picker holds: the save then asks for
+// an expiry instead of silently taking the previously shown member's.
+QDate TModiMemberInfo::memberExpiry() const
+{
+    const QDate expiry = ADODataSet1.eof() ? QDate() : ADODataSet1.fieldByName("User_Date").asDateTime().date();
+    return expiry.isValid() ? expiry : ui->dtp_CardDate->minimumDate();
 }
 
 void TModiMemberInfo::showPasswords()
@@ -225,8 +232,10 @@ bool TModiMemberInfo::cardIsFree(const QString &card, int key)
     ADODataSet3.open();
     if (ADODataSet3.eof())
         return true;
+    ui::showMessage(QStringLiteral("已经卡号已经存在，不能重复，请换一个！"));
     ui->Edit1->clear();
-    return members::refuse(QStringLiteral("已经卡号已经存在，不能重复，请换一个！"), ui->Edit1);
+    ui->Edit1->setFocus();
+    return false;
 }
 
 QString TModiMemberInfo::updateStatement(const Entries &entries, int key) const

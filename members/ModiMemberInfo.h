@@ -37,6 +37,7 @@ private:
 
     QString memberText(const QString &column) const;
     void showMember();
+    QDate memberExpiry() const;
     void showPasswords();
     void fillSexList();
     void fillBirthdayLists(const QDate &birthday);

@@ -48,6 +48,7 @@ private slots:
     void showFillsPickListsOnce();
     void refusedEntries_data();
     void refusedEntries();
+    void differingPasswordsLeaveThePasswordSelected();
     void birthdayThatIsNotANumberIsAConversionError();
     void createsCard_data();
     void createsCard();
@@ -55,6 +56,7 @@ private slots:
     void storesPasswordOnlyWhenEnabled();
     void apostrophesAreStoredAsQuotes();
     void noBirthdayIsAccepted();
+    void failedInsertKeepsEntries();
     void sexMustBeChosenAgainAfterCreation();
     void cancelEmptiesSomeEntriesAndCloses();
 };
@@ -171,6 +173,23 @@ void TestCreateCard::refusedEntries()
     QCOMPARE(ui.UserCard->text(), card);
     QCOMPARE(ui.UserName->text(), name);
     QCOMPARE(ui.edt_ConfirmPwd->text(), confirmation);
+}
+
+void TestCreateCard::differingPasswordsLeaveThePasswordSelected()
+{
+    ProgramFixture f;
+    f.signIn();
+    settings().FEnabledCard = 1;
+    TCreateCard *screen = showFilled(f);
+    screen->ui->edt_FirstPwd->setText("abc");
+    screen->ui->edt_ConfirmPwd->setText("abd");
+
+    ui::MessageScript messages;
+    screen->ui->BtnOk->click();
+
+    QCOMPARE(messages.texts(), QStringList{"两次输入的卡密码不一致!"});
+    QCOMPARE(screen->ui->edt_FirstPwd->selectedText(), QString("abc"));
+    QCOMPARE(focusedName(screen), QString("edt_ConfirmPwd"));
 }
 
 void TestCreateCard::birthdayThatIsNotANumberIsAConversionError()
@@ -348,6 +367,26 @@ void TestCreateCard::noBirthdayIsAccepted()
 
     QCOMPARE(messages.texts(), QStringList{"建卡成功！"});
     QCOMPARE(column(f, "User_Brithday"), QString());
+}
+
+void TestCreateCard::failedInsertKeepsEntries()
+{
+    ProgramFixture f;
+    f.database().exec("create trigger refuse_member before insert on User_Info "
+                      "begin select raise(abort, 'disk full'); end");
+    f.signIn();
+    TCreateCard *screen = showFilled(f);
+
+    ui::MessageScript messages;
+    screen->ui->BtnOk->click();
+
+    QCOMPARE(messages.shown().size(), 1);
+    QCOMPARE(messages.shown().first().kind, QString("error"));
+    QVERIFY(messages.last().contains("disk full"));
+    QCOMPARE(memberCount(f), 0);
+    QCOMPARE(screen->ui->UserCard->text(), QString("A100"));
+    QCOMPARE(screen->ui->UserSex->currentText(), QString("女"));
+    QCOMPARE(screen->ui->edt_ConfirmPwd->text(), QString("pw1"));
 }
 
 void TestCreateCard::sexMustBeChosenAgainAfterCreation()

@@ -1,5 +1,6 @@
 // The member list and the member editor driven through the real screens on a fresh database file.
 #include "app/LoginForm.h"
+#include "app/Main.h"
 #include "app/Registry.h"
 #include "core/Settings.h"
 #include "members/MemberForm.h"
@@ -63,6 +64,8 @@ class TestMemberList : public QObject {
 private slots:
     void listsNewestFirstWithChineseTitles();
     void sortsBySpending();
+    void listQueryFollowsKindAndSort_data();
+    void listQueryFollowsKindAndSort();
     void deleteAsAdministrator_data();
     void deleteAsAdministrator();
     void clerkCannotDelete();
@@ -73,14 +76,20 @@ private slots:
     void birthdayFormsLoad_data();
     void birthdayFormsLoad();
     void memberWithoutBirthdayOpensCleanly();
+    void memberWithoutExpiryMustGetOne();
     void sexIsFoundByText();
     void editKeepsOwnCardNumber();
     void editRefusesAnotherMembersCard();
     void editorRefusals_data();
     void editorRefusals();
     void editorStoresNewPasswordAsTyped();
+    void updateStatementText_data();
+    void updateStatementText();
+    void cancelClosesAndEnablesMainWindow();
     void editorStoresApostrophesAsQuotes();
     void memberDeletedMeanwhileIsNotReportedSaved();
+    void failedWritesAreNotReportedDone_data();
+    void failedWritesAreNotReportedDone();
 };
 
 void TestMemberList::listsNewestFirstWithChineseTitles()
@@ -118,6 +127,51 @@ void TestMemberList::sortsBySpending()
     QCOMPARE(gridColumn(list, 1), QStringList({"A3", "A2", "A1"}));
 }
 
+void TestMemberList::listQueryFollowsKindAndSort_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("bySpending");
+    QTest::addColumn<QString>("lockColumn");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QStringList>("locks");
+
+    const QString flag = " User_Stop as 锁定,";
+    const QString words = " Case User_Stop when 0 then '启用' when 1 then '锁定' end as 锁定,";
+    const QString newest = " Order by User_ID DESC";
+    const QString spending = " Order by User_MoneyAll DESC,User_ID DESC";
+    QTest::newRow("file database, newest first") << 1 << false << flag << newest << QStringList{"0", "1"};
+    QTest::newRow("file database, by spending") << 1 << true << flag << spending << QStringList{"1", "0"};
+    QTest::newRow("database server shows words") << 2 << false << words << newest << QStringList{"启用", "锁定"};
+    QTest::newRow("database server, by spending") << 2 << true << words << spending << QStringList{"锁定", "启用"};
+}
+
+void TestMemberList::listQueryFollowsKindAndSort()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, bySpending);
+    QFETCH(QString, lockColumn);
+    QFETCH(QString, order);
+    QFETCH(QStringList, locks);
+    ProgramFixture f;
+    addMember(f, "A1", "甲", 500);
+    addMember(f, "A2", "乙", 10);
+    f.database().exec("update User_Info set User_Stop = 1 where User_Card = 'A1'");
+    f.signIn();
+    settings().DatabaseKind = kind;
+    TMemberForm *list = f.registry().MemberForm;
+    list->ui->CheckBox1->setChecked(bySpending);
+    list->show();
+
+    QCOMPARE(list->ADODataSet1.commandText(),
+             "select User_ID as 序号,User_Card as 卡号,User_Name as 姓名,User_Sex as 性别, User_Num as 积分,"
+             "User_MoneyAll as 消费金额, User_ChuZhi as 储值金额, User_Brithday as 出生日期,User_Date as 有效期,"
+                 + lockColumn
+                 + " User_Work as 职业,User_Wenhua as 文化程度,User_LikeColor as 爱好颜色,User_Size as 码号,"
+                   "User_Yaowei as 腰围,User_Tel as 电话,User_Mobi as 手机,User_InputDate as 时间  from User_Info "
+                 + order);
+    QCOMPARE(gridColumn(list, 9), locks);
+}
+
 void TestMemberList::deleteAsAdministrator_data()
 {
     QTest::addColumn<int>("answer");
@@ -151,6 +205,9 @@ void TestMemberList::deleteAsAdministrator()
     QCOMPARE(messages.shown().first().buttons, ui::Buttons::YesNo);
     QCOMPARE(gridColumn(list, 1), remaining);
     QCOMPARE(f.database().count("select count(*) from User_Info"), remaining.size());
+    // After a delete the lock and education columns are laid out anew.
+    QCOMPARE(list->ui->DBGrid1->columnWidth(9), answer == ui::Yes ? 70 : 60);
+    QCOMPARE(list->ui->DBGrid1->columnWidth(11), answer == ui::Yes ? 40 : 50);
     // Only the member row goes; the member's top-ups stay.
     QCOMPARE(f.database().count("select count(*) from TblAddMoney"), 1);
 }
@@ -275,6 +332,24 @@ void TestMemberList::memberWithoutBirthdayOpensCleanly()
     editor->ui->BtnOk->click();
     QCOMPARE(messages.texts(), QStringList{"请选择出生日期！"});
     QCOMPARE(focusedName(editor), QString("ComboBox2"));
+}
+
+void TestMemberList::memberWithoutExpiryMustGetOne()
+{
+    ProgramFixture f;
+    addMember(f, "A1", "甲");
+    addMember(f, "B2", "乙");
+    f.database().exec("update User_Info set User_Date = null where User_Card = 'B2'");
+    f.signIn();
+    openEditor(f, "A1");
+    TModiMemberInfo *editor = openEditor(f, "B2");
+
+    // The expiry of the member shown before must not be taken over.
+    QVERIFY(editor->ui->dtp_CardDate->date() < QDate::currentDate());
+    ui::MessageScript messages;
+    editor->ui->BtnOk->click();
+    QCOMPARE(messages.texts(), QStringList{"所修改卡有效日期不能小于当前日期!"});
+    QCOMPARE(f.database().count("select count(*) from User_Info where User_Date is null"), 1);
 }
 
 void TestMemberList::sexIsFoundByText()
@@ -411,6 +486,64 @@ void TestMemberList::editorStoresNewPasswordAsTyped()
     QCOMPARE(columnOf(f, "A1", "User_CardPWD"), QString("a'b"));
 }
 
+void TestMemberList::updateStatementText_data()
+{
+    QTest::addColumn<int>("enabled");
+    QTest::addColumn<QString>("passwordPiece");
+
+    QTest::newRow("card passwords off") << 0 << "";
+    QTest::newRow("card passwords on") << 1 << "', User_CardPWD = 'n2";
+}
+
+void TestMemberList::updateStatementText()
+{
+    QFETCH(int, enabled);
+    QFETCH(QString, passwordPiece);
+    ProgramFixture f;
+    addMember(f, "A1", "甲", 0, "1975-3-9");
+    f.signIn();
+    settings().FEnabledCard = enabled;
+    TModiMemberInfo *editor = openEditor(f, "A1");
+    Ui::TModiMemberInfo &ui = *editor->ui;
+    ui.Edit4->setText("大学");
+    ui.Edit5->setText("红");
+    ui.Edit6->setText("L");
+    ui.Edit7->setText("2尺");
+    ui.Edit8->setText("0571");
+    ui.Edit9->setText("139");
+    ui.Edit10->setText("杭州");
+    ui.Memo1->setPlainText("常客");
+    ui.edt_SecondPwd->setText("n2");
+    ui.edt_ConfirmPwd->setText(" n2 ");
+    const QDate expiry = QDate::currentDate().addDays(3);
+    ui.dtp_CardDate->setDate(expiry);
+
+    ui::MessageScript messages;
+    ui.BtnOk->click();
+
+    QCOMPARE(messages.texts(), QStringList{"修改成功！"});
+    QCOMPARE(editor->ADOQuery1.commandText(),
+             "update User_Info set User_Card='A1',User_Name='甲', User_Stop = 0, User_Work='教师',User_Wenhua='大学',"
+             "User_LikeColor='红',User_Size='L', User_Date = '" + expiry.toString("yyyy-MM-dd") + passwordPiece
+                 + "',User_Yaowei='2尺',User_Tel='0571',User_Mobi='139',User_Sex='女',User_Brithday='1975-03-09',"
+                   "User_Address='杭州',User_Other='常客' where User_id=" + keyOf(f, "A1"));
+}
+
+void TestMemberList::cancelClosesAndEnablesMainWindow()
+{
+    ProgramFixture f;
+    addMember(f, "A1", "甲");
+    f.signIn();
+    TModiMemberInfo *editor = openEditor(f, "A1");
+    f.registry().Main->setEnabled(false);
+
+    editor->ui->BtnCancel->click();
+
+    QVERIFY(!editor->isVisible());
+    QVERIFY(f.registry().Main->isEnabled());
+    QCOMPARE(columnOf(f, "A1", "User_Name"), QString("甲"));
+}
+
 void TestMemberList::editorStoresApostrophesAsQuotes()
 {
     ProgramFixture f;
@@ -443,6 +576,43 @@ void TestMemberList::memberDeletedMeanwhileIsNotReportedSaved()
 
     QCOMPARE(messages.texts(), QStringList{"该会员已不存在，修改没有保存！"});
     QCOMPARE(f.database().count("select count(*) from User_Info"), 0);
+}
+
+void TestMemberList::failedWritesAreNotReportedDone_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::newRow("save") << "update";
+    QTest::newRow("delete") << "delete";
+}
+
+void TestMemberList::failedWritesAreNotReportedDone()
+{
+    QFETCH(QString, event);
+    ProgramFixture f;
+    addMember(f, "A1", "甲");
+    f.database().exec("create trigger refuse_write before " + event
+                      + " on User_Info begin select raise(abort, 'locked by backup'); end");
+    f.signIn();
+    TMemberForm *list = f.registry().MemberForm;
+    list->show();
+    TModiMemberInfo *editor = openEditor(f, "A1");
+    editor->ui->Edit2->setText("改名");
+
+    ui::MessageScript messages;
+    if (event == "update")
+        editor->ui->BtnOk->click();
+    else
+        list->ui->BtnDelete->click();
+
+    QCOMPARE(messages.shown().last().kind, QString("error"));
+    QVERIFY(messages.last().contains("locked by backup"));
+    QVERIFY(!messages.texts().contains("修改成功！"));
+    QVERIFY(!messages.texts().contains("删除成功！"));
+    QCOMPARE(columnOf(f, "A1", "User_Name"), QString("甲"));
+    QCOMPARE(gridColumn(list, 1), QStringList{"A1"});
+    // A failed save leaves the editor open with the changes as typed.
+    QCOMPARE(editor->isVisible(), true);
+    QCOMPARE(editor->ui->Edit2->text(), QString("改名"));
 }
 
 QTEST_MAIN(TestMemberList)

@@ -100,6 +100,7 @@ private slots:
     void lastChangedFilterDecides();
     void picksForEveryFlaggedScreen_data();
     void picksForEveryFlaggedScreen();
+    void answersAndClicksInFixedOrder();
     void doubleClickOnEmptyGridIsIgnored();
 
     void promptAnswersEveryFlaggedScreen();
@@ -219,6 +220,30 @@ void TestMemberPicker::picksForEveryFlaggedScreen()
     QVERIFY(picker->ui->edtUserCard->text().isEmpty());
     QCOMPARE(picker->DataSource1->rowCount(), 0);
     QVERIFY(!picker->isVisible());
+}
+
+void TestMemberPicker::answersAndClicksInFixedOrder()
+{
+    ProgramFixture f;
+    addMember(f, "C1", "甲");
+    f.signIn();
+    WaitingScreen *query = addWaiting<QLineEdit>(f, "FrmServiceInfoQuery", "lbl_QueryFlag", "edt_UserCard", "btnQuery");
+    WaitingScreen *count = addWaiting<QLineEdit>(f, "FrmAddCardCount", "lbl_QueryFlag", "edtUserCard", "btnScan");
+    count->flag->setText("1");
+    query->flag->setText("1");
+    // Each click notes which screens hold the card at that moment.
+    QStringList events;
+    const auto note = [&](const QString &button) {
+        events << button + ":" + count->answerText() + "/" + query->answerText();
+    };
+    QObject::connect(count->screen->findChild<QPushButton *>("btnScan"), &QPushButton::clicked, [&] { note("btnScan"); });
+    QObject::connect(query->screen->findChild<QPushButton *>("btnQuery"), &QPushButton::clicked, [&] { note("btnQuery"); });
+    TFrmQueryUserInfo *picker = f.registry().FrmQueryUserInfo;
+    picker->show();
+
+    pick(picker, 0);
+
+    QCOMPARE(events, QStringList({"btnScan:C1/", "btnQuery:C1/C1"}));
 }
 
 void TestMemberPicker::doubleClickOnEmptyGridIsIgnored()

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -111,8 +112,10 @@ void compareClosing(const QList<print::PrintedText> &texts, int timeY, const QSt
     QCOMPARE(texts.size() >= 3, true);
     const print::PrintedText &time = texts.at(texts.size() - 3);
     QCOMPARE(time.y, timeY);
-    QVERIFY2(time.text.startsWith(literalIndent + QStringLiteral("时间：")), qPrintable(time.text));
-    QCOMPARE(time.text.size(), literalIndent.size() + 3 + 19);
+    // The clock leaves out a time of exactly midnight.
+    const QRegularExpression timeLine("^" + literalIndent + QStringLiteral("时间：")
+                                      + "\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}:\\d{2})?$");
+    QVERIFY2(timeLine.match(time.text).hasMatch(), qPrintable(time.text));
     QCOMPARE(texts.at(texts.size() - 2).y, timeY + 30);
     QCOMPARE(texts.at(texts.size() - 2).text, credit);
     QCOMPARE(texts.last().y, timeY + 330);
@@ -141,7 +144,8 @@ private slots:
 
     void recorderFailsWhenTold();
     void printerSurfaceWithoutPrinter();
-    void pdfSurfaceWritesFile();
+    void pdfSurfaceFitsThePaper_data();
+    void pdfSurfaceFitsThePaper();
 };
 
 void TestReceipt::add0Pads_data()
@@ -316,19 +320,47 @@ void TestReceipt::printerSurfaceWithoutPrinter()
     }
 }
 
-void TestReceipt::pdfSurfaceWritesFile()
+void TestReceipt::pdfSurfaceFitsThePaper_data()
 {
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("millimetres");
+    QTest::addColumn<int>("saleLines");
+    QTest::newRow("58 mm") << int(receipt::Paper::Mm58) << 58 << 3;
+    QTest::newRow("80 mm") << int(receipt::Paper::Mm80) << 80 << 3;
+    QTest::newRow("long sale on 58 mm") << int(receipt::Paper::Mm58) << 58 << 40;
+}
+
+// The page is as wide as the roll and reaches past the paper feed, however many lines the sale has.
+void TestReceipt::pdfSurfaceFitsThePaper()
+{
+    QFETCH(int, paper);
+    QFETCH(int, millimetres);
+    QFETCH(int, saleLines);
     ProgramFixture f;
     f.signIn();
     arrangeSale(f.database());
+    for (int line = 3; line < saleLines; ++line)
+        f.database().exec("insert into S_SaleDetail (SaleID, UserID, ProSortID, ProName, ProSalePrice, ProShuliang) "
+                          "values (1, 1, 1, '衬衫', 88.5, 1)");
     const QString file = f.database().folder() + "/receipt.pdf";
-    const auto surface = print::makePdfSurface(file);
+    const auto surface = print::makePdfSurface(file, millimetres);
     db::DataSet query;
     receipt::printCopy(*surface, query, screens().LoginForm->ADOConnection1,
-                       receipt::Style::basketPayment(receipt::Paper::Mm80), basketInput());
+                       receipt::Style::basketPayment(receipt::Paper(paper)), basketInput());
     QFile pdf(file);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
-    QCOMPARE(pdf.read(4), QByteArray("%PDF"));
+    const QByteArray content = pdf.readAll();
+    QVERIFY(content.startsWith("%PDF"));
+    const QRegularExpressionMatch box =
+        QRegularExpression("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]").match(QString::fromLatin1(content));
+    QVERIFY(box.hasMatch());
+    QCOMPARE(content.count("/MediaBox"), 1);   // one page
+    constexpr double PointsPerMillimetre = 72 / 25.4;
+    QVERIFY(qAbs(box.captured(1).toDouble() - millimetres * PointsPerMillimetre) < 1);
+    // The paper feed's full stop, 330 dots below the time line, is the lowest text.
+    const int lastTextY = 218 + 60 * saleLines + 150 + 90 + 30 + 330;
+    const double pageDots = box.captured(2).toDouble() / 72 * print::LayoutDotsPerInch;
+    QVERIFY2(pageDots > lastTextY + 25 && pageDots < lastTextY + 100, qPrintable(box.captured(2)));
 }
 
 QTEST_MAIN(TestReceipt)

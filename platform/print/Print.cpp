@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
+#include <cmath>
 
 namespace print {
 
@@ -20,96 +22,137 @@ Surface::~Surface() = default;
 void Surface::setFontName(const QString &name)
 {
     m_font.name = name;
-    fontChanged();
 }
 
 void Surface::setFontSize(int points)
 {
     m_font.size = points;
-    fontChanged();
 }
 
 void Surface::setBold(bool bold)
 {
     m_font.bold = bold;
-    fontChanged();
 }
 
 namespace {
 
-// Draws on a QPrinter; the subclasses only decide which printer and page.
+// Keeps the texts of a document and draws them on a QPrinter when the document ends, so the page
+// can be chosen once the document's length is known. The subclasses only decide which printer
+// and page.
 class PainterSurface : public Surface {
 public:
     void beginDocument() override
     {
-        prepare(m_printer);
-        if (!m_painter.begin(&m_printer))
-            throw PrintError(QStringLiteral("无法开始打印：%1").arg(m_printer.printerName()));
-        fontChanged();
+        checkReady();
+        m_texts.clear();
+        m_open = true;
     }
 
     void endDocument() override
     {
-        if (m_painter.isActive())
-            m_painter.end();
+        if (!m_open)
+            return;
+        m_open = false;
+        draw();
     }
 
     void textOut(int x, int y, const QString &text) override
     {
-        if (!m_painter.isActive())
+        if (!m_open)
             throw PrintError(QStringLiteral("打印文档尚未开始"));
-        // Positions name the text's top-left corner, as the printer canvas placed it.
-        m_painter.drawText(x, y + QFontMetrics(m_painter.font()).ascent(), text);
+        m_texts.append(PrintedText{x, y, text, font()});
     }
 
 protected:
-    virtual void prepare(QPrinter &printer) = 0;
-
-    void fontChanged() override
-    {
-        if (!m_painter.isActive())
-            return;
-        QFont qfont(font().name);
-        qfont.setPointSize(font().size);
-        qfont.setBold(font().bold);
-        m_painter.setFont(qfont);
-    }
+    virtual void checkReady() {}
+    // Chooses the printer and its page for a document that reaches down to `bottom` dots.
+    virtual void prepare(QPrinter &printer, int bottom) = 0;
 
 private:
-    QPrinter m_printer{QPrinter::HighResolution};
-    QPainter m_painter;
+    // Room below a line's position for the line itself: its height with the leading.
+    static int lineHeight(const Font &font) { return font.size * LayoutDotsPerInch * 3 / (72 * 2); }
+
+    int bottom() const
+    {
+        int lowest = 0;
+        for (const PrintedText &text : m_texts)
+            lowest = std::max(lowest, text.y + lineHeight(text.font));
+        return lowest;
+    }
+
+    void draw()
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        prepare(printer, bottom());
+        QPainter painter;
+        if (!painter.begin(&printer))
+            throw PrintError(QStringLiteral("无法开始打印：%1").arg(printer.printerName()));
+        const double scale = printer.resolution() / double(LayoutDotsPerInch);
+        painter.scale(scale, scale);
+        const double pageHeight = printer.pageLayout().paintRectPixels(printer.resolution()).height() / scale;
+        int pageTop = 0;
+        for (const PrintedText &text : m_texts) {
+            if (text.y - pageTop + lineHeight(text.font) > pageHeight && text.y > pageTop) {
+                printer.newPage();
+                pageTop = text.y;
+            }
+            painter.setFont(qfont(text.font, scale));
+            // Positions name the text's top-left corner, as the printer canvas placed it.
+            painter.drawText(text.x, text.y - pageTop + painter.fontMetrics().ascent(), text.text);
+        }
+        painter.end();
+    }
+
+    // Point sizes are shrunk by the scale the painter applies again, so they come out in points.
+    static QFont qfont(const Font &font, double scale)
+    {
+        QFont result(font.name);
+        result.setPointSizeF(font.size / scale);
+        result.setBold(font.bold);
+        return result;
+    }
+
+    QList<PrintedText> m_texts;
+    bool m_open = false;
 };
 
 class DefaultPrinterSurface : public PainterSurface {
 protected:
-    void prepare(QPrinter &printer) override
+    void checkReady() override
     {
-        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        if (info.isNull())
+        if (QPrinterInfo::defaultPrinter().isNull())
             throw PrintError(noPrinterText());
-        printer.setPrinterName(info.printerName());
+    }
+
+    void prepare(QPrinter &printer, int) override
+    {
+        printer.setPrinterName(QPrinterInfo::defaultPrinter().printerName());
         printer.setOutputFormat(QPrinter::NativeFormat);
     }
 };
 
 class PdfSurface : public PainterSurface {
 public:
-    explicit PdfSurface(QString file) : m_file(std::move(file)) {}
+    PdfSurface(QString file, int paperMillimetres) : m_file(std::move(file)), m_paperMillimetres(paperMillimetres) {}
 
 protected:
-    void prepare(QPrinter &printer) override
+    void prepare(QPrinter &printer, int bottom) override
     {
-        // A thermal receipt printer draws about 203 dots per inch on a roll 80 mm wide.
-        constexpr int ReceiptDotsPerInch = 203;
+        constexpr double PointsPerInch = 72;
+        constexpr double MillimetresPerInch = 25.4;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(m_file);
-        printer.setResolution(ReceiptDotsPerInch);
-        printer.setPageSize(QPageSize(QSizeF(80, 200), QPageSize::Millimeter));
+        printer.setResolution(LayoutDotsPerInch);
+        // Page sizes are kept in whole points: rounded up, the last line stays on the page.
+        const QSizeF size(m_paperMillimetres * PointsPerInch / MillimetresPerInch,
+                          std::ceil(bottom * PointsPerInch / LayoutDotsPerInch));
+        printer.setPageSize(QPageSize(size, QPageSize::Point));
         printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     }
 
 private:
     QString m_file;
+    int m_paperMillimetres;
 };
 
 class NoPrinterSurface : public Surface {
@@ -125,7 +168,10 @@ SurfaceScript *g_script = nullptr;
 
 std::unique_ptr<Surface> makePrinterSurface() { return std::make_unique<DefaultPrinterSurface>(); }
 
-std::unique_ptr<Surface> makePdfSurface(const QString &file) { return std::make_unique<PdfSurface>(file); }
+std::unique_ptr<Surface> makePdfSurface(const QString &file, int paperMillimetres)
+{
+    return std::make_unique<PdfSurface>(file, paperMillimetres);
+}
 
 RecordingSurface::RecordingSurface(QList<RecordedDocument> &documents) : m_documents(documents) {}
 

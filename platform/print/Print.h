@@ -40,18 +40,20 @@ public:
     void setBold(bool bold);
     const Font &font() const { return m_font; }
 
-protected:
-    virtual void fontChanged() {}
-
 private:
     Font m_font;
 };
 
+// Positions are dots of a receipt printer: whatever the real device's resolution, one unit is
+// drawn as 1/203 inch, so the lines keep their spacing against fonts given in points.
+constexpr int LayoutDotsPerInch = 203;
+
 // The system's default printer. Beginning a document without an installed printer raises
-// PrintError.
+// PrintError; a document taller than the printer's page goes on over the next pages.
 std::unique_ptr<Surface> makePrinterSurface();
-// A PDF file in the resolution of a receipt printer, for looking at what would be printed.
-std::unique_ptr<Surface> makePdfSurface(const QString &file);
+// A PDF file of a receipt roll the given millimetres wide, as long as the document, for looking
+// at what would be printed.
+std::unique_ptr<Surface> makePdfSurface(const QString &file, int paperMillimetres);
 
 struct PrintedText {
     int x = 0;
