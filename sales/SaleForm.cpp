@@ -237,14 +237,19 @@ void TSaleForm::showMember(const db::DataSet &member)
     for (const auto &[label, column] : memberFields())
         label->setText(member.fieldByName(column).asString());
     CurUserID = member.fieldByName("User_ID").asInteger();
+    // The grid, total and payment follow the member shown: a basket left by the card before
+    // must never be shown or paid under this one.
+    SaleGridSQL = basketQuery(CurUserID);
+    ShowGrid();
     if (!rtl::trim(ui->Label16->text()).isEmpty())
         ui->ComboBox1->setFocus();
 }
 
 double TSaleForm::discountRate() const
 {
-    // Without any discount rate the price stands as typed.
-    if (ui->ComboBox5->count() == 0)
+    // Without a chosen rate (none listed, or blanked by the payment for the next customer)
+    // the price stands as typed.
+    if (ui->ComboBox5->currentIndex() < 0)
         return 1;
     return rtl::strToFloat(ui->ComboBox5->currentText());
 }
@@ -498,14 +503,14 @@ void TSaleForm::setDefaultButton(QPushButton *button)
     ui->BitBtn2->setDefault(button == ui->BitBtn2);
 }
 
+// Enter and exit handlers run only when the focus moves between this window's controls, not
+// when it comes back from a message box or another window.
 void TSaleForm::UserCardOnEnter() { setDefaultButton(ui->BitBtn1); }
 
 void TSaleForm::UserCardOnExit() { setDefaultButton(ui->BitBtn2); }
 
 void TSaleForm::ProNameOnEnter() { setDefaultButton(ui->BitBtn2); }
 
-// Enter and exit handlers run only when the focus moves between this window's controls, not
-// when it comes back from a message box or another window.
 bool TSaleForm::IsNumeric(const QString &text) { return onlyCharacters(text, true); }
 
 bool TSaleForm::IsInteger(const QString &text) { return onlyCharacters(text, false); }

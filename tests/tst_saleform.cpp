@@ -97,6 +97,10 @@ private slots:
     void giveUp();
     void payOpensDialogOnlyForBasket();
     void payingPostsAndResets();
+    void anotherCardShowsItsOwnBasket();
+    void payingAfterCardChangePostsOnlyThatMember();
+    void nextSaleAfterPostingComputesPrices();
+    void historyNeedsMember();
     void resetAfterPosting();
     void closingDeletesBasket();
     void closeBusinessFormsDeletesBasket();
@@ -265,6 +269,7 @@ void TestSaleForm::showFillsListsAndSettings()
     QCOMPARE(sale->ui->LabelMoneyAll->text(), QString("0.00"));
     QCOMPARE(sale->ui->EditProShuliang->text(), QString("1"));
     QCOMPARE(sale->ui->lbl_CardPwdFlag->text(), QString("0"));
+    QCOMPARE(focusedName(sale), QString("UserCard"));
     QVERIFY(sale->ui->BitBtn1->isDefault());
     QCOMPARE(sale->BasketModel->titles(),
              QStringList({"序号", "类别", "产品", "价格", "打折价", "积分", "数量", "总价格", "总积分", "品牌",
@@ -621,6 +626,109 @@ void TestSaleForm::payingPostsAndResets()
     QCOMPARE(sale->BasketModel->rowCount(), 0);
     QCOMPARE(sale->ui->LabelMoneyAll->text(), QString("0.00"));
     QCOMPARE(sale->ui->JifenAll->text(), QString("0.00"));
+}
+
+void TestSaleForm::anotherCardShowsItsOwnBasket()
+{
+    ProgramFixture f;
+    addMember(f, "A001");
+    const int second = addMember(f, "B002");
+    TSaleForm *sale = openSale(f);
+    settings().JifenSeting = 100;
+    acceptCard(sale, "A001");
+    addLine(sale, "上衣", "80", "1");
+
+    acceptCard(sale, "B002");
+
+    // The grid and total belong to the member shown, never to the one before.
+    QCOMPARE(sale->SaleGridSQL, TSaleForm::basketQuery(second));
+    QCOMPARE(sale->BasketModel->rowCount(), 0);
+    QCOMPARE(sale->ui->LabelMoneyAll->text(), QString("0.00"));
+    QCOMPARE(sale->ui->JifenAll->text(), QString("0.00"));
+
+    acceptCard(sale, "A001");   // lines left on an earlier card come back with it
+    QCOMPARE(sale->BasketModel->rowCount(), 1);
+    QCOMPARE(sale->BasketModel->text(0, 2), QString("上衣"));
+    QCOMPARE(sale->ui->LabelMoneyAll->text(), QString("80.00"));
+    QCOMPARE(sale->ui->JifenAll->text(), QString("80.00"));
+}
+
+void TestSaleForm::payingAfterCardChangePostsOnlyThatMember()
+{
+    ProgramFixture f;
+    const int first = addMember(f, "A001");
+    const int second = addMember(f, "B002");
+    TSaleForm *sale = openSale(f);
+    settings().JifenSeting = 100;
+    acceptCard(sale, "A001");
+    addLine(sale, "上衣", "80", "1");
+    acceptCard(sale, "B002");
+    ui::MessageScript messages;
+    ui::ModalScript modal([](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>("edt_Cash")->setText("100");
+        dialog->findChild<QPushButton *>("BtnOk")->click();
+    });
+
+    sale->ui->BitBtn5->click();     // the shown member has nothing in the basket
+    QVERIFY(modal.opened().isEmpty());
+    addLine(sale, "帽子", "50", "1");
+    sale->ui->BitBtn5->click();
+
+    QCOMPARE(modal.opened(), QStringList{"PayType_Frm"});
+    QCOMPARE(f.database().scalar("select group_concat(UserID||'|'||PriceAll) from S_Sale"),
+             QString::number(second) + "|50.0");
+    QCOMPARE(f.database().scalar("select group_concat(ProName) from S_SaleDetail"), QString("帽子"));
+    QCOMPARE(f.database().scalar("select group_concat(UserID||'|'||ProName) from S_Order"),
+             QString::number(first) + "|上衣");
+    QCOMPARE(f.database().scalar("select User_MoneyAll from User_Info where User_ID = " + QString::number(first)),
+             QString("1000"));
+}
+
+void TestSaleForm::nextSaleAfterPostingComputesPrices()
+{
+    ProgramFixture f;
+    addMember(f, Card);
+    TSaleForm *sale = openSale(f);
+    settings().JifenSeting = 100;
+    acceptCard(sale, Card);
+    addLine(sale, "上衣", "80", "1");
+    ui::MessageScript messages;
+    ui::ModalScript modal([](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>("edt_Cash")->setText("80");
+        dialog->findChild<QPushButton *>("BtnOk")->click();
+    });
+    sale->ui->BitBtn5->click();
+    messages.clear();
+
+    // The posting blanks the discount choice; typing the next price must not fail on it.
+    acceptCard(sale, Card);
+    sale->ui->EditProPrice->setText("120");
+
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(sale->ui->EditProSalePrice->text(), QString("120"));
+    QCOMPARE(sale->ui->EditProJIfen->text(), QString("120"));
+    const int rate = sale->ui->ComboBox5->findText("0.85");
+    sale->ui->ComboBox5->setCurrentIndex(rate);
+    emit sale->ui->ComboBox5->activated(rate);
+    QCOMPARE(sale->ui->EditProSalePrice->text(), QString("102"));
+}
+
+void TestSaleForm::historyNeedsMember()
+{
+    ProgramFixture f;
+    addMember(f, Card);
+    TSaleForm *sale = openSale(f);
+    // A build without the inquiry screen: it is not found under its name.
+    if (QWidget *inquiry = f.registry().byName("ViewForm"))
+        inquiry->setObjectName("ViewFormMissing");
+    ui::MessageScript messages;
+
+    sale->ui->BtnView->click();     // no member shown: nothing happens
+    QVERIFY(messages.texts().isEmpty());
+    acceptCard(sale, Card);
+    sale->ui->BtnView->click();
+
+    QCOMPARE(messages.texts(), QStringList{"此功能在本版本中暂不可用！"});
 }
 
 void TestSaleForm::resetAfterPosting()
