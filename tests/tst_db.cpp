@@ -104,8 +104,7 @@ QString TestDb::scalar(const QString &sql) { return m_database->scalar(sql); }
 
 int TestDb::addMember(const QString &card, const QString &name)
 {
-    m_database->exec(QString("INSERT INTO User_Info (User_Card, User_Name) VALUES ('%1', '%2')").arg(card, name));
-    return m_database->count("SELECT max(User_ID) FROM User_Info");
+    return m_database->addMember(card, {{"User_Name", name}});
 }
 
 void TestDb::openingNeverCreatesTheFile_data()

@@ -21,11 +21,9 @@ const QString Apostrophe = QString(QChar(0x2019));
 void addMember(ProgramFixture &f, const QString &card, const QString &name, double moneyAll = 0,
                const QString &birthday = "1988-1-1", const QString &sex = "女")
 {
-    f.database().exec(QString("insert into User_Info (User_Card, User_Name, User_Sex, User_Brithday, User_Date, "
-                              "User_MoneyAll, User_Work, User_CardPWD) values ('%1', '%2', '%3', '%4', '2999-01-01', "
-                              "%5, '教师', 'old')")
-                          .arg(card, name, sex, birthday)
-                          .arg(moneyAll));
+    f.database().addMember(card, {{"User_Name", name}, {"User_Sex", sex}, {"User_Brithday", birthday},
+                                  {"User_Date", "2999-01-01"}, {"User_MoneyAll", moneyAll},
+                                  {"User_Work", "教师"}, {"User_CardPWD", "old"}});
 }
 
 QString keyOf(ProgramFixture &f, const QString &card)

@@ -65,7 +65,7 @@ QStringList gridColumn(const TFrmQueryUserInfo *picker, int column)
 
 void addMember(ProgramFixture &f, const QString &card, const QString &name)
 {
-    f.database().exec("insert into User_Info (User_Card, User_Name) values ('" + card + "', '" + name + "')");
+    f.database().addMember(card, {{"User_Name", name}});
 }
 
 // Picks the member shown in the given row by double-clicking it.

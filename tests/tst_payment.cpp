@@ -7,6 +7,7 @@
 #include "platform/ui/Ui.h"
 #include "sales/PayTypeForm.h"
 #include "sales/SaleForm.h"
+#include "tests/support/SaleSteps.h"
 #include "tests/support/TestSupport.h"
 #include "ui_PayType_Frm.h"
 #include "ui_SaleForm.h"
@@ -28,9 +29,8 @@ const QString PrintFailed = QStringLiteral("打印小票错误，请查看小票
 void addMember(ProgramFixture &f, const QString &card, const QString &balance,
                const QString &points = "10", const QString &money = "1000")
 {
-    f.database().exec("insert into User_Info (User_Card, User_Name, User_Date, User_Stop, User_ChuZhi, "
-                      "User_Num, User_MoneyAll) values ('" + card + "', '王芳', '2999-01-01', 0, "
-                      + balance + ", " + points + ", " + money + ")");
+    f.database().addMember(card, {{"User_Name", "王芳"}, {"User_Date", "2999-01-01"}, {"User_Stop", 0},
+                                  {"User_ChuZhi", balance}, {"User_Num", points}, {"User_MoneyAll", money}});
 }
 
 // Signs in, shows the sale screen and accepts the card of a member with the given balance.
@@ -38,22 +38,9 @@ TSaleForm *saleFor(ProgramFixture &f, const QString &balance, const QString &poi
                    const QString &money = "1000")
 {
     addMember(f, "C001", balance, points, money);
-    f.signIn();
-    TSaleForm *sale = f.registry().SaleForm;
-    sale->show();
-    sale->ui->UserCard->setText(QStringLiteral("C001"));
-    sale->ui->BitBtn1->click();
+    TSaleForm *sale = openSale(f);
+    acceptCard(sale, QStringLiteral("C001"));
     return sale;
-}
-
-void addLine(TSaleForm *sale, const QString &name, const QString &price, const QString &quantity = "1",
-             const QString &note = {})
-{
-    sale->ui->EditProName->setText(name);
-    sale->ui->EditProPrice->setText(price);
-    sale->ui->EditProShuliang->setText(quantity);
-    sale->ui->EditOrderOther->setText(note);
-    sale->ui->BitBtn2->click();
 }
 
 // Opens the payment dialog with the sale screen's pay button; it stays shown for the test.

@@ -8,6 +8,7 @@
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 #include "sales/SaleForm.h"
+#include "tests/support/SaleSteps.h"
 #include "tests/support/TestSupport.h"
 #include "ui_SaleForm.h"
 
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -28,36 +30,9 @@ QString dateTimeText(const QDateTime &moment) { return moment.toString("yyyy-MM-
 int addMember(ProgramFixture &f, const QString &card, const QString &expiry = "2999-01-01",
               int stop = 0, const QString &password = {})
 {
-    f.database().exec("insert into User_Info (User_Card, User_Name, User_Sex, User_Date, User_Stop, "
-                      "User_CardPWD, User_ChuZhi, User_Num, User_MoneyAll, User_Tel) values ('"
-                      + card + "', '王芳', '女', '" + expiry + "', " + QString::number(stop) + ", '"
-                      + password + "', 88.5, 120, 1000, '0571-1234')");
-    return f.database().count("select max(User_ID) from User_Info");
-}
-
-TSaleForm *openSale(ProgramFixture &f)
-{
-    f.signIn();
-    TSaleForm *sale = f.registry().SaleForm;
-    sale->show();
-    return sale;
-}
-
-void acceptCard(TSaleForm *sale, const QString &card)
-{
-    sale->ui->UserCard->setText(card);
-    sale->ui->BitBtn1->click();
-}
-
-// Types the line as the operator would: the price computes the discounted price and points.
-void addLine(TSaleForm *sale, const QString &name, const QString &price, const QString &quantity,
-             const QString &note = {})
-{
-    sale->ui->EditProName->setText(name);
-    sale->ui->EditProPrice->setText(price);
-    sale->ui->EditProShuliang->setText(quantity);
-    sale->ui->EditOrderOther->setText(note);
-    sale->ui->BitBtn2->click();
+    return f.database().addMember(card, {{"User_Name", "王芳"}, {"User_Sex", "女"}, {"User_Date", expiry},
+                                         {"User_Stop", stop}, {"User_CardPWD", password}, {"User_ChuZhi", 88.5},
+                                         {"User_Num", 120}, {"User_MoneyAll", 1000}, {"User_Tel", "0571-1234"}});
 }
 
 // Answers the card password prompt by its controls: "confirm" with a typed text, or "cancel".
@@ -69,6 +44,15 @@ void answerPrompt(QWidget *prompt, const QString &action, const QString &typed)
     } else {
         prompt->findChild<QPushButton *>("btnClose")->click();
     }
+}
+
+// Answers the payment dialog by paying the given cash and pressing OK.
+std::function<void(QWidget *)> payingCash(const QString &cash)
+{
+    return [cash](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>("edt_Cash")->setText(cash);
+        dialog->findChild<QPushButton *>("BtnOk")->click();
+    };
 }
 
 } // namespace
@@ -611,10 +595,7 @@ void TestSaleForm::payingPostsAndResets()
     acceptCard(sale, Card);
     addLine(sale, "上衣", "80", "2");
     ui::MessageScript messages;
-    ui::ModalScript modal([](QWidget *dialog) {
-        dialog->findChild<QLineEdit *>("edt_Cash")->setText("200");
-        dialog->findChild<QPushButton *>("BtnOk")->click();
-    });
+    ui::ModalScript modal(payingCash("200"));
 
     sale->ui->BitBtn5->click();
 
@@ -664,10 +645,7 @@ void TestSaleForm::payingAfterCardChangePostsOnlyThatMember()
     addLine(sale, "上衣", "80", "1");
     acceptCard(sale, "B002");
     ui::MessageScript messages;
-    ui::ModalScript modal([](QWidget *dialog) {
-        dialog->findChild<QLineEdit *>("edt_Cash")->setText("100");
-        dialog->findChild<QPushButton *>("BtnOk")->click();
-    });
+    ui::ModalScript modal(payingCash("100"));
 
     sale->ui->BitBtn5->click();     // the shown member has nothing in the basket
     QVERIFY(modal.opened().isEmpty());
@@ -693,10 +671,7 @@ void TestSaleForm::nextSaleAfterPostingComputesPrices()
     acceptCard(sale, Card);
     addLine(sale, "上衣", "80", "1");
     ui::MessageScript messages;
-    ui::ModalScript modal([](QWidget *dialog) {
-        dialog->findChild<QLineEdit *>("edt_Cash")->setText("80");
-        dialog->findChild<QPushButton *>("BtnOk")->click();
-    });
+    ui::ModalScript modal(payingCash("80"));
     sale->ui->BitBtn5->click();
     messages.clear();
 

@@ -11,6 +11,19 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QUuid>
+#include <utility>
+
+namespace {
+
+// A defaulted text argument means a blank field, as a screen stores it, not NULL.
+QVariant storedValue(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+        return QStringLiteral("");
+    return value;
+}
+
+} // namespace
 
 TempDatabase::TempDatabase()
     : m_previousFolder(QDir::currentPath()),
@@ -49,6 +62,22 @@ QString TempDatabase::scalar(const QString &sql) const
 }
 
 int TempDatabase::count(const QString &sql) const { return scalar(sql).toInt(); }
+
+int TempDatabase::addMember(const QString &card, const QVariantMap &columns) const
+{
+    QVariantMap row = columns;
+    row.insert(QStringLiteral("User_Card"), card);
+    const QStringList placeholders(row.size(), QStringLiteral("?"));
+    const QString sql = "insert into User_Info (" + row.keys().join(", ") + ") values ("
+                        + placeholders.join(", ") + ")";
+    QSqlQuery query(QSqlDatabase::database(m_connectionName));
+    query.prepare(sql);
+    for (const QVariant &value : std::as_const(row))
+        query.addBindValue(storedValue(value));
+    if (!query.exec())
+        qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+    return query.lastInsertId().toInt();
+}
 
 ProgramFixture::ProgramFixture()
     : m_database(std::make_unique<TempDatabase>()), m_registry(std::make_unique<Registry>())

@@ -3,6 +3,7 @@
 // the test runs (the program finds its database there), and a signed-in screen registry.
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariantMap>
 #include <memory>
 
 class Registry;
@@ -23,6 +24,9 @@ public:
     // The first column of the first row of a query, as text ("" when there is none).
     QString scalar(const QString &sql) const;
     int count(const QString &sql) const;
+    // Inserts a member with the given card and further User_Info columns (values bound, a null
+    // text stored as '' like a blank field) and returns its User_ID.
+    int addMember(const QString &card, const QVariantMap &columns = {}) const;
 
 private:
     QTemporaryDir m_dir;
