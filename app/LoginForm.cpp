@@ -10,6 +10,8 @@
 #include "ui_LoginForm.h"
 
 
+db::Connection *sharedConnection() { return &screens().LoginForm->ADOConnection1; }
+
 TLoginForm::TLoginForm(QWidget *parent) : ui::Form(parent), ui(std::make_unique<Ui::TLoginForm>())
 {
     ui->setupUi(this);
@@ -36,9 +38,7 @@ void TLoginForm::LoginFormOnShow()
     ui->Label1->setText(AppTitle);
     connectDatabase();
     try {
-        ADODataSet2.setConnection(&ADOConnection1);
-        ADODataSet2.close();
-        ADODataSet2.setCommandText(QStringLiteral("select * from DataSeting "));
+        ADODataSet2.prepare(&ADOConnection1, QStringLiteral("select * from DataSeting "));
         ADODataSet2.open();
         if (!ADODataSet2.eof())
             loadSettings(ADODataSet2);
@@ -99,10 +99,8 @@ void TLoginForm::BtnOkClick()
         ui->edtUserPWD->setFocus();
         return;
     }
-    ADODataSet1.setConnection(&ADOConnection1);
-    ADODataSet1.close();
-    ADODataSet1.setCommandText("Select * from admin where admin_name = '" + name
-                               + "' and admin_pwd = '" + password + "'");
+    ADODataSet1.prepare(&ADOConnection1, "Select * from admin where admin_name = '" + name
+                                             + "' and admin_pwd = '" + password + "'");
     ADODataSet1.open();
     if (ADODataSet1.eof()) {
         ui::showMessage(QStringLiteral("操作员或密码输入不正确，请重试！"));

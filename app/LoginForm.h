@@ -8,6 +8,9 @@ namespace Ui {
 class TLoginForm;
 }
 
+// The program's one connection, owned by the login window; every screen's statements run on it.
+db::Connection *sharedConnection();
+
 // The sign-in window. It owns the program's one database connection, loads the settings row
 // and keeps the signed-in operator in its hidden labels, which every other screen reads.
 class TLoginForm : public ui::Form {

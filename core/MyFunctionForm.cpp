@@ -1,7 +1,6 @@
 #include "core/MyFunctionForm.h"
 
 #include "app/LoginForm.h"
-#include "app/Registry.h"
 
 QString escapeSql(const QString &text)
 {
@@ -40,11 +39,9 @@ int TMyFunctionForm::idByName(const QString &table, const QString &nameColumn,
 {
     if (name.isEmpty())
         return 0;
-    ADODataSet1.setConnection(&screens().LoginForm->ADOConnection1);
-    ADODataSet1.close();
     // A name holding an apostrophe still finds its row instead of breaking the statement.
-    ADODataSet1.setCommandText("Select * from " + table + " where " + nameColumn + "='"
-                               + escapeSql(name) + "' ");
+    ADODataSet1.prepare(sharedConnection(), "Select * from " + table + " where " + nameColumn + "='"
+                                                + escapeSql(name) + "' ");
     ADODataSet1.open();
     if (ADODataSet1.eof())
         return 0;

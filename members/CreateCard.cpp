@@ -1,6 +1,7 @@
 #include "members/CreateCard.h"
 
 #include "app/Constants.h"
+#include "app/LoginForm.h"
 #include "core/Settings.h"
 #include "members/MemberCommon.h"
 #include "platform/rtl/Rtl.h"
@@ -148,9 +149,7 @@ bool TCreateCard::birthdayAccepted(Entries &entries)
 
 bool TCreateCard::cardIsNew(const QString &card)
 {
-    ADODataSet2.setConnection(members::connection());
-    ADODataSet2.close();
-    ADODataSet2.setCommandText("select * from User_Info where User_Card='" + card + "'");
+    ADODataSet2.prepare(sharedConnection(), "select * from User_Info where User_Card='" + card + "'");
     ADODataSet2.open();
     if (ADODataSet2.eof())
         return true;
@@ -159,10 +158,8 @@ bool TCreateCard::cardIsNew(const QString &card)
 
 void TCreateCard::insertMember(const Entries &entries)
 {
-    ADOTableInput.setConnection(members::connection());
-    ADOTableInput.close();
     // A query that matches no row: appending needs the columns, not the members already stored.
-    ADOTableInput.setCommandText(QStringLiteral("select * from User_Info where User_ID=0"));
+    ADOTableInput.prepare(sharedConnection(), QStringLiteral("select * from User_Info where User_ID=0"));
     ADOTableInput.open();
     ADOTableInput.insert();
     ADOTableInput.setField("User_Card", entries.card);

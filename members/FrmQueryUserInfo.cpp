@@ -1,5 +1,6 @@
 #include "members/FrmQueryUserInfo.h"
 
+#include "app/LoginForm.h"
 #include "app/Registry.h"
 #include "members/MemberCommon.h"
 #include "platform/rtl/Rtl.h"
@@ -65,9 +66,7 @@ void TFrmQueryUserInfo::edtUserNameChange() { showUsers(likeFilter("User_Name", 
 
 void TFrmQueryUserInfo::showUsers(const QString &condition)
 {
-    ADODataSet1.setConnection(members::connection());
-    ADODataSet1.close();
-    ADODataSet1.setCommandText(PickerSelect + condition);
+    ADODataSet1.prepare(sharedConnection(), PickerSelect + condition);
     ADODataSet1.open();
     DataSource1->load(ADODataSet1);
     if (DataSource1->rowCount() > 0)
@@ -97,9 +96,8 @@ void TFrmQueryUserInfo::DBGrid1DblClick()
 
 QString TFrmQueryUserInfo::cardOfMember(const QString &key)
 {
-    ADODataSet2.setConnection(members::connection());
-    ADODataSet2.close();
-    ADODataSet2.setCommandText(PickerSelect + " where User_ID = " + QString::number(rtl::strToInt(key)));
+    ADODataSet2.prepare(sharedConnection(),
+                        PickerSelect + " where User_ID = " + QString::number(rtl::strToInt(key)));
     ADODataSet2.open();
     return rtl::trim(ADODataSet2.fieldByName(QStringLiteral("卡号")).asString());
 }

@@ -1,7 +1,6 @@
 #include "members/MemberCommon.h"
 
 #include "app/LoginForm.h"
-#include "app/Registry.h"
 #include "core/MyFunctionForm.h"
 #include "platform/db/Db.h"
 #include "platform/rtl/Rtl.h"
@@ -15,8 +14,6 @@
 namespace members {
 
 QString typedText(const QString &text) { return TMyFunctionForm::SafeSql(rtl::trim(text)); }
-
-db::Connection *connection() { return &screens().LoginForm->ADOConnection1; }
 
 bool refuse(const QString &message, QWidget *focus)
 {
@@ -37,9 +34,7 @@ bool refuseSelected(const QString &message, QLineEdit *selected, QWidget *focus)
 
 QStringList columnTexts(db::DataSet &dataSet, const QString &sql, const QString &column)
 {
-    dataSet.setConnection(connection());
-    dataSet.close();
-    dataSet.setCommandText(sql);
+    dataSet.prepare(sharedConnection(), sql);
     dataSet.open();
     QStringList texts;
     for (; !dataSet.eof(); dataSet.next())

@@ -20,9 +20,6 @@ namespace members {
 // A typed text as it may stand between the quotes of a statement: trimmed, "'" made "’".
 QString typedText(const QString &text);
 
-// The program's one connection, owned by the login window.
-db::Connection *connection();
-
 // Shows the refusal, puts the focus on the control and answers false, so a check can
 // "return refuse(...)".
 bool refuse(const QString &message, QWidget *focus);

@@ -90,9 +90,7 @@ void TMemberForm::ShowMemberGrid()
     const QString sql = listQuery();
     if (sql.isEmpty())
         return;
-    ADODataSet1.close();
-    ADODataSet1.setConnection(members::connection());
-    ADODataSet1.setCommandText(sql);
+    ADODataSet1.prepare(sharedConnection(), sql);
     ADODataSet1.open();
     loadGrid(ListWidths);
 }
@@ -142,9 +140,8 @@ void TMemberForm::BtnDeleteClick()
     const QString key = currentKey();
     if (key.isEmpty())
         return;
-    ADOQuery1.setConnection(members::connection());
-    ADOQuery1.close();
-    ADOQuery1.setCommandText("Delete from User_Info where User_id=" + QString::number(rtl::strToInt(key)));
+    ADOQuery1.prepare(sharedConnection(),
+                      "Delete from User_Info where User_id=" + QString::number(rtl::strToInt(key)));
     ADOQuery1.execute();
     ADODataSet1.open();
     loadGrid(widthsAfterDelete());

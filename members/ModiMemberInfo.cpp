@@ -58,9 +58,8 @@ void TModiMemberInfo::ModiMemberInfoOnShow()
     ui->Label6->setText(CaptionYaowei + "：");
     if (memberKeyText().isEmpty())
         return;
-    ADODataSet1.setConnection(members::connection());
-    ADODataSet1.close();
-    ADODataSet1.setCommandText("Select * from User_Info where User_ID=" + QString::number(memberKey()));
+    ADODataSet1.prepare(sharedConnection(),
+                        "Select * from User_Info where User_ID=" + QString::number(memberKey()));
     ADODataSet1.open();
     showMember();
     // An empty or unreadable birthday leaves the three boxes empty instead of failing the load.
@@ -141,9 +140,7 @@ void TModiMemberInfo::BtnOkClick()
     Entries entries = collectEntries();
     if (!entriesAccepted(entries))
         return;
-    ADOQuery1.setConnection(members::connection());
-    ADOQuery1.close();
-    ADOQuery1.setCommandText(updateStatement(entries, memberKey()));
+    ADOQuery1.prepare(sharedConnection(), updateStatement(entries, memberKey()));
     if (ADOQuery1.execute() == 0) {
         // The member was deleted while the editor was open: nothing was saved.
         ui::showMessage(QStringLiteral("该会员已不存在，修改没有保存！"));
@@ -225,10 +222,8 @@ bool TModiMemberInfo::passwordsAccepted(Entries &entries)
 
 bool TModiMemberInfo::cardIsFree(const QString &card, int key)
 {
-    ADODataSet3.setConnection(members::connection());
-    ADODataSet3.close();
-    ADODataSet3.setCommandText("Select * from User_Info Where User_Card='" + card + "' and User_id<>"
-                               + QString::number(key));
+    ADODataSet3.prepare(sharedConnection(), "Select * from User_Info Where User_Card='" + card
+                                                + "' and User_id<>" + QString::number(key));
     ADODataSet3.open();
     if (ADODataSet3.eof())
         return true;

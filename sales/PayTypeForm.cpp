@@ -145,13 +145,9 @@ QString TPayType_Frm::acceptedCard() const
     return rtl::trim(callerText("Label16"));
 }
 
-db::Connection &TPayType_Frm::connection() const { return screens().LoginForm->ADOConnection1; }
-
 void TPayType_Frm::openQuery(db::DataSet &query, const QString &sql)
 {
-    query.setConnection(&connection());
-    query.close();
-    query.setCommandText(sql);
+    query.prepare(sharedConnection(), sql);
     query.open();
 }
 
@@ -398,7 +394,7 @@ bool TPayType_Frm::refused(const QString &cash, const QString &card)
 qint64 TPayType_Frm::post()
 {
     // All of the sale lands or none of it does.
-    db::Transaction transaction(connection());
+    db::Transaction transaction(*sharedConnection());
     const qint64 saleId = insertSale();
     takeStoredValue();
     insertSaleLines(saleId);
@@ -470,9 +466,7 @@ void TPayType_Frm::addMemberTotals()
 
 void TPayType_Frm::emptyBasket()
 {
-    ADOQuery1.setConnection(&connection());
-    ADOQuery1.close();
-    ADOQuery1.setCommandText("Delete from S_Order where UserID = " + QString::number(PayUserID));
+    ADOQuery1.prepare(sharedConnection(), "Delete from S_Order where UserID = " + QString::number(PayUserID));
     ADOQuery1.execute();
 }
 
@@ -513,7 +507,7 @@ void TPayType_Frm::printReceipt(int SaleID, receipt::Paper paper)
                     rtl::trim(ui->edt_PayZero->text())};
     input.footers = {values.piaowei1, values.piaowei2, values.piaowei3, values.piaowei4, values.piaowei5};
     const std::unique_ptr<print::Surface> surface = print::openSurface();
-    receipt::printCopy(*surface, ADOQuery1, connection(), receipt::Style::basketPayment(paper), input);
+    receipt::printCopy(*surface, ADOQuery1, *sharedConnection(), receipt::Style::basketPayment(paper), input);
 }
 
 // --- after the posting ---

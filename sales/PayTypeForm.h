@@ -59,7 +59,6 @@ private:
     template <class T>
     T *callerPart(const char *name) const;
     QString callerText(const char *name) const;
-    db::Connection &connection() const;
     void openQuery(db::DataSet &query, const QString &sql);
 
     double amount(const QLineEdit *edit) const;

@@ -51,9 +51,7 @@ private:
 
     void open(const QString &sql)
     {
-        m_query.setConnection(&m_connection);
-        m_query.close();
-        m_query.setCommandText(sql);
+        m_query.prepare(&m_connection, sql);
         m_query.open();
     }
 

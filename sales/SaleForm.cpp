@@ -85,16 +85,9 @@ QString TSaleForm::basketQuery(int userId)
     return BasketSelect + "UserID=" + QString::number(userId);
 }
 
-void TSaleForm::prepare(db::DataSet &dataSet, const QString &sql)
-{
-    dataSet.setConnection(&screens().LoginForm->ADOConnection1);
-    dataSet.close();
-    dataSet.setCommandText(sql);
-}
-
 void TSaleForm::execute(const QString &sql)
 {
-    prepare(WriteQuery, sql);
+    WriteQuery.prepare(sharedConnection(), sql);
     WriteQuery.execute();
 }
 
@@ -147,7 +140,7 @@ void TSaleForm::FormOnShow()
 
 void TSaleForm::fillList(QComboBox *list, const QString &sql, const QString &nameColumn)
 {
-    prepare(LookupQuery, sql);
+    LookupQuery.prepare(sharedConnection(), sql);
     LookupQuery.open();
     list->clear();
     for (; !LookupQuery.eof(); LookupQuery.next())
@@ -157,7 +150,7 @@ void TSaleForm::fillList(QComboBox *list, const QString &sql, const QString &nam
 
 void TSaleForm::fillDiscounts()
 {
-    prepare(LookupQuery, QStringLiteral("select * from SL_Zhekou order by ZhekouID"));
+    LookupQuery.prepare(sharedConnection(), QStringLiteral("select * from SL_Zhekou order by ZhekouID"));
     LookupQuery.open();
     ui->ComboBox5->clear();
     int selected = 0;
@@ -177,7 +170,7 @@ void TSaleForm::BtnBit1Click()
         ui->UserCard->setFocus();
         return;
     }
-    prepare(MemberQuery, "select * from User_Info where User_Card = '" + card + "'");
+    MemberQuery.prepare(sharedConnection(), "select * from User_Info where User_Card = '" + card + "'");
     MemberQuery.open();
     if (!cardIsUsable(MemberQuery) || !passwordConfirmed(MemberQuery))
         return;
@@ -355,7 +348,7 @@ void TSaleForm::insertLine()
     const int sortId = GetObjID("SL_ProSort", "ProSortName", ui->ComboBox2->currentText(), "ProSortId");
     const int guideId = GetObjID("SL_Daogou", "DaogouName", ui->ComboBox3->currentText(), "DaogouID");
     const int adminId = rtl::strToInt(screens().LoginForm->ui->MyAdminID->text());
-    prepare(WriteQuery, QStringLiteral("select * from S_Order where OrderID=0"));
+    WriteQuery.prepare(sharedConnection(), QStringLiteral("select * from S_Order where OrderID=0"));
     WriteQuery.open();
     WriteQuery.insert();
     WriteQuery.setField("UserID", userId);
@@ -389,14 +382,15 @@ void TSaleForm::clearEntry()
 int TSaleForm::GetObjID(const QString &table, const QString &keyField, const QString &keyValue,
                         const QString &resultField)
 {
-    prepare(LookupQuery, "select * from " + table + " where " + keyField + " = '" + escapeSql(keyValue) + "'");
+    LookupQuery.prepare(sharedConnection(),
+                        "select * from " + table + " where " + keyField + " = '" + escapeSql(keyValue) + "'");
     LookupQuery.open();
     return LookupQuery.eof() ? 0 : LookupQuery.fieldByName(resultField).asInteger();
 }
 
 int TSaleForm::ShowGrid()
 {
-    prepare(BasketQuery, SaleGridSQL);
+    BasketQuery.prepare(sharedConnection(), SaleGridSQL);
     BasketQuery.open();
     BasketModel->load(BasketQuery);
     for (int column = 0; column < BasketModel->columnCount() && column < int(std::size(BasketColumnWidths));

@@ -66,7 +66,6 @@ public:
     ui::DataSetModel *BasketModel = nullptr;
 
 private:
-    void prepare(db::DataSet &dataSet, const QString &sql);
     void execute(const QString &sql);
     void fillList(QComboBox *list, const QString &sql, const QString &nameColumn);
     void fillDiscounts();

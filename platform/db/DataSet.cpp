@@ -91,6 +91,13 @@ void DataSet::setConnection(Connection *connection) { m_connection = connection;
 
 void DataSet::setCommandText(const QString &sql) { m_sql = sql; }
 
+void DataSet::prepare(Connection *connection, const QString &sql)
+{
+    setConnection(connection);
+    close();
+    setCommandText(sql);
+}
+
 Connection &DataSet::requireConnection() const
 {
     if (!m_connection)

@@ -104,6 +104,8 @@ public:
     void setConnection(Connection *connection);
     Connection *connection() const { return m_connection; }
     void setCommandText(const QString &sql);
+    // Binds to the connection, closes and sets the text: the steps before every statement.
+    void prepare(Connection *connection, const QString &sql);
     QString commandText() const { return m_sql; }
 
     void open();            // runs the statement and reads every row; cursor on the first
