@@ -26,14 +26,6 @@ const QString UpdatePage = QStringLiteral("http://www.moquanzhou.cn/UpDate/Membe
 const QStringList NotYetBuilt = {"BtnProducts", "MnuProducts", "BtnStatistics", "MnuStatistics",
                                  "BtnModiPwd", "MnuModiPwd", "BtnAbout", "N5"};
 
-QWidget *keptScreen(const QString &instance)
-{
-    QWidget *screen = screens().byName(instance);
-    if (!screen)
-        ui::showMessage(QStringLiteral("此功能在本版本中暂不可用！"));
-    return screen;
-}
-
 } // namespace
 
 TMain::TMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TMain>())
@@ -171,13 +163,13 @@ void TMain::MainClose()
 
 void TMain::showKept(const QString &instance)
 {
-    if (QWidget *screen = keptScreen(instance))
+    if (QWidget *screen = screens().builtScreen(instance))
         screen->show();
 }
 
 void TMain::showKeptModal(const QString &instance)
 {
-    if (QWidget *screen = keptScreen(instance))
+    if (QWidget *screen = screens().builtScreen(instance))
         ui::showModal(screen);
 }
 

@@ -12,6 +12,7 @@
 #include "members/MemberForm.h"
 #include "members/ModiMemberInfo.h"
 #include "platform/Resources.h"
+#include "platform/ui/Ui.h"
 #include "sales/PayTypeForm.h"
 #include "sales/SaleForm.h"
 
@@ -66,6 +67,14 @@ QWidget *Registry::byName(const QString &instance) const
             return screen;
     }
     return nullptr;
+}
+
+QWidget *Registry::builtScreen(const QString &instance) const
+{
+    QWidget *screen = byName(instance);
+    if (!screen)
+        ui::showMessage(QStringLiteral("此功能在本版本中暂不可用！"));
+    return screen;
 }
 
 Registry &screens()

@@ -86,6 +86,8 @@ public:
 
     // The screen created under that instance name, or null.
     QWidget *byName(const QString &instance) const;
+    // The same, but a screen this build does not have yet is refused with a plain notice.
+    QWidget *builtScreen(const QString &instance) const;
     // Takes a screen made elsewhere (a test's stand-in for a screen not built yet) into the
     // registry: found by byName under its object name and deleted with the registry.
     void adopt(QWidget *screen);

@@ -27,14 +27,6 @@ const QString BasketSelect = QStringLiteral(
 
 const int BasketColumnWidths[] = {60, 80, 200, 60, 60, 60, 60, 60, 60, 90, 50, 75};
 
-QWidget *keptScreen(const QString &instance)
-{
-    QWidget *screen = screens().byName(instance);
-    if (!screen)
-        ui::showMessage(QStringLiteral("此功能在本版本中暂不可用！"));
-    return screen;
-}
-
 bool onlyCharacters(const QString &text, bool pointAllowed)
 {
     for (const QChar c : text) {
@@ -209,7 +201,7 @@ bool TSaleForm::passwordConfirmed(const db::DataSet &member)
 {
     if (settings().FEnabledCard != 1)
         return true;
-    auto *prompt = qobject_cast<QDialog *>(keptScreen(QStringLiteral("FrmCardPwd")));
+    auto *prompt = qobject_cast<QDialog *>(screens().builtScreen(QStringLiteral("FrmCardPwd")));
     if (!prompt)
         return false;
     ui->lbl_CardPwdFlag->setText(QStringLiteral("1"));
@@ -444,7 +436,7 @@ void TSaleForm::BitBtn5Click()
     ui->lbl_flag->setText(QStringLiteral("2"));
     if (ui->Label16->text().isEmpty() || ui->LabelMoneyAll->text().isEmpty() || BasketModel->rowCount() == 0)
         return;
-    if (QWidget *payment = keptScreen(QStringLiteral("PayType_Frm")))
+    if (QWidget *payment = screens().builtScreen(QStringLiteral("PayType_Frm")))
         ui::showModal(payment);
 }
 
@@ -453,7 +445,7 @@ void TSaleForm::BtnViewClick()
     const QString card = rtl::trim(ui->Label16->text());
     if (card.isEmpty())
         return;
-    QWidget *inquiry = keptScreen(QStringLiteral("ViewForm"));
+    QWidget *inquiry = screens().builtScreen(QStringLiteral("ViewForm"));
     if (!inquiry)
         return;
     auto *cardEdit = inquiry->findChild<QLineEdit *>(QStringLiteral("Edit1"));
