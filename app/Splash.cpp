@@ -4,7 +4,6 @@
 #include "app/Registry.h"
 #include "ui_kestrom.h"
 
-#include <QScreen>
 #include <QTimer>
 
 Tkestrom::Tkestrom(QWidget *parent) : ui::Form(parent), ui(std::make_unique<Ui::Tkestrom>())
@@ -12,8 +11,7 @@ Tkestrom::Tkestrom(QWidget *parent) : ui::Form(parent), ui(std::make_unique<Ui::
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(580, 432);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    centreOnScreen();
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1800);

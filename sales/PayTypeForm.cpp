@@ -17,7 +17,6 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 
 int PayUserID = 0;
 int PayStoreID = 0;
@@ -44,12 +43,6 @@ void paint(QLineEdit *edit, const QColor &text, const QColor &background)
 }
 
 QColor windowColour() { return QApplication::palette().color(QPalette::Active, QPalette::Base); }
-
-// A key handler runs inside the handler guard like every other event of a screen.
-void onGuardedKey(QLineEdit *edit, std::function<void(QChar &)> handler)
-{
-    ui::onKeyPress(edit, [handler](QChar &key) { ui::guard([&] { handler(key); }); });
-}
 
 QString textOf(const QObject *component)
 {
@@ -92,20 +85,19 @@ TPayType_Frm::TPayType_Frm(QWidget *parent) : ui::Form(parent), ui(std::make_uni
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setFixedSize(402, 302);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    setFixedSize(size());
+    centreOnScreen();
     for (QLineEdit *edit : {ui->edt_Cash, ui->edt_Card, ui->edt_RealMoney, ui->edt_PayZero, ui->edt_PayMoney}) {
         QFont font = edit->font();
         font.setPixelSize(32);
         edit->setFont(font);
     }
     setOnShow([this] { FormShow(); });
-    onGuardedKey(ui->edt_PayMoney, [this](QChar &key) { edt_PayMoneyKeyPress(key); });
-    onGuardedKey(ui->edt_Cash, [this](QChar &key) { edt_CashKeyPress(key); });
-    onGuardedKey(ui->edt_Card, [this](QChar &key) { edt_CardKeyPress(key); });
-    onGuardedKey(ui->edt_RealMoney, [this](QChar &key) { edt_RealMoneyKeyPress(key); });
-    onGuardedKey(ui->edt_PayZero, [this](QChar &key) { edt_PayZeroKeyPress(key); });
+    ui::onKeyPress(ui->edt_PayMoney, [this](QChar &key) { edt_PayMoneyKeyPress(key); });
+    ui::onKeyPress(ui->edt_Cash, [this](QChar &key) { edt_CashKeyPress(key); });
+    ui::onKeyPress(ui->edt_Card, [this](QChar &key) { edt_CardKeyPress(key); });
+    ui::onKeyPress(ui->edt_RealMoney, [this](QChar &key) { edt_RealMoneyKeyPress(key); });
+    ui::onKeyPress(ui->edt_PayZero, [this](QChar &key) { edt_PayZeroKeyPress(key); });
     handle(ui->edt_Cash, &QLineEdit::textChanged, [this] { edt_CashChange(); });
     handle(ui->edt_Card, &QLineEdit::textChanged, [this] { edt_CardChange(); });
     handle(ui->BtnOk, &QPushButton::clicked, [this] { BtnOkClick(); });

@@ -18,6 +18,7 @@ private slots:
     void guardShowsErrorAndSkipsTheRest_data();
     void guardShowsErrorAndSkipsTheRest();
     void scriptedAnswers();
+    void keyHandlerErrorsShowTheErrorBox();
     void enterMovesToNextField();
 };
 
@@ -93,6 +94,17 @@ void TestUi::scriptedAnswers()
     });
     QVERIFY(!after);
     QCOMPARE(exits.codes(), QList<int>{0});
+}
+
+void TestUi::keyHandlerErrorsShowTheErrorBox()
+{
+    ui::MessageScript messages;
+    QLineEdit edit;
+    ui::onKeyPress(&edit, [](QChar &) { rtl::strToFloat("1.2.3"); });
+    ui::typeKey(&edit, QChar('5'));
+    QCOMPARE(messages.shown().size(), 1);
+    QCOMPARE(messages.shown().first().kind, QString("error"));
+    QCOMPARE(messages.last(), QString("'1.2.3' is not a valid floating point value"));
 }
 
 void TestUi::enterMovesToNextField()

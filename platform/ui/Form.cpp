@@ -22,8 +22,13 @@ void Form::setDialogFrame(bool centred)
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint
                    | Qt::WindowTitleHint);
     setFixedSize(size());
-    const QScreen *display = QGuiApplication::primaryScreen();
-    if (centred && display)
+    if (centred)
+        centreOnScreen();
+}
+
+void Form::centreOnScreen()
+{
+    if (const QScreen *display = QGuiApplication::primaryScreen())
         move(display->geometry().center() - rect().center());
 }
 

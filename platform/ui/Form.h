@@ -30,6 +30,8 @@ public:
     void onEnter(QWidget *control, std::function<void()> handler);
     void onExit(QWidget *control, std::function<void()> handler);
 
+    void centreOnScreen();
+
     // A dialog window with a title and close box that stays on top, fixed at its layout's size,
     // optionally centred on the screen.
     void setDialogFrame(bool centred = true);

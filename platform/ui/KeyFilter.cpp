@@ -1,6 +1,7 @@
 #include "platform/ui/KeyFilter.h"
 
 #include "platform/rtl/Rtl.h"
+#include "platform/ui/Ui.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -42,7 +43,8 @@ protected:
         QChar key = characterOf(static_cast<QKeyEvent *>(event));
         if (key.isNull())
             return false;
-        m_handler(key);
+        // A key handler is an event handler like any other: errors end in the standard box.
+        guard([&] { m_handler(key); });
         return key.isNull();
     }
 

@@ -12,7 +12,8 @@ namespace ui {
 
 using KeyPressHandler = std::function<void(QChar &key)>;
 
-// Calls handler for every character key typed into widget (before the widget sees it).
+// Calls handler for every character key typed into widget (before the widget sees it), inside
+// the handler guard.
 void onKeyPress(QWidget *widget, KeyPressHandler handler);
 
 // Money entry: digits and backspace pass, "." only while the trimmed text holds none,
