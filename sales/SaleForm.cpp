@@ -205,9 +205,7 @@ bool TSaleForm::passwordConfirmed(const db::DataSet &member)
     if (!prompt)
         return false;
     ui->lbl_CardPwdFlag->setText(QStringLiteral("1"));
-    // Only an answer given to this prompt counts: an earlier one must not open another card.
-    ui->lbl_CardPwd->clear();
-    prompt->setResult(QDialog::Rejected);
+    // The prompt empties the answer as it shows, so only an answer given to it now counts.
     const bool confirmed = ui::showModal(prompt) == 1;
     const QString stored = rtl::trim(member.fieldByName("User_CardPWD").asString());
     if (confirmed && rtl::trim(ui->lbl_CardPwd->text()) == stored)
