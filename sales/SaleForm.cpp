@@ -222,8 +222,7 @@ void TSaleForm::showMember(const db::DataSet &member)
     CurUserID = member.fieldByName("User_ID").asInteger();
     // The grid, total and payment follow the member shown: a basket left by the card before
     // must never be shown or paid under this one.
-    SaleGridSQL = basketQuery(CurUserID);
-    ShowGrid();
+    showMemberBasket();
     if (!rtl::trim(ui->Label16->text()).isEmpty())
         ui->ComboBox1->setFocus();
 }
@@ -273,8 +272,7 @@ void TSaleForm::BitBtn4Click()
     if (!lineIsComplete())
         return;
     insertLine();
-    SaleGridSQL = basketQuery(CurUserID);
-    ShowGrid();
+    showMemberBasket();
     clearEntry();
     ui->BitBtn5->setFocus();
 }
@@ -406,6 +404,11 @@ void TSaleForm::BitBtn3Click()
     if (key.isEmpty())
         return;
     execute("delete from S_Order where OrderID=" + QString::number(rtl::strToInt(key)));
+    showMemberBasket();
+}
+
+void TSaleForm::showMemberBasket()
+{
     SaleGridSQL = basketQuery(CurUserID);
     ShowGrid();
 }
@@ -413,8 +416,7 @@ void TSaleForm::BitBtn3Click()
 void TSaleForm::deleteBasket()
 {
     execute("delete from S_Order where UserID=" + QString::number(CurUserID));
-    SaleGridSQL = basketQuery(CurUserID);
-    ShowGrid();
+    showMemberBasket();
 }
 
 void TSaleForm::BitBtn6Click()

@@ -80,6 +80,7 @@ private:
     bool lineIsComplete();
     void insertLine();
     void clearEntry();
+    void showMemberBasket();
     void deleteBasket();
     void setDefaultButton(QPushButton *button);
 };
