@@ -12,11 +12,13 @@
 #include "ui_LoginForm.h"
 #include "ui_PayType_Frm.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 int PayUserID = 0;
 int PayStoreID = 0;
@@ -310,8 +312,13 @@ void TPayType_Frm::edt_CardExit()
     const QString stored = callerText("Label20");
     if (card <= rtl::toCurrency(rtl::strToFloat(stored)) && card <= amount(ui->edt_PayMoney))
         return;
+    showCardLimitMessage();
+}
+
+void TPayType_Frm::showCardLimitMessage()
+{
     ui::showMessage(QStringLiteral("收付款方式中所输入的储值金额[") + ui->edt_Card->text()
-                    + QStringLiteral("]不能大于卡面金额[") + stored + QStringLiteral(" ]和应付金额[")
+                    + QStringLiteral("]不能大于卡面金额[") + callerText("Label20") + QStringLiteral(" ]和应付金额[")
                     + rtl::trim(ui->edt_PayMoney->text()) + QStringLiteral("]!"));
     ui->edt_Card->selectAll();
     ui->edt_Card->setFocus();
@@ -358,42 +365,126 @@ void TPayType_Frm::BtnOkClick()
                         + QStringLiteral("]，不能收款结帐！"));
         return;
     }
-    if (refused(rtl::trim(ui->edt_Cash->text()), rtl::trim(ui->edt_Card->text())))
+    if (tenderRefused())
         return;
-    PaySaleID = static_cast<int>(post());
+    const std::optional<qint64> saleId = post();
+    if (!saleId)
+        return;
+    PaySaleID = static_cast<int>(*saleId);
     // The sale is committed: a failure while printing must not stop the rest of the payment.
     ui::guard([this] { printReceipts(); });
     finishPayment();
 }
 
-bool TPayType_Frm::refused(const QString &cash, const QString &card)
+// Every amount is checked as the number it must be at the moment OK is pressed: the edits
+// may have changed (or been pasted into) after their own checks ran.
+bool TPayType_Frm::tenderRefused()
 {
+    const QString cash = rtl::trim(ui->edt_Cash->text());
+    const QString card = rtl::trim(ui->edt_Card->text());
+    if (!amountAccepted(ui->edt_Cash, QStringLiteral("现金")) || !amountAccepted(ui->edt_Card, QStringLiteral("储值卡")))
+        return true;
     if (cash == QLatin1String("0") && card == QLatin1String("0")) {
         ui::showMessage(QStringLiteral("现金和储值卡金额不能同时为空，请重新输入现金或储值卡金额!"));
         return true;
     }
-    if (card.isEmpty())
-        return false;
-    openQuery(ADOQuery1, "Select * From User_Info where User_ID = " + QString::number(PayUserID));
-    const double balance = rtl::strToCurr(rtl::trim(ADOQuery1.fieldByName("User_ChuZhi").asString()));
-    if (rtl::strToCurr(card) > balance) {
-        ui::showMessage(QStringLiteral("储值卡内金额不足,请充值!"));
+    const double due = amount(ui->edt_PayMoney);
+    if (amount(ui->edt_Card) > due) {
+        showCardLimitMessage();
+        return true;
+    }
+    if (rtl::toCurrency(amount(ui->edt_Cash) + amount(ui->edt_Card)) < due) {
+        ui::showMessage(ShortPayment);
+        focusCash();
         return true;
     }
     return false;
 }
 
-qint64 TPayType_Frm::post()
+// Only a text the money keys could have produced: digits with at most one point, no sign.
+bool TPayType_Frm::amountAccepted(QLineEdit *edit, const QString &part)
 {
-    // All of the sale lands or none of it does.
+    static const QRegularExpression moneyText(QStringLiteral(R"(^(\d+\.?\d*|\.\d+)$)"));
+    const QString text = rtl::trim(edit->text());
+    if (moneyText.match(text).hasMatch())
+        return true;
+    const bool negative = text.startsWith(u'-') && moneyText.match(text.mid(1)).hasMatch();
+    ui::showMessage(part + QStringLiteral("金额[") + text
+                    + (negative ? QStringLiteral("]不能为负数，请重新输入!") : QStringLiteral("]不是有效的金额，请重新输入!")));
+    edit->selectAll();
+    edit->setFocus();
+    return false;
+}
+
+std::optional<qint64> TPayType_Frm::post()
+{
+    // All of the sale lands or none of it does. The transaction takes the write lock first, so
+    // the balance and the basket checked below cannot change before the sale is written.
     db::Transaction transaction(*sharedConnection());
+    openMember();
+    const double balance = ADOQuery1.fieldByName("User_ChuZhi").asCurrency();
+    if (amount(ui->edt_Card) > balance) {
+        ui::showMessage(QStringLiteral("储值卡内金额不足,请充值!"));
+        return std::nullopt;
+    }
+    const int points = ADOQuery1.fieldByName("User_Num").asInteger();
+    const double spent = ADOQuery1.fieldByName("User_MoneyAll").asCurrency();
+    openBasket();
+    if (!basketAsShown()) {
+        ui::showMessage(QStringLiteral("该会员的购物清单已被更改（可能是另一台收银机），请重新刷卡核对后再收款结帐！"));
+        return std::nullopt;
+    }
     const qint64 saleId = insertSale();
-    takeStoredValue();
     insertSaleLines(saleId);
-    addMemberTotals();
+    updateMember(balance, points, spent);
     emptyBasket();
     transaction.commit();
     return saleId;
+}
+
+// The member's row, read once inside the transaction; the server locks it until the commit.
+void TPayType_Frm::openMember()
+{
+    const QString lock = settings().DatabaseKind == 2 ? QStringLiteral(" FOR UPDATE") : QString();
+    ADOQuery1.prepare(sharedConnection(), "Select * from User_Info where User_ID = ?" + lock);
+    ADOQuery1.setParameters({PayUserID});
+    ADOQuery1.open();
+    if (ADOQuery1.eof())
+        throw db::DbError(QStringLiteral("会员已不存在，不能收款结帐！"), ADOQuery1.commandText());
+}
+
+void TPayType_Frm::openBasket()
+{
+    ADOQuery2.prepare(sharedConnection(), QStringLiteral("Select * from S_Order where UserID=? Order by OrderID"));
+    ADOQuery2.setParameters({PayUserID});
+    ADOQuery2.open();
+}
+
+// The basket in the database is the one the operator saw on the calling screen: the same
+// lines (by key, in order) and the same total.
+bool TPayType_Frm::basketAsShown()
+{
+    double total = 0;
+    QList<qint64> keys;
+    for (ADOQuery2.first(); !ADOQuery2.eof(); ADOQuery2.next()) {
+        total = rtl::toCurrency(total + ADOQuery2.fieldByName("ProSalePrice2").asFloat());
+        keys << ADOQuery2.fieldByName("OrderID").asInteger();
+    }
+    ADOQuery2.first();
+    if (rtl::formatMoney(total) != callerText("LabelMoneyAll"))
+        return false;
+    const auto *grid = callerPart<QAbstractItemView>("DBGrid2");
+    return !grid || !grid->model() || shownKeys(grid->model()) == keys;
+}
+
+QList<qint64> TPayType_Frm::shownKeys(QAbstractItemModel *model)
+{
+    while (model->canFetchMore({}))
+        model->fetchMore({});
+    QList<qint64> keys;
+    for (int row = 0; row < model->rowCount(); ++row)
+        keys << model->index(row, 0).data().toLongLong();
+    return keys;
 }
 
 qint64 TPayType_Frm::insertSale()
@@ -416,49 +507,39 @@ qint64 TPayType_Frm::insertSale()
     return ADOQuery1.post();
 }
 
-void TPayType_Frm::takeStoredValue()
-{
-    const double card = amount(ui->edt_Card);
-    openQuery(ADOQuery1, "Select * from User_Info where User_ID = " + QString::number(PayUserID));
-    ADOQuery1.edit();
-    ADOQuery1.setField("User_ChuZhi", rtl::toCurrency(ADOQuery1.fieldByName("User_ChuZhi").asCurrency() - card));
-    ADOQuery1.post();
-}
-
 void TPayType_Frm::insertSaleLines(qint64 saleId)
 {
-    openQuery(ADOQuery2, "Select * from S_Order where UserID=" + QString::number(PayUserID) + " Order by OrderID");
-    for (; !ADOQuery2.eof(); ADOQuery2.next()) {
-        openQuery(ADOQuery3, QStringLiteral("select * from S_SaleDetail where SaleDetailID=0"));
-        ADOQuery3.insert();
-        ADOQuery3.setField("UserID", PayUserID);
-        ADOQuery3.setField("SaleID", saleId);
-        for (const char *column : {"BrandID", "ProSortID", "DaogouID", "ProJifen"})
-            ADOQuery3.setField(column, ADOQuery2.fieldByName(column).asInteger());
-        for (const char *column : {"ProName", "OrderOther"})
-            ADOQuery3.setField(column, ADOQuery2.fieldByName(column).asString());
-        for (const char *column : {"ProPrice", "ProSalePrice"})
-            ADOQuery3.setField(column, ADOQuery2.fieldByName(column).asFloat());
-        ADOQuery3.setField("ProShuliang", ADOQuery2.fieldByName("ProShuLiang").asInteger());
-        ADOQuery3.post();
+    ADOQuery3.prepare(sharedConnection(), QStringLiteral(
+        "insert into S_SaleDetail (UserID, SaleID, BrandID, ProSortID, DaogouID, ProJifen, ProName, "
+        "OrderOther, ProPrice, ProSalePrice, ProShuliang) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (ADOQuery2.first(); !ADOQuery2.eof(); ADOQuery2.next()) {
+        const auto integer = [this](const char *column) { return ADOQuery2.fieldByName(column).asInteger(); };
+        const auto text = [this](const char *column) { return ADOQuery2.fieldByName(column).asString(); };
+        const auto number = [this](const char *column) { return ADOQuery2.fieldByName(column).asFloat(); };
+        ADOQuery3.setParameters({PayUserID, saleId, integer("BrandID"), integer("ProSortID"), integer("DaogouID"),
+                                 integer("ProJifen"), text("ProName"), text("OrderOther"), number("ProPrice"),
+                                 number("ProSalePrice"), integer("ProShuLiang")});
+        ADOQuery3.execute();
     }
 }
 
-void TPayType_Frm::addMemberTotals()
+// Stored value, points and spending written from the row read under the lock. Points are whole
+// numbers, as the column is: the part of an edited fraction is dropped, as every points rule does.
+void TPayType_Frm::updateMember(double balance, int points, double spent)
 {
-    // The new totals are rounded here rather than summed by the engine in binary floating point.
-    const double points = rtl::toCurrency(rtl::strToFloat(callerText("JifenAll")));
+    const double card = amount(ui->edt_Card);
+    const qint64 earned = rtl::trunc(rtl::strToFloat(callerText("JifenAll")));
     const double money = rtl::toCurrency(rtl::strToFloat(callerText("LabelMoneyAll")));
-    openQuery(ADOQuery1, "Select * from User_Info where User_ID = " + QString::number(PayUserID));
-    ADOQuery1.edit();
-    ADOQuery1.setField("User_Num", rtl::toCurrency(ADOQuery1.fieldByName("User_Num").asFloat() + points));
-    ADOQuery1.setField("User_MoneyAll", rtl::toCurrency(ADOQuery1.fieldByName("User_MoneyAll").asFloat() + money));
-    ADOQuery1.post();
+    ADOQuery1.prepare(sharedConnection(), QStringLiteral(
+        "update User_Info set User_ChuZhi = ?, User_Num = ?, User_MoneyAll = ? where User_ID = ?"));
+    ADOQuery1.setParameters({rtl::toCurrency(balance - card), points + earned, rtl::toCurrency(spent + money), PayUserID});
+    ADOQuery1.execute();
 }
 
 void TPayType_Frm::emptyBasket()
 {
-    ADOQuery1.prepare(sharedConnection(), "Delete from S_Order where UserID = " + QString::number(PayUserID));
+    ADOQuery1.prepare(sharedConnection(), QStringLiteral("Delete from S_Order where UserID = ?"));
+    ADOQuery1.setParameters({PayUserID});
     ADOQuery1.execute();
 }
 

@@ -4,10 +4,12 @@
 #include "sales/Receipt.h"
 
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TPayType_Frm;
 }
+class QAbstractItemModel;
 class QLineEdit;
 
 // Keys of the last payment, kept between payments for the whole process.
@@ -70,12 +72,17 @@ private:
     double storedValue() const;
     QString acceptedCard() const;
 
-    bool refused(const QString &cash, const QString &card);
-    qint64 post();
+    void showCardLimitMessage();
+    bool tenderRefused();
+    bool amountAccepted(QLineEdit *edit, const QString &part);
+    std::optional<qint64> post();
+    void openMember();
+    void openBasket();
+    bool basketAsShown();
+    static QList<qint64> shownKeys(QAbstractItemModel *model);
     qint64 insertSale();
-    void takeStoredValue();
     void insertSaleLines(qint64 saleId);
-    void addMemberTotals();
+    void updateMember(double balance, int points, double spent);
     void emptyBasket();
     void printReceipts();
     void printReceipt(int SaleID, receipt::Paper paper);

@@ -2,6 +2,7 @@
 // amounts and the OK button, keys, refusals, the posting checked row by row, a posting that
 // fails part-way, members or stores that are gone, and the receipt copies.
 #include "app/Registry.h"
+#include "platform/db/Db.h"
 #include "platform/print/Print.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
@@ -25,6 +26,19 @@ const QString NotEnough = QStringLiteral("储值卡内金额不足,请充值!");
 const QString ShortOnCash = QStringLiteral("收款方式中实收金额必须要大于等于应收金额!");
 const QString Short = QStringLiteral("收款方式中实收金额必须大于等于应收金额!");
 const QString PrintFailed = QStringLiteral("打印小票错误，请查看小票打印机设置！");
+const QString CardLimit = QStringLiteral("收付款方式中所输入的储值金额[");
+const QString BasketChanged = QStringLiteral("该会员的购物清单已被更改（可能是另一台收银机），请重新刷卡核对后再收款结帐！");
+
+// Nothing of the sale was written and the member's account is as it was.
+void verifyNothingWritten(ProgramFixture &f, int basketLines, const QString &account)
+{
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
+    QCOMPARE(f.database().count("select count(*) from S_SaleDetail"), 0);
+    QCOMPARE(f.database().count("select count(*) from S_Order"), basketLines);
+    QCOMPARE(f.database().scalar("select User_ChuZhi || '|' || User_Num || '|' || User_MoneyAll from User_Info "
+                                 "where User_ID = 1"),
+             account);
+}
 
 void addMember(ProgramFixture &f, const QString &card, const QString &balance,
                const QString &points = "10", const QString &money = "1000")
@@ -112,6 +126,13 @@ private slots:
     void failingStatementWritesNothing_data();
     void failingStatementWritesNothing();
     void cancelWritesNothing();
+    void okRefusesBadTender_data();
+    void okRefusesBadTender();
+    void pointsAreStoredWhole_data();
+    void pointsAreStoredWhole();
+    void changedBasketWritesNothing_data();
+    void changedBasketWritesNothing();
+    void busyDatabaseWritesNothing();
 
     void receiptCopies_data();
     void receiptCopies();
@@ -494,6 +515,140 @@ void TestPayment::cancelWritesNothing()
     QCOMPARE(f.database().count("select count(*) from S_Order"), 1);
     QCOMPARE(sale->ui->Label16->text(), QStringLiteral("C001"));
     QCOMPARE(sale->ui->LabelMoneyAll->text(), QStringLiteral("88.50"));
+}
+
+void TestPayment::okRefusesBadTender_data()
+{
+    QTest::addColumn<QString>("balance");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("card above due") << "100" << "88.5" << "0" << "95" << CardLimit << "edt_Card";
+    QTest::newRow("card raised after its check") << "1000" << "50" << "10" << "450" << CardLimit << "edt_Card";
+    QTest::newRow("negative card part")
+        << "100" << "88.5" << "100" << "-5" << QStringLiteral("储值卡金额[-5]不能为负数，请重新输入!") << "edt_Card";
+    QTest::newRow("garbage cash")
+        << "100" << "88.5" << "abc" << "0" << QStringLiteral("现金金额[abc]不是有效的金额，请重新输入!") << "edt_Cash";
+    QTest::newRow("exponent cash")
+        << "100" << "88.5" << "1e3" << "0" << QStringLiteral("现金金额[1e3]不是有效的金额，请重新输入!") << "edt_Cash";
+    QTest::newRow("negative cash")
+        << "100" << "88.5" << "-100" << "0" << QStringLiteral("现金金额[-100]不能为负数，请重新输入!") << "edt_Cash";
+    QTest::newRow("cash and card below due") << "100" << "88.5" << "50" << "30" << Short << "edt_Cash";
+}
+
+// OK re-checks every amount when it is pressed, whatever the edits' own handlers let through.
+void TestPayment::okRefusesBadTender()
+{
+    QFETCH(QString, balance);
+    QFETCH(QString, price);
+    QFETCH(QString, cash);
+    QFETCH(QString, card);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    ProgramFixture f;
+    ui::MessageScript messages;
+    TPayType_Frm *pay = paymentFor(f, price, balance);
+    tender(pay, cash, card);
+    messages.clear();
+    pressOk(pay);
+    QCOMPARE(messages.shown().size(), 1);
+    QVERIFY2(messages.last().startsWith(message), qPrintable(messages.last()));
+    QCOMPARE(focusedName(pay), focus);
+    QVERIFY(pay->isVisible());
+    verifyNothingWritten(f, 1, balance + ".0|10|1000.0");
+}
+
+void TestPayment::pointsAreStoredWhole_data()
+{
+    QTest::addColumn<QStringList>("linePoints");
+    QTest::addColumn<QString>("saleHeader");
+    QTest::addColumn<QString>("memberPoints");
+    QTest::newRow("an edited half point is dropped") << QStringList{"1.5"} << "1.5" << "11";
+    QTest::newRow("halves that add up to whole points") << QStringList{"1.5", "2.5"} << "4.0" << "14";
+    QTest::newRow("whole points") << QStringList{"7"} << "7.0" << "17";
+}
+
+// User_Num is a whole number: an operator's fractional points edit never reaches it.
+void TestPayment::pointsAreStoredWhole()
+{
+    QFETCH(QStringList, linePoints);
+    QFETCH(QString, saleHeader);
+    QFETCH(QString, memberPoints);
+    ProgramFixture f;
+    f.database().exec("update DataSeting set JifenModiYesOrNo = 1");
+    ui::MessageScript messages;
+    TSaleForm *sale = saleFor(f, "100");
+    for (const QString &points : linePoints) {
+        sale->ui->EditProName->setText(QStringLiteral("衬衫"));
+        sale->ui->EditProPrice->setText("10");
+        sale->ui->EditProShuliang->setText("1");
+        sale->ui->EditProJIfen->setText(points);
+        sale->ui->BitBtn2->click();
+    }
+    TPayType_Frm *pay = openPayment(sale);
+    tender(pay, "100", "0");
+    pay->ui->BtnOk->click();
+    QCOMPARE(messages.texts(), QStringList{Success});
+    QCOMPARE(f.database().scalar("select JiFenAll || '' from S_Sale"), saleHeader);
+    QCOMPARE(f.database().scalar("select User_Num from User_Info"), memberPoints);
+    QCOMPARE(f.database().scalar("select typeof(User_Num) from User_Info"), QStringLiteral("integer"));
+}
+
+void TestPayment::changedBasketWritesNothing_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("linesAfter");
+    QTest::newRow("a line added at another counter")
+        << "insert into S_Order (UserID, ProName, ProSalePrice2) values (1, '帽子', 20)" << 3;
+    QTest::newRow("a line deleted at another counter")
+        << "delete from S_Order where OrderID = (select min(OrderID) from S_Order)" << 1;
+    QTest::newRow("a line of no money added") << "insert into S_Order (UserID, ProName, ProSalePrice2) values (1, '赠品', 0)"
+                                              << 3;
+}
+
+// The sale posts the lines and total the operator saw, or nothing.
+void TestPayment::changedBasketWritesNothing()
+{
+    QFETCH(QString, change);
+    QFETCH(int, linesAfter);
+    ProgramFixture f;
+    ui::MessageScript messages;
+    TSaleForm *sale = saleFor(f, "100");
+    addLine(sale, QStringLiteral("衬衫"), "88.5");
+    addLine(sale, QStringLiteral("长裤"), "60");
+    TPayType_Frm *pay = openPayment(sale);
+    tender(pay, "200", "0");
+    f.database().exec(change);
+    pay->ui->BtnOk->click();
+    QCOMPARE(messages.texts(), QStringList{BasketChanged});
+    QVERIFY(pay->isVisible());
+    verifyNothingWritten(f, linesAfter, "100.0|10|1000.0");
+}
+
+// Another counter holding the write lock past the wait: a clear message and nothing written;
+// once it is done the same payment posts.
+void TestPayment::busyDatabaseWritesNothing()
+{
+    const int previousTimeout = db::busyTimeout();
+    db::setBusyTimeout(100);
+    ProgramFixture f;
+    ui::MessageScript messages;
+    TPayType_Frm *pay = paymentFor(f, "88.5");
+    tender(pay, "100", "0");
+    f.database().exec("begin immediate");
+    pay->ui->BtnOk->click();
+    f.database().exec("rollback");
+    db::setBusyTimeout(previousTimeout);
+    QCOMPARE(messages.shown().size(), 1);
+    QVERIFY2(messages.last().startsWith(QStringLiteral("数据库正忙")), qPrintable(messages.last()));
+    QVERIFY(pay->isVisible());
+    verifyNothingWritten(f, 1, "100.0|10|1000.0");
+
+    messages.clear();
+    pay->ui->BtnOk->click();
+    QCOMPARE(messages.texts(), QStringList{Success});
 }
 
 void TestPayment::receiptCopies_data()

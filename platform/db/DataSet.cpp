@@ -89,7 +89,11 @@ DataSet::DataSet(Connection *connection) : m_connection(connection) {}
 
 void DataSet::setConnection(Connection *connection) { m_connection = connection; }
 
-void DataSet::setCommandText(const QString &sql) { m_sql = sql; }
+void DataSet::setCommandText(const QString &sql)
+{
+    m_sql = sql;
+    m_parameters.clear();
+}
 
 void DataSet::prepare(Connection *connection, const QString &sql)
 {
@@ -109,7 +113,7 @@ void DataSet::open()
 {
     Connection &connection = requireConnection();
     close();
-    QSqlQuery query = internal::runRewritten(connection, m_sql);
+    QSqlQuery query = internal::runRewritten(connection, m_sql, m_parameters);
     const QSqlRecord record = query.record();
     for (int i = 0; i < record.count(); ++i)
         m_fields.append(record.fieldName(i));
@@ -136,7 +140,7 @@ void DataSet::close()
 
 int DataSet::execute()
 {
-    return internal::runRewritten(requireConnection(), m_sql).numRowsAffected();
+    return internal::runRewritten(requireConnection(), m_sql, m_parameters).numRowsAffected();
 }
 
 bool DataSet::eof() const { return m_current >= m_rows.size(); }

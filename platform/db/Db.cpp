@@ -19,6 +19,9 @@ QString DbError::statement() const { return m_statement; }
 
 namespace {
 
+int g_busyTimeoutMs = 8000;
+const QString BusyMessage = QStringLiteral("数据库正忙（另一台收银机正在写入），请稍后再试！本次操作没有保存。");
+
 // "Key=Value;Key=Value" with keys compared case-insensitively (stored in lower case).
 QHash<QString, QString> connectionStringParts(const QString &text)
 {
@@ -78,11 +81,20 @@ void openSqliteFile(const QString &name, const QString &file)
         throw DbError(QString("无法打开数据库文件 %1：%2")
                           .arg(QFileInfo(file).absoluteFilePath(), internal::engineMessage(database.lastError())));
     }
+    // Another counter writing to the same file is waited for, not reported at once.
+    execOrThrow(database, QString("PRAGMA busy_timeout=%1").arg(g_busyTimeoutMs));
     execOrThrow(database, "PRAGMA foreign_keys=OFF");
     execOrThrow(database, "PRAGMA journal_mode=WAL");
     execOrThrow(database, "PRAGMA synchronous=FULL");
     disableDoubleQuotedStrings(database);
     registerJetFunctions(database);
+}
+
+bool isBusyError(const QSqlError &error)
+{
+    // SQLite: SQLITE_BUSY, SQLITE_LOCKED; PostgreSQL: lock not available, deadlock, serialization failure.
+    static const QStringList busyCodes = {"5", "6", "55P03", "40P01", "40001"};
+    return busyCodes.contains(error.nativeErrorCode());
 }
 
 QString serverHost(const QString &dataSource)
@@ -108,6 +120,9 @@ QString nextConnectionName()
 }
 
 } // namespace
+
+void setBusyTimeout(int milliseconds) { g_busyTimeoutMs = milliseconds; }
+int busyTimeout() { return g_busyTimeoutMs; }
 
 ConnectionSettings parseConnectionString(const QString &text)
 {
@@ -189,8 +204,13 @@ void Connection::beginTrans()
     if (m_inTransaction)
         throw DbError("事务已经开始，不能再次开始");
     QSqlDatabase db = database();
-    if (!db.transaction())
+    if (m_settings.dialect == Dialect::Jet) {
+        // The write lock is taken at once: a deferred transaction that reads first cannot wait
+        // for another counter's write and would fail instead.
+        execOrThrow(db, "BEGIN IMMEDIATE");
+    } else if (!db.transaction()) {
         throw DbError(internal::engineMessage(db.lastError()), "BEGIN");
+    }
     m_inTransaction = true;
 }
 
@@ -239,6 +259,8 @@ namespace internal {
 
 QString engineMessage(const QSqlError &error)
 {
+    if (isBusyError(error))
+        return BusyMessage;
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
 }
 
@@ -256,10 +278,10 @@ QSqlQuery run(Connection &connection, const QString &builtText, const QString &e
     return query;
 }
 
-QSqlQuery runRewritten(Connection &connection, const QString &sql)
+QSqlQuery runRewritten(Connection &connection, const QString &sql, const QVector<QVariant> &values)
 {
     const QString engineText = connection.dialect() == Dialect::Jet ? jetToSqlite(sql) : serverToPostgres(sql);
-    return run(connection, sql, engineText);
+    return run(connection, sql, engineText, values);
 }
 
 sqlite3 *sqliteHandle(QSqlDatabase &database)

@@ -37,6 +37,11 @@ struct ConnectionSettings {
 // Throws DbError for a string naming neither provider.
 ConnectionSettings parseConnectionString(const QString &text);
 
+// How long a connection opened afterwards waits for another counter's write lock before it
+// reports the database busy (several seconds unless changed).
+void setBusyTimeout(int milliseconds);
+int busyTimeout();
+
 class Connection {
 public:
     Connection();
@@ -106,6 +111,9 @@ public:
     void setCommandText(const QString &sql);
     // Binds to the connection, closes and sets the text: the steps before every statement.
     void prepare(Connection *connection, const QString &sql);
+    // Values for the text's "?" placeholders, in order, bound by the next open or execute;
+    // setting a new text forgets them.
+    void setParameters(const QVector<QVariant> &values) { m_parameters = values; }
     QString commandText() const { return m_sql; }
 
     void open();            // runs the statement and reads every row; cursor on the first
@@ -152,6 +160,7 @@ private:
 
     Connection *m_connection = nullptr;
     QString m_sql;
+    QVector<QVariant> m_parameters;
     bool m_open = false;
     QStringList m_fields;
     QVector<QVector<QVariant>> m_rows;

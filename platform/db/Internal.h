@@ -17,7 +17,7 @@ QString engineMessage(const QSqlError &error);
 QSqlQuery run(Connection &connection, const QString &builtText, const QString &engineText,
               const QVector<QVariant> &values = {});
 // Rewrites the screen's statement for the connection's engine, then runs it.
-QSqlQuery runRewritten(Connection &connection, const QString &sql);
+QSqlQuery runRewritten(Connection &connection, const QString &sql, const QVector<QVariant> &values = {});
 
 // The sqlite3 handle of an open SQLite database, or nullptr for another driver.
 sqlite3 *sqliteHandle(QSqlDatabase &database);
