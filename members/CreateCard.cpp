@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "members/MemberCommon.h"
 #include "platform/rtl/Rtl.h"
+#include "platform/ui/InputRules.h"
 #include "platform/ui/Ui.h"
 #include "ui_CreateCard.h"
 
@@ -25,7 +26,7 @@ TCreateCard::TCreateCard(QWidget *parent) : ui::Form(parent), ui(std::make_uniqu
 {
     ui->setupUi(this);
     setDialogFrame();
-    members::limitLength(ui->UserOther, 150);
+    ui::setTypingLimit(ui->UserOther, 150);
     setOnShow([this] { FormShow(); });
     handle(ui->BtnOk, &QPushButton::clicked, [this] { BtnOkClick(); });
     handle(ui->BtnCancel, &QPushButton::clicked, [this] { BtnCancelClick(); });

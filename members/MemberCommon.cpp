@@ -8,8 +8,6 @@
 
 #include <QDateTime>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextCursor>
 
 namespace members {
 
@@ -61,17 +59,6 @@ QDate birthdayOf(const QString &year, const QString &month, const QString &day)
 bool expiresBeforeNow(const QDate &expiry)
 {
     return QDateTime::currentDateTime() > expiry.startOfDay();
-}
-
-void limitLength(QPlainTextEdit *memo, int maxLength)
-{
-    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maxLength] {
-        const QString text = memo->toPlainText();
-        if (text.size() <= maxLength)
-            return;
-        memo->setPlainText(text.left(maxLength));
-        memo->moveCursor(QTextCursor::End);
-    });
 }
 
 } // namespace members

@@ -7,7 +7,6 @@
 
 class QComboBox;
 class QLineEdit;
-class QPlainTextEdit;
 class QWidget;
 
 namespace db {
@@ -38,8 +37,5 @@ QDate birthdayOf(const QString &year, const QString &month, const QString &day);
 
 // A card whose expiry (held at midnight) is earlier than the current moment has expired.
 bool expiresBeforeNow(const QDate &expiry);
-
-// A memo has no length limit of its own; this cuts typed text beyond maxLength.
-void limitLength(QPlainTextEdit *memo, int maxLength);
 
 } // namespace members

@@ -9,6 +9,7 @@
 #include "members/MemberCommon.h"
 #include "members/MemberForm.h"
 #include "platform/rtl/Rtl.h"
+#include "platform/ui/InputRules.h"
 #include "platform/ui/Ui.h"
 #include "ui_LoginForm.h"
 #include "ui_ModiMemberInfo.h"
@@ -40,10 +41,10 @@ TModiMemberInfo::TModiMemberInfo(QWidget *parent)
 {
     ui->setupUi(this);
     setDialogFrame();
-    ui->ComboBox2->lineEdit()->setMaxLength(4);
-    ui->ComboBox3->lineEdit()->setMaxLength(2);
-    ui->ComboBox4->lineEdit()->setMaxLength(2);
-    members::limitLength(ui->Memo1, 150);
+    ui::setTypingLimit(ui->ComboBox2, 4);
+    ui::setTypingLimit(ui->ComboBox3, 2);
+    ui::setTypingLimit(ui->ComboBox4, 2);
+    ui::setTypingLimit(ui->Memo1, 150);
     setOnShow([this] { ModiMemberInfoOnShow(); });
     handle(ui->BtnOk, &QPushButton::clicked, [this] { BtnOkClick(); });
     handle(ui->BtnCancel, &QPushButton::clicked, [this] { BtnCancelClick(); });

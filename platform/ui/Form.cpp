@@ -1,5 +1,6 @@
 #include "platform/ui/Form.h"
 
+#include "platform/ui/InputRules.h"
 #include "platform/ui/Ui.h"
 
 #include <QCloseEvent>
@@ -9,7 +10,7 @@
 
 namespace ui {
 
-Form::Form(QWidget *parent) : QDialog(parent) {}
+Form::Form(QWidget *parent) : QDialog(parent) { installInputRules(); }
 
 Form::~Form()
 {

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QWidget>
+#include <algorithm>
 
 namespace ui {
 
@@ -43,16 +45,88 @@ protected:
         QChar key = characterOf(static_cast<QKeyEvent *>(event));
         if (key.isNull())
             return false;
+        return !keeps(key);
+    }
+
+public:
+    // Runs the handler on one typed character; false when it dropped the key.
+    bool keeps(QChar key)
+    {
         // A key handler is an event handler like any other: errors end in the standard box.
         guard([&] { m_handler(key); });
-        return key.isNull();
+        return !key.isNull();
     }
 
 private:
     KeyPressHandler m_handler;
 };
 
+// The handlers of a widget in the order its events meet them: the last installed first.
+QList<KeyPressFilter *> keyHandlersOf(QWidget *widget)
+{
+    QList<KeyPressFilter *> handlers = widget->findChildren<KeyPressFilter *>(Qt::FindDirectChildrenOnly);
+    std::reverse(handlers.begin(), handlers.end());
+    return handlers;
+}
+
+bool handlersKeep(const QList<KeyPressFilter *> &handlers, QChar key)
+{
+    if (!key.isPrint())
+        return false;
+    for (KeyPressFilter *handler : handlers) {
+        if (!handler->keeps(key))
+            return false;
+    }
+    return true;
+}
+
+// The edit's text, cursor and selection, put back after a trial.
+struct EditState {
+    explicit EditState(const QLineEdit *edit)
+        : text(edit->text()), cursor(edit->cursorPosition()), selectionStart(edit->selectionStart()),
+          selectionLength(edit->selectedText().size())
+    {
+    }
+    void restore(QLineEdit *edit) const
+    {
+        edit->setText(text);
+        if (selectionStart >= 0)
+            edit->setSelection(selectionStart, selectionLength);
+        edit->setCursorPosition(cursor);
+    }
+    QString text;
+    int cursor;
+    int selectionStart;
+    int selectionLength;
+};
+
 } // namespace
+
+bool keysWouldType(QLineEdit *edit, const QString &text)
+{
+    const QList<KeyPressFilter *> handlers = keyHandlersOf(edit);
+    if (handlers.isEmpty())
+        return true;
+    const EditState before(edit);
+    const int start = before.selectionStart >= 0 ? before.selectionStart : before.cursor;
+    QString head = before.text.left(start);
+    const QString tail = before.text.mid(start + std::max(before.selectionLength, 0));
+    // The handlers read the edit itself, so each key is tried on the text it would meet; no
+    // change handler may hear these trial texts.
+    const QSignalBlocker silence(edit);
+    bool kept = true;
+    for (const QChar key : text) {
+        edit->setText(head + tail);
+        edit->setCursorPosition(head.size());
+        if (!handlersKeep(handlers, key)) {
+            kept = false;
+            break;
+        }
+        head += key;
+    }
+    before.restore(edit);
+    return kept;
+}
 
 void onKeyPress(QWidget *widget, KeyPressHandler handler)
 {

@@ -25,6 +25,11 @@ void installMoneyFilter(QLineEdit *edit, bool allowMinus = false);
 // Enter in the widget moves the focus to the next control in tab order.
 void installEnterToNext(QWidget *widget);
 
+// True when typing text, one character after another, over the edit's selection would keep
+// every character through the edit's key handlers: what a paste must satisfy. An edit without
+// key handlers takes any text.
+bool keysWouldType(QLineEdit *edit, const QString &text);
+
 // Sends one key press to a widget as if typed (for screens and tests alike).
 void typeKey(QWidget *widget, QChar key);
 

@@ -1,0 +1,29 @@
+#pragma once
+// The rules every text entry of the program follows, in one application-wide filter:
+// - a typing limit (the screens' MaxLength) limits what is typed and pasted only; a text that
+//   the program sets is never cut;
+// - a paste (shortcut, context menu, middle button, drag and drop) is cut to the room the limit
+//   leaves and must be a text the edit's key handlers would have let through key by key,
+//   otherwise nothing is pasted;
+// - a focused button takes Enter and is pressed.
+#include <QString>
+
+class QWidget;
+
+namespace ui {
+
+// Dynamic property holding a widget's typing limit; layouts set it instead of maxLength.
+inline constexpr char TypingLimitProperty[] = "typingLimit";
+
+// Installs the filter on the application once; every screen's constructor asks for it.
+void installInputRules();
+
+void setTypingLimit(QWidget *entry, int limit);
+// 0 when the entry has no limit.
+int typingLimit(const QWidget *entry);
+
+// Pastes text into an edit or memo as the operator's paste does (for the screens' menus and
+// tests alike): cut to the room left, refused when its keys could not have typed it.
+void pasteText(QWidget *entry, const QString &text);
+
+} // namespace ui
