@@ -210,8 +210,15 @@ void TMain::BtnSettingClick()
 }
 
 void TMain::btnBackupClick() { showKept("FrmBackupDatabase"); }
-void TMain::N2Click() { shell::openWebPage(InformationSite); }
-void TMain::N3Click() { shell::openWebPage(UpdatePage); }
+void TMain::N2Click() { openWebPage(InformationSite); }
+void TMain::N3Click() { openWebPage(UpdatePage); }
+
+void TMain::openWebPage(const QString &address)
+{
+    // Without a browser the click would otherwise do nothing at all.
+    if (!shell::openWebPage(address))
+        ui::showMessage(QStringLiteral("无法打开网页 %1，请检查是否安装了浏览器。").arg(address));
+}
 void TMain::ExitOnClick() { close(); }
 void TMain::BtnLockedClick() { showKept("JiciForm"); }
 void TMain::N7Click() { showKept("FrmServiceInfo"); }

@@ -50,6 +50,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void openWebPage(const QString &address);
     struct Entry {
         QStringList controls;
         void (TMain::*handler)();

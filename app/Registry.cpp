@@ -35,7 +35,6 @@ Registry::Registry()
     g_current = this;
     initResources();
     resetSettings();
-    QApplication::setApplicationDisplayName(ApplicationTitle);
     // The order is fixed: the splash comes first and so is the program's first window.
     create(kestrom);
     create(Main);

@@ -16,6 +16,8 @@ Tkestrom::Tkestrom(QWidget *parent) : ui::Form(parent), ui(std::make_unique<Ui::
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1800);
     handle(Timer1, &QTimer::timeout, [this] { Timer1Timer(); });
+    // A hidden dialog sends no "finished" when closed, so the close itself is announced.
+    setOnClose([this] { emit closed(); });
     Timer1->start();
 }
 

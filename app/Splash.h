@@ -17,6 +17,12 @@ public:
 
     void Timer1Timer();
 
+signals:
+    // The splash is the program's first window: its close ends the message loop.
+    void closed();
+
+public:
+
     std::unique_ptr<Ui::Tkestrom> ui;
     QTimer *Timer1;
 };

@@ -1,10 +1,11 @@
 #include "core/MyFunctionForm.h"
 
 #include "app/LoginForm.h"
+#include "platform/rtl/Rtl.h"
 
 QString escapeSql(const QString &text)
 {
-    QString result = text;
+    QString result = rtl::dropUnpairedSurrogates(text);
     return result.replace(QLatin1Char('\''), QLatin1String("''"));
 }
 
@@ -15,7 +16,7 @@ TMyFunctionForm::TMyFunctionForm(QWidget *parent) : QWidget(parent)
 
 QString TMyFunctionForm::SafeSql(const QString &text)
 {
-    QString result = text;
+    QString result = rtl::dropUnpairedSurrogates(text);
     return result.replace(QLatin1Char('\''), QChar(0x2019));
 }
 

@@ -5,7 +5,8 @@
 #include <QWidget>
 
 // Doubles every apostrophe, so a typed text can stand between the quotes of a statement
-// unchanged; used where the stored text must keep its apostrophes.
+// unchanged (halves of broken character pairs are dropped); used where the stored text must
+// keep its apostrophes.
 QString escapeSql(const QString &text);
 
 // Never shown; carries the shared SQL helpers every screen uses.
@@ -14,7 +15,8 @@ class TMyFunctionForm : public QWidget {
 public:
     explicit TMyFunctionForm(QWidget *parent = nullptr);
 
-    // Every "'" becomes "’", so the text can be spliced between quotes; stored data keeps "’".
+    // Every "'" becomes "’" and halves of broken character pairs are dropped, so the text can be
+    // spliced between quotes; stored data keeps "’".
     static QString SafeSql(const QString &text);
 
     // Key of the first row whose name equals name exactly; 0 when empty or not found.

@@ -1,7 +1,9 @@
 #include "platform/db/Db.h"
 #include "platform/db/Internal.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlDriver>
 #include <QUrl>
 #include <atomic>
@@ -72,8 +74,19 @@ void disableDoubleQuotedStrings(QSqlDatabase &database)
     }
 }
 
+// Only a file that already is a database is opened: nothing may be written into a file whose
+// settings could not be read (an empty file would silently become a database).
+void requireDatabaseHeader(const QString &file)
+{
+    static const QByteArray header("SQLite format 3\0", 16);
+    QFile probe(file);
+    if (probe.open(QIODevice::ReadOnly) && probe.read(header.size()) != header)
+        throw DbError(QString::fromUtf8(sqlite3_errstr(SQLITE_NOTADB)));
+}
+
 void openSqliteFile(const QString &name, const QString &file)
 {
+    requireDatabaseHeader(file);
     QSqlDatabase database = addDatabase("QSQLITE", name);
     database.setConnectOptions("QSQLITE_OPEN_URI");
     database.setDatabaseName(readWriteUri(file));
@@ -113,6 +126,12 @@ void openServer(const QString &name, const ConnectionSettings &settings)
         throw DbError(internal::engineMessage(database.lastError()));
 }
 
+QSet<Connection *> &liveConnections()
+{
+    static QSet<Connection *> connections;
+    return connections;
+}
+
 QString nextConnectionName()
 {
     static std::atomic<int> counter = 0;
@@ -145,9 +164,19 @@ ConnectionSettings parseConnectionString(const QString &text)
     return settings;
 }
 
-Connection::Connection() : m_name(nextConnectionName()) {}
+Connection::Connection() : m_name(nextConnectionName()) { liveConnections().insert(this); }
 
-Connection::~Connection() { close(); }
+Connection::~Connection()
+{
+    liveConnections().remove(this);
+    close();
+}
+
+void closeAllConnections()
+{
+    for (Connection *connection : std::as_const(liveConnections()))
+        connection->close();
+}
 
 void Connection::setConnectionString(const QString &text)
 {

@@ -70,6 +70,10 @@ private:
     bool m_inTransaction = false;
 };
 
+// Closes every open connection of the process, so the database file alone holds every
+// committed row (the journal is checkpointed into it); run before the process ends.
+void closeAllConnections();
+
 // Rolls back unless commit() was called; only one may be active on a connection.
 class Transaction {
 public:

@@ -265,6 +265,22 @@ QString trim(const QString &text)
     return text.mid(begin, end - begin);
 }
 
+QString dropUnpairedSurrogates(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            result += c;
+            result += text.at(++i);
+        } else if (!c.isSurrogate()) {
+            result += c;
+        }
+    }
+    return result;
+}
+
 int strToInt(const QString &text)
 {
     static const QRegularExpression syntax(QStringLiteral("^[+-]?[0-9]+$"));

@@ -19,6 +19,10 @@ public:
 // Removes leading and trailing characters up to U+0020 only (a full-width blank stays).
 QString trim(const QString &text);
 
+// The text without halves of character pairs that have lost their other half (an emoji cut
+// by a length limit): such a half must never reach a statement.
+QString dropUnpairedSurrogates(const QString &text);
+
 // "'x' is not a valid integer value" on bad text; leading/trailing blanks are tolerated.
 int strToInt(const QString &text);
 // "'x' is not a valid floating point value" on bad text. Accepts "5.", ".5", "-0", exponents.

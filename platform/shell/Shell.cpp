@@ -9,16 +9,14 @@ namespace {
 WebPageScript *g_webPageScript = nullptr;
 }
 
-void openWebPage(const QString &address)
+bool openWebPage(const QString &address)
 {
-    if (g_webPageScript) {
-        g_webPageScript->record(address);
-        return;
-    }
-    QDesktopServices::openUrl(QUrl(address));
+    if (g_webPageScript)
+        return g_webPageScript->record(address);
+    return QDesktopServices::openUrl(QUrl(address));
 }
 
-WebPageScript::WebPageScript() : m_previous(g_webPageScript) { g_webPageScript = this; }
+WebPageScript::WebPageScript(bool opens) : m_opens(opens), m_previous(g_webPageScript) { g_webPageScript = this; }
 WebPageScript::~WebPageScript() { g_webPageScript = m_previous; }
 
 } // namespace shell

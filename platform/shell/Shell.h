@@ -5,20 +5,25 @@
 
 namespace shell {
 
-// Asks the desktop to open the address; the outcome is not reported, as the shell's was not.
-void openWebPage(const QString &address);
+// Asks the desktop to open the address in the default browser; false when it could not.
+bool openWebPage(const QString &address);
 
-// While alive, web pages are recorded instead of opened.
+// While alive, web pages are recorded instead of opened; each open answers opens().
 class WebPageScript {
 public:
-    WebPageScript();
+    explicit WebPageScript(bool opens = true);
     ~WebPageScript();
     WebPageScript(const WebPageScript &) = delete;
     WebPageScript &operator=(const WebPageScript &) = delete;
     QStringList opened() const { return m_opened; }
-    void record(const QString &address) { m_opened << address; }
+    bool record(const QString &address)
+    {
+        m_opened << address;
+        return m_opens;
+    }
 private:
     QStringList m_opened;
+    bool m_opens;
     WebPageScript *m_previous;
 };
 

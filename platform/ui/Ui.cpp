@@ -87,7 +87,8 @@ void exitProcess(int code)
         g_exitScript->record(code);
         throw ProcessExit{code};
     }
-    // Ends at once as the program always did; committed rows are already durable on disk.
+    // Ends at once as the program always did, after the database file has taken in its journal.
+    db::closeAllConnections();
     std::fflush(nullptr);
     std::_Exit(code);
 }
