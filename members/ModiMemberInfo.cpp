@@ -15,6 +15,7 @@
 #include "ui_ModiMemberInfo.h"
 
 #include <QLineEdit>
+#include <algorithm>
 
 namespace {
 
@@ -32,6 +33,25 @@ void fillPart(QComboBox *box, const QStringList &items, int part)
     const QString text = part > 0 ? QString::number(part) : QString();
     box->setCurrentIndex(box->findText(text));
     box->setEditText(text);
+}
+
+// A birthday year is one of the years the list spans (any real year when the list holds none):
+// a typed "-1" or "0" is no year to store.
+bool yearInListRange(const QComboBox *years, int year)
+{
+    int first = 1;
+    int last = 9999;
+    bool listed = false;
+    for (int index = 0; index < years->count(); ++index) {
+        bool isNumber = false;
+        const int listedYear = rtl::trim(years->itemText(index)).toInt(&isNumber);
+        if (!isNumber)
+            continue;
+        first = listed ? std::min(first, listedYear) : listedYear;
+        last = listed ? std::max(last, listedYear) : listedYear;
+        listed = true;
+    }
+    return year >= first && year <= last;
 }
 
 } // namespace
@@ -180,7 +200,7 @@ bool TModiMemberInfo::entriesAccepted(Entries &entries)
     if (!requiredPresent(entries) || !passwordsAccepted(entries))
         return false;
     entries.birthday = members::birthdayOf(entries.year, entries.month, entries.day);
-    if (!entries.birthday.isValid())
+    if (!entries.birthday.isValid() || !yearInListRange(ui->ComboBox2, entries.birthday.year()))
         return members::refuse(QStringLiteral("出生日期的格式不对，请重试"), ui->ComboBox2);
     if (members::expiresBeforeNow(ui->dtp_CardDate->date()))
         return members::refuse(QStringLiteral("所修改卡有效日期不能小于当前日期!"), ui->dtp_CardDate);

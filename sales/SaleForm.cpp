@@ -227,22 +227,19 @@ void TSaleForm::showMember(const db::DataSet &member)
         ui->ComboBox1->setFocus();
 }
 
-double TSaleForm::discountRate() const
-{
-    // Without a chosen rate (none listed, or blanked by the payment for the next customer)
-    // the price stands as typed.
-    if (ui->ComboBox5->currentIndex() < 0)
-        return 1;
-    return rtl::strToFloat(ui->ComboBox5->currentText());
-}
-
 void TSaleForm::EditProPriceChange()
 {
     const QString price = rtl::trim(ui->EditProPrice->text());
     if (price.isEmpty())
         return;
-    const double discounted = rtl::roundTo(rtl::decimalMul(rtl::strToFloat(price), discountRate()),
-                                           -settings().FFloatNum);
+    // Without a chosen rate (none listed, or blanked by the payment for the next customer) no
+    // price is made up: the line waits for a discount to be chosen.
+    if (ui->ComboBox5->currentText().isEmpty()) {
+        ui->EditProSalePrice->clear();
+        return;
+    }
+    const double rate = rtl::strToFloat(ui->ComboBox5->currentText());
+    const double discounted = rtl::roundTo(rtl::decimalMul(rtl::strToFloat(price), rate), -settings().FFloatNum);
     ui->EditProSalePrice->setText(rtl::floatToStr(discounted));
 }
 

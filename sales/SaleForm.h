@@ -76,7 +76,6 @@ private:
     bool cardIsUsable(const db::DataSet &member);
     bool passwordConfirmed(const db::DataSet &member);
     void showMember(const db::DataSet &member);
-    double discountRate() const;
     bool lineIsComplete();
     void insertLine();
     void clearEntry();

@@ -53,9 +53,13 @@ void Form::watchFocus()
     connect(qApp, &QApplication::focusChanged, this, &Form::focusMoved);
 }
 
-void Form::focusMoved(QWidget *from, QWidget *to)
+void Form::focusMoved(QWidget *, QWidget *to)
 {
-    if (!from || !to || from->window() != this || to->window() != this)
+    if (!to || to->window() != this)
+        return;
+    QWidget *from = m_lastFocus;
+    m_lastFocus = to;
+    if (from == to)
         return;
     for (const auto &[control, handler] : m_exitHandlers) {
         if (control == from)
@@ -74,6 +78,13 @@ void Form::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (m_onShow && !event->spontaneous())
         guard(m_onShow);
+}
+
+void Form::hideEvent(QHideEvent *event)
+{
+    // A screen shown again starts without a previous control: its show handler places the focus.
+    m_lastFocus = nullptr;
+    QDialog::hideEvent(event);
 }
 
 void Form::closeEvent(QCloseEvent *event)

@@ -2,6 +2,7 @@
 // Base of every screen: a window shown modeless or modal whose show and close events run the
 // screen's named handlers inside the handler guard, and whose components are found by name.
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 
 namespace ui {
@@ -25,8 +26,10 @@ public:
         connect(sender, signal, this, [handler] { guarded(handler); });
     }
 
-    // Enter and exit handlers of a control: they run only when the focus moves between two
-    // controls of this screen, not when a message box or another window takes or returns it.
+    // Enter and exit handlers of a control: they run when the screen's focus moves from one of
+    // its controls to another, also when that happened while another window was in front (a
+    // dialog that put the focus on a field before closing); not when a message box or another
+    // window takes the focus and gives it back to the same control.
     void onEnter(QWidget *control, std::function<void()> handler);
     void onExit(QWidget *control, std::function<void()> handler);
 
@@ -40,6 +43,7 @@ protected:
     void setOnShow(std::function<void()> handler) { m_onShow = std::move(handler); }
     void setOnClose(std::function<void()> handler) { m_onClose = std::move(handler); }
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -51,6 +55,7 @@ private:
     ControlHandlers m_enterHandlers;
     ControlHandlers m_exitHandlers;
     bool m_watchingFocus = false;
+    QPointer<QWidget> m_lastFocus;  // the control of this screen that last held the focus
     std::function<void()> m_onShow;
     std::function<void()> m_onClose;
 };
