@@ -83,7 +83,7 @@ private slots:
     void payingPostsAndResets();
     void anotherCardShowsItsOwnBasket();
     void payingAfterCardChangePostsOnlyThatMember();
-    void nextSaleAfterPostingComputesPrices();
+    void nextSaleAfterPostingWaitsForADiscount();
     void historyNeedsMember();
     void resetAfterPosting();
     void closingDeletesBasket();
@@ -662,7 +662,7 @@ void TestSaleForm::payingAfterCardChangePostsOnlyThatMember()
              QString("1000"));
 }
 
-void TestSaleForm::nextSaleAfterPostingComputesPrices()
+void TestSaleForm::nextSaleAfterPostingWaitsForADiscount()
 {
     ProgramFixture f;
     addMember(f, Card);
@@ -675,17 +675,25 @@ void TestSaleForm::nextSaleAfterPostingComputesPrices()
     sale->ui->BitBtn5->click();
     messages.clear();
 
-    // The posting blanks the discount choice; typing the next price must not fail on it.
+    // The posting blanks the discount choice: the next price is not taken at full price
+    // silently, and no box interrupts the typing either.
     acceptCard(sale, Card);
-    sale->ui->EditProPrice->setText("120");
-
+    QTest::keyClicks(sale->ui->EditProPrice, "120");
     QVERIFY(messages.texts().isEmpty());
-    QCOMPARE(sale->ui->EditProSalePrice->text(), QString("120"));
-    QCOMPARE(sale->ui->EditProJIfen->text(), QString("120"));
+    QCOMPARE(sale->ui->EditProSalePrice->text(), QString());
+    for (QComboBox *list : {sale->ui->ComboBox1, sale->ui->ComboBox2, sale->ui->ComboBox3, sale->ui->ComboBox4})
+        list->setCurrentIndex(0);
+    sale->ui->EditProName->setText("裤子");
+    sale->ui->BitBtn2->click();
+    QCOMPARE(messages.texts(), QStringList{"打折价不能为空！"});
+    QCOMPARE(focusedName(sale), QString("EditProSalePrice"));
+    QCOMPARE(f.database().count("select count(*) from S_Order"), 0);
+
     const int rate = sale->ui->ComboBox5->findText("0.85");
     sale->ui->ComboBox5->setCurrentIndex(rate);
     emit sale->ui->ComboBox5->activated(rate);
     QCOMPARE(sale->ui->EditProSalePrice->text(), QString("102"));
+    QCOMPARE(sale->ui->EditProJIfen->text(), QString("102"));
 }
 
 void TestSaleForm::historyNeedsMember()
