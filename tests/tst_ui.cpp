@@ -1,11 +1,21 @@
 // The shared screen services: key filters, the handler guard and the scripted message boxes.
 #include "platform/db/Db.h"
 #include "platform/rtl/Rtl.h"
+#include "platform/ui/InputRules.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -13,6 +23,7 @@ class TestUi : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { ui::installInputRules(); }
     void moneyKeys_data();
     void moneyKeys();
     void guardShowsErrorAndSkipsTheRest_data();
@@ -20,7 +31,41 @@ private slots:
     void scriptedAnswers();
     void keyHandlerErrorsShowTheErrorBox();
     void enterMovesToNextField();
+    void typingLimitBindsTypingOnly_data();
+    void typingLimitBindsTypingOnly();
+    void characterPairIsNeverHalved();
+    void pasteObeysTheKeys_data();
+    void pasteObeysTheKeys();
+    void pasteFromTheContextMenuObeysTheKeys_data();
+    void pasteFromTheContextMenuObeysTheKeys();
+    void dropObeysTheKeys_data();
+    void dropObeysTheKeys();
+    void memoLimitBindsTypingOnly();
+    void focusedButtonTakesEnter_data();
+    void focusedButtonTakesEnter();
 };
+
+namespace {
+
+// A money edit as the payment and sale screens have it: nine characters, money keys only.
+struct MoneyEdit {
+    MoneyEdit(const QString &text, bool allowMinus = false)
+    {
+        ui::setTypingLimit(&edit, 9);
+        ui::installMoneyFilter(&edit, allowMinus);
+        edit.setText(text);
+        edit.show();
+    }
+    QLineEdit edit;
+};
+
+void pressPaste(QWidget *target, const QString &clipboard)
+{
+    QGuiApplication::clipboard()->setText(clipboard);
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+}
+
+} // namespace
 
 void TestUi::moneyKeys_data()
 {
@@ -121,6 +166,187 @@ void TestUi::enterMovesToNextField()
     ui::installEnterToNext(first);
     ui::typeKey(first, QChar(13));
     QCOMPARE(window.focusWidget(), second);
+}
+
+void TestUi::typingLimitBindsTypingOnly_data()
+{
+    QTest::addColumn<QString>("setByCode");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("typing stops at the limit") << "" << "12345678" << "12345";
+    QTest::newRow("a computed text stays whole") << "-1000000.06" << "" << "-1000000.06";
+    QTest::newRow("nothing more is typed onto it") << "1000001.06" << "7" << "1000001.06";
+    QTest::newRow("room left is typed") << "123" << "4567" << "12345";
+}
+
+void TestUi::typingLimitBindsTypingOnly()
+{
+    QFETCH(QString, setByCode);
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+    QLineEdit edit;
+    ui::setTypingLimit(&edit, 5);
+    edit.setText(setByCode);
+    edit.show();
+    QTest::keyClicks(&edit, typed);
+    QCOMPARE(edit.text(), after);
+}
+
+void TestUi::characterPairIsNeverHalved()
+{
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QLineEdit edit;
+    ui::setTypingLimit(&edit, 3);
+    edit.setText("ab");
+    edit.show();
+    edit.end(false);
+    // An input method delivers the pair in one key event; one place left takes neither half.
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, smile);
+    QApplication::sendEvent(&edit, &press);
+    QCOMPARE(edit.text(), QString("ab"));
+    pressPaste(&edit, "c" + smile);
+    QCOMPARE(edit.text(), QString("abc"));
+    edit.setText("a");
+    edit.end(false);
+    pressPaste(&edit, "b" + smile);
+    QCOMPARE(edit.text(), QString("ab"));
+}
+
+void TestUi::pasteObeysTheKeys_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("selectAll");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("an amount") << "" << false << "12.5" << "12.5";
+    QTest::newRow("over the selection") << "0" << true << "45" << "45";
+    QTest::newRow("minus dropped whole") << "" << false << "-5" << "";
+    QTest::newRow("minus over the selection") << "0" << true << "-5" << "0";
+    QTest::newRow("letters dropped") << "100" << false << "abc" << "100";
+    QTest::newRow("second point dropped") << "2." << false << "5.1" << "2.";
+    QTest::newRow("point replacing the point") << "2.5" << true << "3.75" << "3.75";
+    QTest::newRow("blank inside dropped") << "" << false << "1 000" << "";
+    QTest::newRow("full-width digits dropped") << "" << false << "１２" << "";
+    QTest::newRow("cut to the limit") << "" << false << "123456789012" << "123456789";
+    QTest::newRow("first line only") << "" << false << "12\n34" << "12";
+}
+
+void TestUi::pasteObeysTheKeys()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, selectAll);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, after);
+    MoneyEdit money(before);
+    money.edit.end(false);
+    if (selectAll)
+        money.edit.selectAll();
+    pressPaste(&money.edit, clipboard);
+    QCOMPARE(money.edit.text(), after);
+}
+
+void TestUi::pasteFromTheContextMenuObeysTheKeys_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("an amount") << "88.5" << "88.5";
+    QTest::newRow("a negative amount") << "-5" << "";
+    QTest::newRow("letters") << "abc" << "";
+}
+
+void TestUi::pasteFromTheContextMenuObeysTheKeys()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QString, after);
+    MoneyEdit money("");
+    QGuiApplication::clipboard()->setText(clipboard);
+    bool pasteOffered = false;
+    QTimer::singleShot(0, [&pasteOffered] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        const QString shortcut = '\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        for (QAction *action : menu->actions()) {
+            if (action->text().endsWith(shortcut)) {
+                pasteOffered = true;
+                action->trigger();
+            }
+        }
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), money.edit.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&money.edit, &event);
+    QVERIFY(pasteOffered);
+    QCOMPARE(money.edit.text(), after);
+}
+
+void TestUi::dropObeysTheKeys_data()
+{
+    QTest::addColumn<QString>("dropped");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("digits") << "7" << "1.7";
+    QTest::newRow("a negative amount") << "-5" << "1.";
+    QTest::newRow("a second point") << ".5" << "1.";
+}
+
+void TestUi::dropObeysTheKeys()
+{
+    QFETCH(QString, dropped);
+    QFETCH(QString, after);
+    MoneyEdit money("1.");
+    QMimeData data;
+    data.setText(dropped);
+    const QPointF end(money.edit.width() - 4, money.edit.height() / 2);
+    QDragEnterEvent enter(end.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&money.edit, &enter);
+    QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&money.edit, &drop);
+    QCOMPARE(money.edit.text(), after);
+}
+
+void TestUi::memoLimitBindsTypingOnly()
+{
+    QPlainTextEdit memo;
+    ui::setTypingLimit(&memo, 6);
+    memo.setPlainText("由程序写入的一段较长备注");
+    memo.show();
+    QCOMPARE(memo.toPlainText(), QString("由程序写入的一段较长备注"));
+    memo.clear();
+    QTest::keyClicks(&memo, "abcd");
+    pressPaste(&memo, "efgh");
+    QCOMPARE(memo.toPlainText(), QString("abcdef"));
+    QTest::keyClicks(&memo, "x");
+    QCOMPARE(memo.toPlainText(), QString("abcdef"));
+}
+
+void TestUi::focusedButtonTakesEnter_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+}
+
+void TestUi::focusedButtonTakesEnter()
+{
+    QFETCH(int, key);
+    QDialog dialog;
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *defaultButton = new QPushButton("确定", &dialog);
+    auto *exitButton = new QPushButton("退出", &dialog);
+    auto *toolButton = new QToolButton(&dialog);
+    for (QWidget *button : {static_cast<QWidget *>(defaultButton), static_cast<QWidget *>(exitButton),
+                            static_cast<QWidget *>(toolButton)})
+        layout->addWidget(button);
+    defaultButton->setDefault(true);
+    exitButton->setAutoDefault(false);
+    QStringList pressed;
+    QObject::connect(defaultButton, &QPushButton::clicked, [&] { pressed << "default"; });
+    QObject::connect(exitButton, &QPushButton::clicked, [&] { pressed << "exit"; });
+    QObject::connect(toolButton, &QToolButton::clicked, [&] { pressed << "tool"; });
+    dialog.show();
+    const auto modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyClick(exitButton, Qt::Key(key), modifiers);
+    QTest::keyClick(toolButton, Qt::Key(key), modifiers);
+    QCOMPARE(pressed, QStringList({"exit", "tool"}));
 }
 
 QTEST_MAIN(TestUi)

@@ -134,6 +134,17 @@ bool isEnter(const QKeyEvent *event)
     return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
 }
 
+// The standard menu's paste entry: named in newer Qt, known by its shortcut before that.
+QAction *pasteActionOf(const QMenu *menu)
+{
+    const QString shortcut = u'\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction *action : menu->actions()) {
+        if (action->objectName() == QLatin1String("edit-paste") || action->text().endsWith(shortcut))
+            return action;
+    }
+    return nullptr;
+}
+
 // Push and tool buttons take Enter; check boxes and radios leave it to the screen.
 bool isButton(const QObject *object)
 {
@@ -184,7 +195,7 @@ private:
             return false;
         QPointer<QMenu> menu = entry.line ? entry.line->createStandardContextMenu()
                                           : entry.memo->createStandardContextMenu(event->pos());
-        if (QAction *pasteAction = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
+        if (QAction *pasteAction = pasteActionOf(menu)) {
             pasteAction->disconnect();
             QObject::connect(pasteAction, &QAction::triggered, entry.widget(), [entry] {
                 paste(entry, QGuiApplication::clipboard()->text(QClipboard::Clipboard));

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QWidget>
-#include <algorithm>
 
 namespace ui {
 
@@ -64,8 +63,11 @@ private:
 // The handlers of a widget in the order its events meet them: the last installed first.
 QList<KeyPressFilter *> keyHandlersOf(QWidget *widget)
 {
-    QList<KeyPressFilter *> handlers = widget->findChildren<KeyPressFilter *>(Qt::FindDirectChildrenOnly);
-    std::reverse(handlers.begin(), handlers.end());
+    QList<KeyPressFilter *> handlers;
+    for (QObject *child : widget->children()) {
+        if (auto *handler = dynamic_cast<KeyPressFilter *>(child))
+            handlers.prepend(handler);
+    }
     return handlers;
 }
 
@@ -90,9 +92,14 @@ struct EditState {
     void restore(QLineEdit *edit) const
     {
         edit->setText(text);
-        if (selectionStart >= 0)
-            edit->setSelection(selectionStart, selectionLength);
-        edit->setCursorPosition(cursor);
+        if (selectionStart < 0) {
+            edit->setCursorPosition(cursor);
+            return;
+        }
+        // A selection is set from its anchor, so the cursor ends on the side it was on.
+        const bool cursorAtStart = cursor == selectionStart;
+        edit->setSelection(cursorAtStart ? selectionStart + selectionLength : selectionStart,
+                           cursorAtStart ? -selectionLength : selectionLength);
     }
     QString text;
     int cursor;
