@@ -12,7 +12,9 @@
 #include "tests/support/TestSupport.h"
 #include "ui_SaleForm.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,12 +57,48 @@ std::function<void(QWidget *)> payingCash(const QString &cash)
     };
 }
 
+// The window comes to the front as the window manager brings it when the window above closes.
+void bringToFront(QWidget *window)
+{
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        qWarning("%s did not become active", qPrintable(window->objectName()));
+}
+
+// Keys as the operator types them: into whatever holds the focus of the window; a Chinese
+// character arrives as the input method sends it, a key event carrying the character.
+void typeInto(QWidget *window, const QString &text)
+{
+    for (const QChar character : text) {
+        if (character.unicode() < 128) {
+            QTest::keyClick(window->focusWidget(), character.toLatin1());
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(window->focusWidget(), &press);
+    }
+}
+
+void pressEnter(QWidget *window) { QTest::keyClick(window->focusWidget(), Qt::Key_Return); }
+
+// The payment as the operator makes it: the amount typed over the selected "0", Enter to reach
+// OK, Enter on OK.
+void payWithKeys(QWidget *dialog, const QString &cash)
+{
+    bringToFront(dialog);
+    typeInto(dialog, cash);
+    pressEnter(dialog);
+    pressEnter(dialog);
+}
+
 } // namespace
 
 class TestSaleForm : public QObject {
     Q_OBJECT
 
 private slots:
+    void operatorServesCustomersOneAfterAnother();
+    void computedDiscountedPriceIsNotCut();
     void cardChecks_data();
     void cardChecks();
     void wrongPasswordKeepsEarlierMember();
@@ -775,6 +813,66 @@ void TestSaleForm::closeBusinessFormsDeletesBasket()
     QCOMPARE(f.registry().LoginForm->CloseBusinessForms(), QString("Good"));
 
     QCOMPARE(f.database().count("select count(*) from S_Order"), 0);
+}
+
+// The counter's main loop with real keys only: card and Enter, a line and Enter, Enter on the
+// focused pay button, the payment by keys, then the next customer's card and Enter.
+void TestSaleForm::operatorServesCustomersOneAfterAnother()
+{
+    ProgramFixture f;
+    addMember(f, Card);
+    addMember(f, "C002");
+    TSaleForm *sale = openSale(f);
+    bringToFront(sale);
+    ui::MessageScript messages;
+    ui::ModalScript modal([](QWidget *dialog) { payWithKeys(dialog, "100"); });
+
+    for (const QString &card : {Card, QString("C002"), Card}) {
+        QCOMPARE(focusedName(sale), QString("UserCard"));
+        typeInto(sale, card);
+        pressEnter(sale);
+        QCOMPARE(sale->ui->Label16->text(), card);
+        // The payment blanks the lists: each is chosen again with the keys.
+        for (QComboBox *list : {sale->ui->ComboBox1, sale->ui->ComboBox2, sale->ui->ComboBox3, sale->ui->ComboBox4,
+                                sale->ui->ComboBox5}) {
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Home);
+        }
+        sale->ui->EditProName->setFocus();
+        typeInto(sale, "衬衫");
+        sale->ui->EditProPrice->setFocus();
+        typeInto(sale, "88.5");
+        // The payment blanks the quantity too; it is typed over whatever stands there.
+        sale->ui->EditProShuliang->setFocus();
+        QTest::keyClick(sale->ui->EditProShuliang, Qt::Key_A, Qt::ControlModifier);
+        typeInto(sale, "1");
+        pressEnter(sale);
+        QCOMPARE(sale->BasketModel->rowCount(), 1);
+        QCOMPARE(focusedName(sale), QString("BitBtn5"));
+        pressEnter(sale);
+        QCOMPARE(modal.opened().size() > 0, true);
+        bringToFront(sale);
+    }
+    QCOMPARE(messages.texts(), QStringList(3, "收款结帐成功，请刷卡，操作下一位客户！"));
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), 3);
+    QCOMPARE(f.database().scalar("select group_concat(FCashAll, '|') from S_Sale"), QString("88.5|88.5|88.5"));
+}
+
+void TestSaleForm::computedDiscountedPriceIsNotCut()
+{
+    ProgramFixture f;
+    addMember(f, Card);
+    TSaleForm *sale = openSale(f);
+    settings().FFloatNum = 2;
+    acceptCard(sale, Card);
+    const int rate = sale->ui->ComboBox5->findText("0.95");
+    sale->ui->ComboBox5->setCurrentIndex(rate);
+    emit sale->ui->ComboBox5->activated(rate);
+    QTest::keyClicks(sale->ui->EditProPrice, "1234567.5");
+    QCOMPARE(sale->ui->EditProPrice->text(), QString("1234567.5"));
+    QCOMPARE(sale->ui->EditProSalePrice->text(), QString("1172839.12"));
+    QTest::keyClicks(sale->ui->EditProPrice, "9");
+    QCOMPARE(sale->ui->EditProPrice->text(), QString("1234567.5"));
 }
 
 QTEST_MAIN(TestSaleForm)
