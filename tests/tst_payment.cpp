@@ -4,6 +4,7 @@
 #include "app/Registry.h"
 #include "platform/db/Db.h"
 #include "platform/print/Print.h"
+#include "platform/rtl/Rtl.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 #include "sales/PayTypeForm.h"
@@ -13,7 +14,9 @@
 #include "ui_PayType_Frm.h"
 #include "ui_SaleForm.h"
 
+#include <QClipboard>
 #include <QDate>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -137,6 +140,10 @@ private slots:
     void receiptCopies_data();
     void receiptCopies();
     void receiptShowsThePaidSale();
+
+    void computedAmountsAreNotCut();
+    void pasteObeysTheMoneyKeys_data();
+    void pasteObeysTheMoneyKeys();
 };
 
 void TestPayment::showStartsFromZero_data()
@@ -727,6 +734,65 @@ void TestPayment::receiptShowsThePaidSale()
     QVERIFY(texts.contains(QStringLiteral("积分") + QString(45, u' ') + "88"));
     QVERIFY(texts.contains(QStringLiteral("总积分") + QString(41, u' ') + "98"));
     QVERIFY(texts.contains(QStringLiteral("谢谢惠顾，欢迎再次光临！")));
+}
+
+// The amounts the dialog computes may be longer than an operator may type; they stay whole.
+void TestPayment::computedAmountsAreNotCut()
+{
+    ProgramFixture f;
+    TPayType_Frm *pay = paymentFor(f, "1000000.06");
+    QCOMPARE(pay->ui->edt_PayMoney->text(), QString("1000000.06"));
+    QTest::keyClicks(pay->ui->edt_Cash, "0");
+    QCOMPARE(pay->ui->edt_PayZero->text(), QString("-1000000.06"));
+    pay->ui->edt_Cash->selectAll();
+    QTest::keyClicks(pay->ui->edt_Cash, "1000000");
+    pay->ui->edt_Card->setFocus();
+    pay->ui->edt_Card->selectAll();
+    QTest::keyClicks(pay->ui->edt_Card, "1.06");
+    QCOMPARE(pay->ui->edt_RealMoney->text(), QString("1000001.06"));
+    QCOMPARE(pay->ui->edt_PayZero->text(), QString("1"));
+    QVERIFY(pay->ui->BtnOk->isEnabled());
+}
+
+void TestPayment::pasteObeysTheMoneyKeys_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("overSelection");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("a negative card part") << "edt_Card" << true << "-5" << "0";
+    QTest::newRow("letters as cash") << "edt_Cash" << true << "abc" << "100.5";
+    QTest::newRow("a second point") << "edt_Cash" << false << ".5" << "100.5";
+    QTest::newRow("more cash") << "edt_Cash" << false << "0" << "100.50";
+    QTest::newRow("a card part") << "edt_Card" << true << "20" << "20";
+}
+
+// A paste is a real Ctrl+V over the selected text, and lands only where the keys could have
+// typed the same text.
+void TestPayment::pasteObeysTheMoneyKeys()
+{
+    QFETCH(QString, edit);
+    QFETCH(bool, overSelection);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, after);
+    ProgramFixture f;
+    TPayType_Frm *pay = paymentFor(f, "88.5");
+    ui::MessageScript messages;
+    pay->ui->edt_Cash->setText("100.5");
+    auto *target = pay->findChild<QLineEdit *>(edit);
+    target->setFocus();
+    if (overSelection)
+        target->selectAll();
+    else
+        target->end(false);
+    QGuiApplication::clipboard()->setText(clipboard);
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(target->text(), after);
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(", ")));
+    const QString received = rtl::floatToStr(rtl::strToFloat(pay->ui->edt_Cash->text())
+                                             + rtl::strToFloat(pay->ui->edt_Card->text()));
+    QCOMPARE(pay->ui->edt_RealMoney->text(), received);
 }
 
 QTEST_MAIN(TestPayment)

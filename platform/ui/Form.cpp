@@ -1,6 +1,7 @@
 #include "platform/ui/Form.h"
 
 #include "platform/ui/InputRules.h"
+#include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 
 #include <QCloseEvent>
@@ -57,6 +58,15 @@ void Form::focusMoved(QWidget *, QWidget *to)
 {
     if (!to || to->window() != this)
         return;
+    if (keyTrialRunning()) {
+        // A key handler moved the focus while a paste was being tried: the handlers must see
+        // the edit's real text, so they run once the trial is over.
+        QMetaObject::invokeMethod(this, [this, control = QPointer<QWidget>(to)] {
+            if (control && control->hasFocus())
+                focusMoved(nullptr, control);
+        }, Qt::QueuedConnection);
+        return;
+    }
     QWidget *from = m_lastFocus;
     m_lastFocus = to;
     if (from == to)

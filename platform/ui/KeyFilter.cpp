@@ -60,6 +60,8 @@ private:
     KeyPressHandler m_handler;
 };
 
+int g_keyTrials = 0;
+
 // The handlers of a widget in the order its events meet them: the last installed first.
 QList<KeyPressFilter *> keyHandlersOf(QWidget *widget)
 {
@@ -121,6 +123,7 @@ bool keysWouldType(QLineEdit *edit, const QString &text)
     // The handlers read the edit itself, so each key is tried on the text it would meet; no
     // change handler may hear these trial texts.
     const QSignalBlocker silence(edit);
+    ++g_keyTrials;
     bool kept = true;
     for (const QChar key : text) {
         edit->setText(head + tail);
@@ -132,8 +135,11 @@ bool keysWouldType(QLineEdit *edit, const QString &text)
         head += key;
     }
     before.restore(edit);
+    --g_keyTrials;
     return kept;
 }
+
+bool keyTrialRunning() { return g_keyTrials > 0; }
 
 void onKeyPress(QWidget *widget, KeyPressHandler handler)
 {

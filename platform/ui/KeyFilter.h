@@ -29,6 +29,9 @@ void installEnterToNext(QWidget *widget);
 // every character through the edit's key handlers: what a paste must satisfy. An edit without
 // key handlers takes any text.
 bool keysWouldType(QLineEdit *edit, const QString &text);
+// True while keysWouldType tries keys on an edit: the edit holds a trial text then, so focus
+// handlers wait until the real text is back.
+bool keyTrialRunning();
 
 // Sends one key press to a widget as if typed (for screens and tests alike).
 void typeKey(QWidget *widget, QChar key);
