@@ -11,6 +11,8 @@ class TestMyFunction : public QObject {
 private slots:
     void safeSql_data();
     void safeSql();
+    void escapeSqlDoublesApostrophes_data();
+    void escapeSqlDoublesApostrophes();
     void lookups_data();
     void lookups();
     void firstOfTwoEqualNamesWins();
@@ -26,6 +28,10 @@ void TestMyFunction::safeSql_data()
     QTest::newRow("one") << "O'Neil" << "O" + quote + "Neil";
     QTest::newRow("two") << "''" << quote + quote;
     QTest::newRow("double quote untouched") << "a\"b" << "a\"b";
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("character pair kept") << "a" + smile + "'" << "a" + smile + quote;
+    QTest::newRow("lone first half dropped") << "a" + smile.left(1) + "'" << "a" + quote;
+    QTest::newRow("lone second half dropped") << smile.right(1) + "b" << "b";
 }
 
 void TestMyFunction::safeSql()
@@ -33,6 +39,23 @@ void TestMyFunction::safeSql()
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(TMyFunctionForm::SafeSql(text), expected);
+}
+
+void TestMyFunction::escapeSqlDoublesApostrophes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("apostrophe doubled") << "O'Neil" << "O''Neil";
+    QTest::newRow("character pair kept") << smile + "'" << smile + "''";
+    QTest::newRow("lone first half dropped") << "a" + smile.left(1) + "'" << "a''";
+}
+
+void TestMyFunction::escapeSqlDoublesApostrophes()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(escapeSql(text), expected);
 }
 
 void TestMyFunction::lookups_data()
