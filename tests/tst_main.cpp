@@ -26,6 +26,8 @@ private slots:
     void settingsOnlyForAdministrator_data();
     void settingsOnlyForAdministrator();
     void webPages();
+    void webPageThatCannotOpenSaysSo_data();
+    void webPageThatCannotOpenSaysSo();
     void entriesOfMissingScreensAreDisabled();
 };
 
@@ -124,6 +126,28 @@ void TestMain::webPages()
     QCOMPARE(pages.opened().size(), 2);
     QVERIFY(pages.opened().at(0).endsWith("/"));
     QVERIFY(pages.opened().at(1).endsWith("/UpDate/Member.asp"));
+}
+
+void TestMain::webPageThatCannotOpenSaysSo_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("information site") << "N2" << "/";
+    QTest::newRow("update page") << "N3" << "/UpDate/Member.asp";
+}
+
+void TestMain::webPageThatCannotOpenSaysSo()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, page);
+    ProgramFixture f;
+    f.signIn();
+    shell::WebPageScript noBrowser(false);
+    ui::MessageScript messages;
+    f.registry().Main->findChild<QAction *>(entry)->trigger();
+    QCOMPARE(messages.texts().size(), 1);
+    QVERIFY(messages.last().startsWith("无法打开网页 "));
+    QVERIFY(messages.last().contains(page + "，"));
 }
 
 void TestMain::entriesOfMissingScreensAreDisabled()

@@ -435,6 +435,10 @@ void TestMemberList::editorRefusals_data()
     QTest::newRow("no confirmation") << "edt_ConfirmPwd" << " " << 1 << "确认密码不能为空!" << "edt_ConfirmPwd";
     QTest::newRow("passwords differ") << "edt_ConfirmPwd" << "other" << 1 << "修改后的密码与确认密码不一致!" << "edt_SecondPwd";
     QTest::newRow("day 99") << "ComboBox4" << "99" << 1 << "出生日期的格式不对，请重试" << "ComboBox2";
+    // The birthday stays 29 February: only the year decides, and it must lie in the year list.
+    QTest::newRow("year -1") << "ComboBox2" << "-1" << 1 << "出生日期的格式不对，请重试" << "ComboBox2";
+    QTest::newRow("year before the list") << "ComboBox2" << "1948" << 1 << "出生日期的格式不对，请重试" << "ComboBox2";
+    QTest::newRow("year after the list") << "ComboBox2" << "2012" << 1 << "出生日期的格式不对，请重试" << "ComboBox2";
 }
 
 void TestMemberList::editorRefusals()
