@@ -76,9 +76,20 @@ void TestProgram::passwordsShowStars()
 {
     ProgramFixture f;
     f.showLogin();
-    QLineEdit *password = f.registry().LoginForm->ui->edtUserPWD;
-    password->setText("qorvu");
-    QCOMPARE(password->displayText(), QString("*****"));
+    QStringList shown;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        for (QLineEdit *edit : window->findChildren<QLineEdit *>()) {
+            if (edit->echoMode() != QLineEdit::Password)
+                continue;
+            edit->setText("qorvu");
+            QCOMPARE(edit->displayText(), QString("*****"));
+            shown << window->objectName() + "." + edit->objectName();
+        }
+    }
+    // The sign-in, card creation, member editing and card password prompt all hide passwords.
+    QVERIFY(shown.contains("LoginForm.edtUserPWD"));
+    QVERIFY(shown.contains("FrmCardPwd.edtCardPwd"));
+    QCOMPARE(shown.size(), 7);
 }
 
 void TestProgram::messagesCarryTheProgramTitle()
