@@ -248,10 +248,4 @@ int typingLimit(const QWidget *entry)
     return entry ? entry->property(TypingLimitProperty).toInt() : 0;
 }
 
-void pasteText(QWidget *entry, const QString &text)
-{
-    if (const Entry target = entryOf(entry))
-        paste(target, text);
-}
-
 } // namespace ui

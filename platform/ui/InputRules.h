@@ -6,8 +6,6 @@
 //   leaves and must be a text the edit's key handlers would have let through key by key,
 //   otherwise nothing is pasted;
 // - a focused button takes Enter and is pressed.
-#include <QString>
-
 class QWidget;
 
 namespace ui {
@@ -21,9 +19,5 @@ void installInputRules();
 void setTypingLimit(QWidget *entry, int limit);
 // 0 when the entry has no limit.
 int typingLimit(const QWidget *entry);
-
-// Pastes text into an edit or memo as the operator's paste does (for the screens' menus and
-// tests alike): cut to the room left, refused when its keys could not have typed it.
-void pasteText(QWidget *entry, const QString &text);
 
 } // namespace ui
