@@ -57,12 +57,16 @@ void TMemberForm::connectNavigator()
     handle(ui->NavFirst, &QPushButton::clicked, [this] { moveCurrent(0); });
     handle(ui->NavPrior, &QPushButton::clicked, [this] { moveCurrent(ui->DBGrid1->currentIndex().row() - 1); });
     handle(ui->NavNext, &QPushButton::clicked, [this] { moveCurrent(ui->DBGrid1->currentIndex().row() + 1); });
-    handle(ui->NavLast, &QPushButton::clicked, [this] { moveCurrent(DataSource1->rowCount() - 1); });
+    handle(ui->NavLast, &QPushButton::clicked, [this] {
+        DataSource1->showAll();
+        moveCurrent(DataSource1->rowCount() - 1);
+    });
 }
 
+// The grid reads rows as they are reached, so a move past the rows shown reads on.
 void TMemberForm::moveCurrent(int row)
 {
-    if (row < 0 || row >= DataSource1->rowCount())
+    if (row < 0 || !DataSource1->showThrough(row))
         return;
     ui->DBGrid1->setCurrentIndex(DataSource1->index(row, 0));
 }

@@ -4,7 +4,6 @@
 #include "platform/rtl/Rtl.h"
 
 #include <QRegularExpression>
-#include <QSqlIndex>
 #include <QSqlRecord>
 #include <cmath>
 
@@ -81,6 +80,9 @@ QString sqlName(const QString &name)
 
 QStringList placeholders(qsizetype count) { return QStringList(count, "?"); }
 
+// Rows read when a statement opens; the rest as they are reached. A grid shows this many at once.
+constexpr int kFirstRows = 256;
+
 } // namespace
 
 DataSet::DataSet() = default;
@@ -113,12 +115,9 @@ void DataSet::open()
 {
     Connection &connection = requireConnection();
     close();
-    QSqlQuery query = internal::runRewritten(connection, m_sql, m_parameters);
-    const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i)
-        m_fields.append(record.fieldName(i));
-    while (query.next())
-        m_rows.append(rowOf(query));
+    m_rows = std::make_shared<Rows>(internal::runRewritten(connection, m_sql, m_parameters), m_sql,
+                                    connection.statements());
+    m_rows->readThrough(kFirstRows);
     m_open = true;
 }
 
@@ -130,9 +129,10 @@ void DataSet::openTable(const QString &table)
 
 void DataSet::close()
 {
+    if (m_rows)
+        m_rows->stopReading();
+    m_rows.reset();
     m_open = false;
-    m_fields.clear();
-    m_rows.clear();
     m_current = 0;
     m_state = EditState::Browse;
     m_pending.clear();
@@ -140,10 +140,27 @@ void DataSet::close()
 
 int DataSet::execute()
 {
-    return internal::runRewritten(requireConnection(), m_sql, m_parameters).numRowsAffected();
+    const internal::Statement statement = internal::runRewritten(requireConnection(), m_sql, m_parameters);
+    const int affected = statement->numRowsAffected();
+    statement->finish();
+    return affected;
 }
 
-bool DataSet::eof() const { return m_current >= m_rows.size(); }
+bool DataSet::hasRow(int row) const { return m_rows && m_rows->readThrough(row); }
+
+bool DataSet::eof() const { return !hasRow(m_current); }
+
+bool DataSet::isEmpty() const { return !hasRow(0); }
+
+int DataSet::recordCount() const
+{
+    if (!m_rows)
+        return 0;
+    m_rows->readAll();
+    return m_rows->countRead();
+}
+
+QStringList DataSet::fieldNames() const { return m_rows ? m_rows->fieldNames() : QStringList(); }
 
 void DataSet::first() { m_current = 0; }
 
@@ -153,17 +170,21 @@ void DataSet::next()
         ++m_current;
 }
 
+// The row after the last one is a valid place to stand: it is the end.
 void DataSet::moveTo(int row)
 {
-    if (row < 0 || row > m_rows.size())
+    if (row < 0 || (row > 0 && !hasRow(row - 1)))
         throw DbError(QString("记录号 %1 超出范围").arg(row), m_sql);
     m_current = row;
 }
 
 int DataSet::columnIndex(const QString &name) const
 {
-    for (int i = 0; i < m_fields.size(); ++i) {
-        if (m_fields.at(i).compare(name, Qt::CaseInsensitive) == 0)
+    if (!m_rows)
+        return -1;
+    const QStringList &fields = m_rows->fieldNames();
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields.at(i).compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -182,30 +203,31 @@ bool DataSet::hasField(const QString &name) const { return columnIndex(name) >= 
 // The value a reader sees: an assignment not yet posted, else the stored value of the current row.
 QVariant DataSet::currentValue(int column) const
 {
+    const QString &field = m_rows->fieldNames().at(column);
     for (const auto &[name, value] : m_pending) {
-        if (name.compare(m_fields.at(column), Qt::CaseInsensitive) == 0)
+        if (name.compare(field, Qt::CaseInsensitive) == 0)
             return value;
     }
     if (m_state == EditState::Insert)
         return {};
     if (eof())
         throw DbError("没有当前记录", m_sql);
-    return m_rows.at(m_current).at(column);
+    return m_rows->at(m_current).at(column);
 }
 
 Field DataSet::fieldByName(const QString &name) const
 {
     requireOpen();
     const int column = requireColumn(name);
-    return Field(m_fields.at(column), currentValue(column));
+    return Field(m_rows->fieldNames().at(column), currentValue(column));
 }
 
 Field DataSet::fieldAt(int row, int column) const
 {
     requireOpen();
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_fields.size())
+    if (row < 0 || !hasRow(row) || column < 0 || column >= m_rows->fieldNames().size())
         throw DbError(QString("第 %1 行第 %2 列不存在").arg(row).arg(column), m_sql);
-    return Field(m_fields.at(column), m_rows.at(row).at(column));
+    return Field(m_rows->fieldNames().at(column), m_rows->at(row).at(column));
 }
 
 void DataSet::requireOpen() const
@@ -234,7 +256,7 @@ void DataSet::setField(const QString &name, const QVariant &value)
 {
     if (m_state == EditState::Browse)
         throw DbError("数据集不在插入或修改状态", m_sql);
-    const QString field = m_fields.at(requireColumn(name));
+    const QString field = m_rows->fieldNames().at(requireColumn(name));
     const QVariant stored = storedForm(value);
     for (auto &pending : m_pending) {
         if (pending.first == field) {
@@ -250,9 +272,8 @@ qint64 DataSet::post()
     if (m_state == EditState::Browse)
         throw DbError("数据集不在插入或修改状态", m_sql);
     const QString table = tableName();
-    const QString key = keyColumn(table);
+    const QString key = requireConnection().statements().keyColumn(table);
     const QVariant keyValue = m_state == EditState::Insert ? insertRow(table, key) : updateRow(table, key);
-    storeRow(table, key, keyValue);
     m_state = EditState::Browse;
     m_pending.clear();
     return keyValue.toLongLong();
@@ -272,20 +293,6 @@ QString DataSet::tableName() const
     return table;
 }
 
-QString DataSet::keyColumn(const QString &table) const
-{
-    const QSqlIndex index = requireConnection().database().primaryIndex(table);
-    return index.count() == 1 ? index.fieldName(0) : QString();
-}
-
-QVector<QVariant> DataSet::rowOf(const QSqlQuery &query) const
-{
-    QVector<QVariant> row;
-    for (int column = 0; column < m_fields.size(); ++column)
-        row.append(query.value(column));
-    return row;
-}
-
 QStringList DataSet::pendingNames() const
 {
     QStringList names;
@@ -302,20 +309,16 @@ QVector<QVariant> DataSet::pendingValues() const
     return values;
 }
 
-// One INSERT of the assigned columns; the new row's key comes from the engine.
+// One INSERT of the assigned columns; the new row, key and defaults included, comes back from
+// the statement itself and becomes the current row.
 QVariant DataSet::insertRow(const QString &table, const QString &key)
 {
-    Connection &connection = requireConnection();
-    QString sql = m_pending.isEmpty()
+    m_rows->readAll();
+    const QString sql = m_pending.isEmpty()
         ? QString("INSERT INTO %1 DEFAULT VALUES").arg(sqlName(table))
         : QString("INSERT INTO %1 (%2) VALUES (%3)")
               .arg(sqlName(table), pendingNames().join(", "), placeholders(m_pending.size()).join(", "));
-    if (connection.dialect() == Dialect::Server && !key.isEmpty())
-        sql += " RETURNING " + sqlName(key);
-    QSqlQuery query = internal::run(connection, sql, sql, pendingValues());
-    if (connection.dialect() == Dialect::Server && !key.isEmpty() && query.next())
-        return query.value(0);
-    return query.lastInsertId();
+    return writeRow(sql, pendingValues(), key);
 }
 
 // One UPDATE of the assigned columns of the current row, found by its key.
@@ -323,37 +326,46 @@ QVariant DataSet::updateRow(const QString &table, const QString &key)
 {
     if (key.isEmpty())
         throw DbError(QString("表 '%1' 没有单列主键，不能修改").arg(table), m_sql);
-    const QVariant keyValue = m_rows.at(m_current).at(requireColumn(key));
+    const QVariant keyValue = m_rows->at(m_current).at(requireColumn(key));
     if (m_pending.isEmpty())
         return keyValue;
     QStringList assignments;
     for (const QString &name : pendingNames())
         assignments.append(name + " = ?");
     const QString sql = QString("UPDATE %1 SET %2 WHERE %3 = ?").arg(sqlName(table), assignments.join(", "), sqlName(key));
-    internal::run(requireConnection(), sql, sql, pendingValues() << keyValue);
+    writeRow(sql, pendingValues() << keyValue, key);
     return keyValue;
 }
 
-// Keeps the in-memory row in step with the table: the posted row as the table now holds it
-// (defaults and key included), the current row after an insert being the new one.
-void DataSet::storeRow(const QString &table, const QString &key, const QVariant &keyValue)
+// Runs the write with RETURNING, so the row as the table now holds it (engine-filled columns
+// included) comes back from the statement itself; returns the row's key.
+QVariant DataSet::writeRow(const QString &sql, const QVector<QVariant> &values, const QString &key)
+{
+    const QString statement = sql + " RETURNING *";
+    const internal::Statement written = internal::run(requireConnection(), statement, statement, values);
+    const bool returned = written->next();
+    const QVariant keyValue = !returned ? QVariant() : key.isEmpty() ? written->lastInsertId() : written->value(key);
+    storeRow(*written);
+    written->finish();
+    return keyValue;
+}
+
+// Keeps the in-memory row in step with the table; after an insert the new row is the current one.
+void DataSet::storeRow(const QSqlQuery &written)
 {
     if (m_state == EditState::Insert) {
-        m_rows.append(QVector<QVariant>(m_fields.size()));
-        m_current = int(m_rows.size()) - 1;
+        m_rows->append(QVector<QVariant>(m_rows->fieldNames().size()));
+        m_current = m_rows->countRead() - 1;
     }
-    QVector<QVariant> &row = m_rows[m_current];
+    QVector<QVariant> &row = m_rows->at(m_current);
     for (const auto &[name, value] : m_pending)
         row[columnIndex(name)] = value;
-    if (key.isEmpty())
+    if (!written.isValid())
         return;
-    const QString sql = QString("SELECT * FROM %1 WHERE %2 = ?").arg(sqlName(table), sqlName(key));
-    QSqlQuery query = internal::run(requireConnection(), sql, sql, {keyValue});
-    if (!query.next())
-        return;
-    const QSqlRecord record = query.record();
-    for (int column = 0; column < m_fields.size(); ++column) {
-        const int stored = record.indexOf(m_fields.at(column));
+    const QSqlRecord record = written.record();
+    const QStringList &fields = m_rows->fieldNames();
+    for (int column = 0; column < fields.size(); ++column) {
+        const int stored = record.indexOf(fields.at(column));
         if (stored >= 0)
             row[column] = record.value(stored);
     }

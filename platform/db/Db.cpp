@@ -164,7 +164,11 @@ ConnectionSettings parseConnectionString(const QString &text)
     return settings;
 }
 
-Connection::Connection() : m_name(nextConnectionName()) { liveConnections().insert(this); }
+Connection::Connection()
+    : m_name(nextConnectionName()), m_statements(std::make_unique<internal::StatementCache>())
+{
+    liveConnections().insert(this);
+}
 
 Connection::~Connection()
 {
@@ -192,12 +196,21 @@ void Connection::setConnectionString(const QString &text)
 QString Connection::connectionString() const { return m_connectionString; }
 Dialect Connection::dialect() const { return m_settings.dialect; }
 
+// Whoever works on the raw database gets it with no result in flight.
 QSqlDatabase Connection::database()
 {
-    if (!isOpen())
-        open();
+    statements().settle();
     return QSqlDatabase::database(m_name, false);
 }
+
+internal::StatementCache &Connection::statements()
+{
+    if (!m_statements->isAttached())
+        open();
+    return *m_statements;
+}
+
+qint64 Connection::statementsRun() const { return m_statements->statementsRun(); }
 
 bool Connection::isOpen() const
 {
@@ -213,6 +226,7 @@ void Connection::open()
             openSqliteFile(m_name, m_settings.dataSource);
         else
             openServer(m_name, m_settings);
+        m_statements->attach(QSqlDatabase::database(m_name, false), m_settings.dialect);
     } catch (const DbError &) {
         close();
         throw;
@@ -222,6 +236,7 @@ void Connection::open()
 void Connection::close()
 {
     m_inTransaction = false;
+    m_statements->detach();
     if (!QSqlDatabase::contains(m_name))
         return;
     QSqlDatabase::database(m_name, false).close();
@@ -293,24 +308,26 @@ QString engineMessage(const QSqlError &error)
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
 }
 
-QSqlQuery run(Connection &connection, const QString &builtText, const QString &engineText,
+Statement run(Connection &connection, const QString &builtText, const QString &engineText,
               const QVector<QVariant> &values)
 {
-    QSqlQuery query(connection.database());
-    query.setForwardOnly(true);
-    if (!query.prepare(engineText))
-        throw DbError(engineMessage(query.lastError()), builtText);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw DbError(engineMessage(query.lastError()), builtText);
+    StatementCache &statements = connection.statements();
+    statements.settle();
+    Statement query = statements.prepared(engineText, builtText);
+    for (int i = 0; i < values.size(); ++i)
+        query->bindValue(i, values.at(i));
+    statements.countStatement();
+    if (!query->exec()) {
+        const QString message = engineMessage(query->lastError());
+        query->finish();
+        throw DbError(message, builtText);
+    }
     return query;
 }
 
-QSqlQuery runRewritten(Connection &connection, const QString &sql, const QVector<QVariant> &values)
+Statement runRewritten(Connection &connection, const QString &sql, const QVector<QVariant> &values)
 {
-    const QString engineText = connection.dialect() == Dialect::Jet ? jetToSqlite(sql) : serverToPostgres(sql);
-    return run(connection, sql, engineText, values);
+    return run(connection, sql, connection.statements().engineText(sql), values);
 }
 
 sqlite3 *sqliteHandle(QSqlDatabase &database)

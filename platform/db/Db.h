@@ -14,6 +14,10 @@
 
 namespace db {
 
+namespace internal {
+class StatementCache;
+}
+
 // A database failure; what() is the engine's message. statement() is the text the screen built.
 class DbError : public std::runtime_error {
 public:
@@ -62,12 +66,19 @@ public:
     void rollbackTrans();
     bool inTransaction() const;
 
+    // Statements the data layer has run on this connection, for measurements.
+    qint64 statementsRun() const;
+    // The data layer's reusable state of the open connection (opening it on first use):
+    // prepared statements, rewritten texts, table keys and the result still being read.
+    internal::StatementCache &statements();
+
 private:
     void open();
     QString m_connectionString;
     ConnectionSettings m_settings;
     QString m_name;
     bool m_inTransaction = false;
+    std::unique_ptr<internal::StatementCache> m_statements;
 };
 
 // Closes every open connection of the process, so the database file alone holds every
@@ -104,11 +115,47 @@ private:
     QVariant m_value;
 };
 
-// A statement with its result rows, held in memory and walked forward.
+// The rows of one result, read from the engine as they are needed: a grid over a large result
+// reads only what it shows, whoever needs every row reads them all. A dataset and the grids that
+// show it share one Rows, so no cell is copied. While rows remain to be read the result holds its
+// connection's one cursor in flight; any other statement on that connection first reads the rest.
+class Rows {
+public:
+    Rows(std::shared_ptr<QSqlQuery> cursor, const QString &statement, internal::StatementCache &owner);
+    ~Rows();
+    Rows(const Rows &) = delete;
+    Rows &operator=(const Rows &) = delete;
+
+    const QStringList &fieldNames() const { return m_fields; }
+    int countRead() const { return int(m_rows.size()); }
+    bool complete() const { return !m_cursor; }
+    // Reads until `row` is there or the result ends; true when the row exists.
+    bool readThrough(int row);
+    void readAll();
+    // Gives up the cursor: rows not read by now are left out.
+    void stopReading();
+
+    const QVector<QVariant> &at(int row) const { return m_rows.at(row); }
+    QVector<QVariant> &at(int row) { return m_rows[row]; }
+    void append(const QVector<QVariant> &row) { m_rows.append(row); }
+
+private:
+    bool readOne();
+    QStringList m_fields;
+    QVector<QVector<QVariant>> m_rows;
+    std::shared_ptr<QSqlQuery> m_cursor;
+    QString m_statement;
+    internal::StatementCache *m_owner = nullptr;
+};
+
+// A statement with its result rows, walked forward. Rows are read as they are reached; the
+// record count, a move to a row and the forward walk read as far as they need.
 class DataSet {
 public:
     DataSet();
     explicit DataSet(Connection *connection);
+    DataSet(const DataSet &) = delete;
+    DataSet &operator=(const DataSet &) = delete;
 
     void setConnection(Connection *connection);
     Connection *connection() const { return m_connection; }
@@ -120,21 +167,23 @@ public:
     void setParameters(const QVector<QVariant> &values) { m_parameters = values; }
     QString commandText() const { return m_sql; }
 
-    void open();            // runs the statement and reads every row; cursor on the first
+    void open();            // runs the statement and reads the first rows; cursor on the first
     void openTable(const QString &table);   // the whole table, for appending rows to it
     void close();
     bool isOpen() const { return m_open; }
     int execute();          // runs a statement that returns no rows; the rows affected
 
     bool eof() const;
-    bool isEmpty() const { return m_rows.isEmpty(); }
+    bool isEmpty() const;
     void first();
     void next();
-    int recordCount() const { return m_rows.size(); }
+    int recordCount() const;    // reads every row
     int recNo() const { return m_current; }
     void moveTo(int row);
 
-    QStringList fieldNames() const { return m_fields; }
+    QStringList fieldNames() const;
+    // The result's rows, shared with whoever shows them; null while the dataset is closed.
+    std::shared_ptr<Rows> rows() const { return m_rows; }
     Field fieldByName(const QString &name) const;       // DbError when there is no such column
     Field fieldAt(int row, int column) const;
     bool hasField(const QString &name) const;
@@ -149,25 +198,24 @@ public:
 
 private:
     QString tableName() const;
-    QString keyColumn(const QString &table) const;     // empty when the table has no one-column key
     int columnIndex(const QString &name) const;
     int requireColumn(const QString &name) const;
     void requireOpen() const;
     Connection &requireConnection() const;
     QVariant currentValue(int column) const;
-    QVector<QVariant> rowOf(const QSqlQuery &query) const;
+    bool hasRow(int row) const;
     QStringList pendingNames() const;
     QVector<QVariant> pendingValues() const;
     QVariant insertRow(const QString &table, const QString &key);
     QVariant updateRow(const QString &table, const QString &key);
-    void storeRow(const QString &table, const QString &key, const QVariant &keyValue);
+    QVariant writeRow(const QString &sql, const QVector<QVariant> &values, const QString &key);
+    void storeRow(const QSqlQuery &written);
 
     Connection *m_connection = nullptr;
     QString m_sql;
     QVector<QVariant> m_parameters;
     bool m_open = false;
-    QStringList m_fields;
-    QVector<QVector<QVariant>> m_rows;
+    std::shared_ptr<Rows> m_rows;
     int m_current = 0;
     enum class EditState { Browse, Insert, Edit } m_state = EditState::Browse;
     QVector<QPair<QString, QVariant>> m_pending;

@@ -1,7 +1,10 @@
 #pragma once
-// Internal to platform/db: running one statement on a connection, and the SQLite handle.
+// Internal to platform/db: running one statement on a connection, the connection's reusable
+// statement state, and the SQLite handle.
 #include "platform/db/Db.h"
 
+#include <QCache>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -9,17 +12,63 @@ struct sqlite3;
 
 namespace db::internal {
 
+// A prepared statement, shared by the connection's cache and whoever runs it now.
+using Statement = std::shared_ptr<QSqlQuery>;
+
 // The engine's own text of an error (the driver's wrapper text only when the engine gave none).
 QString engineMessage(const QSqlError &error);
 
 // Runs `engineText` with the values bound to its "?" placeholders; a failure raises DbError
-// naming `builtText`, the statement as the screen built it.
-QSqlQuery run(Connection &connection, const QString &builtText, const QString &engineText,
+// naming `builtText`, the statement as the screen built it. The query is the connection's
+// prepared statement for that text: the caller finishes it once its rows are read.
+Statement run(Connection &connection, const QString &builtText, const QString &engineText,
               const QVector<QVariant> &values = {});
 // Rewrites the screen's statement for the connection's engine, then runs it.
-QSqlQuery runRewritten(Connection &connection, const QString &sql, const QVector<QVariant> &values = {});
+Statement runRewritten(Connection &connection, const QString &sql, const QVector<QVariant> &values = {});
 
 // The sqlite3 handle of an open SQLite database, or nullptr for another driver.
 sqlite3 *sqliteHandle(QSqlDatabase &database);
+
+// What one open connection keeps between statements: each statement text is prepared once and
+// its rewrite for the engine made once (both bounded, least recently used first out, since
+// screens splice values into their texts), each table's key is looked up once, and at most one
+// result is being read. Emptied when the connection closes.
+class StatementCache {
+public:
+    StatementCache();
+    ~StatementCache();
+    StatementCache(const StatementCache &) = delete;
+    StatementCache &operator=(const StatementCache &) = delete;
+
+    void attach(const QSqlDatabase &database, Dialect dialect);
+    bool isAttached() const { return m_database.isOpen(); }
+    // Ends the result being read and drops every prepared statement, so the database can close.
+    void detach();
+
+    // The prepared statement for `engineText`; a failure to prepare raises DbError naming `builtText`.
+    Statement prepared(const QString &engineText, const QString &builtText);
+    QString engineText(const QString &sql);
+    QString keyColumn(const QString &table);   // empty when the table has no one-column key
+
+    // The one result still being read on this connection. Another statement must not run while it
+    // holds the engine's cursor: on SQLite an open cursor pins the connection to an old snapshot
+    // and holds back the commit of its writes, on PostgreSQL it occupies the connection.
+    void setReading(Rows *rows);
+    void doneReading(const Rows *rows);
+    // Reads the rest of the result in flight, leaving the connection free for another statement.
+    void settle();
+
+    void countStatement() { ++m_statementsRun; }
+    qint64 statementsRun() const { return m_statementsRun; }
+
+private:
+    QSqlDatabase m_database;
+    Dialect m_dialect = Dialect::Jet;
+    QCache<QString, Statement> m_statements;
+    QCache<QString, QString> m_engineTexts;
+    QHash<QString, QString> m_keys;
+    Rows *m_reading = nullptr;
+    qint64 m_statementsRun = 0;
+};
 
 } // namespace db::internal

@@ -1,13 +1,15 @@
 #pragma once
 // A grid's view of a dataset: the column names (the queries' Chinese aliases) are the titles,
-// every cell reads as the runtime prints the value.
+// every cell reads as the runtime prints the value. The grid shares the dataset's rows and shows
+// them as the view needs them, a few hundred at a time, the way Qt's own SQL models do.
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QVariant>
-#include <QVector>
+#include <memory>
 
 namespace db {
 class DataSet;
+class Rows;
 }
 
 namespace ui {
@@ -17,23 +19,33 @@ class DataSetModel : public QAbstractTableModel {
 public:
     explicit DataSetModel(QObject *parent = nullptr);
 
-    // Takes the rows the dataset holds now; a closed dataset empties the grid.
+    // Shows the rows the dataset holds now, and more as the view asks; a closed dataset empties
+    // the grid. The previous result is let go at once.
     void load(const db::DataSet &dataSet);
     void clear();
+
+    // Reads and shows the rows through `row`; true when that row exists.
+    bool showThrough(int row);
+    void showAll();
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
-    QStringList titles() const { return m_titles; }
+    QStringList titles() const;
     QVariant value(int row, const QString &column) const;
     QString text(int row, int column) const;
 
 private:
-    QStringList m_titles;
-    QVector<QVector<QVariant>> m_rows;
+    void showRead();
+    QVariant cell(int row, int column) const;
+
+    std::shared_ptr<db::Rows> m_rows;
+    int m_shown = 0;
 };
 
 } // namespace ui
