@@ -1,32 +1,30 @@
 // Cost of posting a member sale through the payment dialog on a database of realistic size,
-// beside the cost of writing the same rows in one plain SQLite transaction, and of a card
-// lookup. Run: bench_posting [--members N] [--sale-lines N] [--sales N] [--lines-per-sale N]
+// beside the cost of writing the same rows in one plain SQLite transaction with the same pragmas.
+// The two run sale by sale in turn, so a drift of the disk's speed hits both alike.
+// Run: bench_posting [--members N] [--sale-lines N] [--sales N] [--lines-per-sale N] [--lookups N]
 #include "app/LoginForm.h"
 #include "app/Registry.h"
+#include "bench/support/BenchSupport.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Ui.h"
 #include "sales/PayTypeForm.h"
 #include "sales/SaleForm.h"
-#include "ui_LoginForm.h"
 #include "ui_PayType_Frm.h"
 #include "ui_SaleForm.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
 
-const QString SideConnection = QStringLiteral("bench.side");
 constexpr double LinePrice = 88.5;
 constexpr int LinePoints = 88;
+constexpr double RatioGoal = 2;
 
 struct Sizes {
     int members = 100000;
@@ -60,61 +58,34 @@ Sizes parseSizes(const QApplication &app)
     parser.process(app);
     Sizes sizes{option(parser, "members"), option(parser, "sale-lines"), option(parser, "sales"),
                 option(parser, "lines-per-sale"), option(parser, "lookups")};
-    // Each posting run takes its own members, so that every basket belongs to one sale.
+    // Each side posts for its own members, so that every basket belongs to one sale.
     if (sizes.members < 2 * sizes.sales)
         qFatal("--members must be at least twice --sales");
     return sizes;
 }
 
-QString cardOf(int member) { return QStringLiteral("M%1").arg(member, 7, 10, QChar(u'0')); }
-
-void exec(const QString &sql)
+// Earlier sales and the baskets of both sides, in one transaction.
+void addSalesAndBaskets(const bench::BenchDatabase &database, const Sizes &sizes)
 {
-    QSqlQuery query(QSqlDatabase::database(SideConnection));
-    if (!query.exec(sql))
-        qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-}
-
-QString series(int count)
-{
-    return QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) ").arg(count);
-}
-
-// Members, earlier sales and the baskets of both timed runs, in one transaction.
-void generate(const Sizes &sizes)
-{
-    QSqlDatabase side = QSqlDatabase::database(SideConnection);
+    QSqlDatabase side = database.side();
     side.transaction();
-    exec(series(sizes.members)
-         + "insert into User_Info (User_Card, User_Name, User_Date, User_Stop, User_ChuZhi, User_Num, "
-           "User_MoneyAll) select 'M' || substr('0000000' || i, -7), '会员' || i, '2999-01-01', 0, 0, 0, 0 from n");
     const int earlierSales = (sizes.saleLines + sizes.linesPerSale - 1) / sizes.linesPerSale;
-    exec(series(earlierSales)
-         + QStringLiteral("insert into S_Sale (UserID, AdminID, StoreID, PriceAll, JiFenAll, SaleDate, FCashAll) "
-                          "select (i % %1) + 1, 1, 1, 442.5, 440, '2025-06-01 10:00:00', 442.5 from n")
-               .arg(sizes.members));
-    exec(series(sizes.saleLines)
-         + QStringLiteral("insert into S_SaleDetail (SaleID, UserID, BrandID, ProSortID, DaogouID, ProName, "
-                          "ProPrice, ProSalePrice, ProJifen, ProShuliang) select (i - 1) / %1 + 1, "
-                          "((i - 1) / %1 % %2) + 1, 1, 1, 1, '衬衫', 88.5, 88.5, 88, 1 from n")
-               .arg(sizes.linesPerSale).arg(sizes.members));
-    exec(series(2 * sizes.sales * sizes.linesPerSale)
-         + QStringLiteral("insert into S_Order (UserID, StoreID, BrandID, ProSortID, DaogouID, AdminID, ProName, "
-                          "ProPrice, ProSalePrice, ProShuliang, ProJifen, ProSalePrice2, ProJifen2) "
-                          "select (i - 1) / %1 + 1, 1, 1, 1, 1, 1, '衬衫', %2, %2, 1, %3, %2, %3 from n")
-               .arg(sizes.linesPerSale).arg(LinePrice).arg(LinePoints));
+    database.exec(bench::series(earlierSales)
+                  + QStringLiteral("insert into S_Sale (UserID, AdminID, StoreID, PriceAll, JiFenAll, SaleDate, "
+                                   "FCashAll) select (i % %1) + 1, 1, 1, 442.5, 440, '2025-06-01 10:00:00', 442.5 from n")
+                        .arg(sizes.members));
+    database.exec(bench::series(sizes.saleLines)
+                  + QStringLiteral("insert into S_SaleDetail (SaleID, UserID, BrandID, ProSortID, DaogouID, ProName, "
+                                   "ProPrice, ProSalePrice, ProJifen, ProShuliang) select (i - 1) / %1 + 1, "
+                                   "((i - 1) / %1 % %2) + 1, 1, 1, 1, '衬衫', 88.5, 88.5, 88, 1 from n")
+                        .arg(sizes.linesPerSale).arg(sizes.members));
+    database.exec(bench::series(2 * sizes.sales * sizes.linesPerSale)
+                  + QStringLiteral("insert into S_Order (UserID, StoreID, BrandID, ProSortID, DaogouID, AdminID, "
+                                   "ProName, ProPrice, ProSalePrice, ProShuliang, ProJifen, ProSalePrice2, ProJifen2) "
+                                   "select (i - 1) / %1 + 1, 1, 1, 1, 1, 1, '衬衫', %2, %2, 1, %3, %2, %3 from n")
+                        .arg(sizes.linesPerSale).arg(LinePrice).arg(LinePoints));
     if (!side.commit())
         qFatal("generating the rows failed: %s", qPrintable(side.lastError().text()));
-}
-
-TSaleForm *signInAndOpenSale(Registry &registry)
-{
-    registry.LoginForm->show();
-    registry.LoginForm->ui->edtUserName->setText(QStringLiteral("qorvu"));
-    registry.LoginForm->ui->edtUserPWD->setText(QStringLiteral("qorvu"));
-    registry.LoginForm->ui->BitBtn1->click();
-    registry.SaleForm->show();
-    return registry.SaleForm;
 }
 
 // The sale screen as it stands when the pay button is pressed for this member's basket.
@@ -122,87 +93,100 @@ void prepareCaller(TSaleForm *sale, int member, const Sizes &sizes)
 {
     const double total = LinePrice * sizes.linesPerSale;
     sale->ui->lbl_flag->setText(QStringLiteral("2"));
-    sale->ui->Label16->setText(cardOf(member));
+    sale->ui->Label16->setText(bench::cardOf(member));
     sale->ui->Label20->setText(QStringLiteral("0"));
     sale->ui->LabelMoneyAll->setText(QString::number(total, 'f', 2));
     sale->ui->JifenAll->setText(QString::number(LinePoints * sizes.linesPerSale, 'f', 2));
     sale->ui->ComboBox4->setCurrentIndex(0);
-    sale->CurUserCard = cardOf(member);
+    sale->CurUserCard = bench::cardOf(member);
 }
 
-double postThroughDialog(TSaleForm *sale, TPayType_Frm *pay, const Sizes &sizes)
+struct Posting {
+    qint64 nanoseconds = 0;
+    qint64 statements = 0;
+};
+
+Posting postThroughDialog(TSaleForm *sale, TPayType_Frm *pay, int member, const Sizes &sizes)
 {
     ui::MessageScript messages;
-    qint64 elapsed = 0;
-    for (int member = 1; member <= sizes.sales; ++member) {
-        prepareCaller(sale, member, sizes);
-        pay->show();
-        pay->ui->edt_Cash->setText(QStringLiteral("500"));
+    prepareCaller(sale, member, sizes);
+    pay->show();
+    pay->ui->edt_Cash->setText(QStringLiteral("500"));
+    const qint64 statementsBefore = sharedConnection()->statementsRun();
+    QElapsedTimer timer;
+    timer.start();
+    pay->ui->BtnOk->click();
+    const Posting posting{timer.nsecsElapsed(), sharedConnection()->statementsRun() - statementsBefore};
+    if (messages.last() != QStringLiteral("收款结帐成功，请刷卡，操作下一位客户！"))
+        qFatal("the sale of member %d was not posted: %s", member, qPrintable(messages.last()));
+    // The program returns to its event loop between customers; the events the sale left are handled there.
+    QApplication::processEvents();
+    return posting;
+}
+
+// The same rows as a posting writes, with every value known beforehand, on prepared statements.
+class PlainPosting {
+public:
+    PlainPosting(const bench::BenchDatabase &database, const Sizes &sizes)
+        : m_side(database.side()), m_sizes(sizes),
+          m_header(prepared("insert into S_Sale (UserID, AdminID, StoreID, PriceAll, JiFenAll, SaleDate, "
+                            "FCashAll, FCardAll) values (?, 1, 1, ?, ?, ?, ?, 0)")),
+          m_line(prepared("insert into S_SaleDetail (SaleID, UserID, BrandID, ProSortID, DaogouID, ProName, "
+                          "OrderOther, ProPrice, ProSalePrice, ProJifen, ProShuliang) "
+                          "values (?, ?, 1, 1, 1, '衬衫', '', ?, ?, ?, 1)")),
+          m_member(prepared("update User_Info set User_ChuZhi = ?, User_Num = ?, User_MoneyAll = ? where User_ID = ?")),
+          m_basket(prepared("delete from S_Order where UserID = ?"))
+    {
+    }
+
+    qint64 post(int member)
+    {
+        const double total = LinePrice * m_sizes.linesPerSale;
+        const int points = LinePoints * m_sizes.linesPerSale;
         QElapsedTimer timer;
         timer.start();
-        pay->ui->BtnOk->click();
-        elapsed += timer.nsecsElapsed();
-        if (messages.last() != QStringLiteral("收款结帐成功，请刷卡，操作下一位客户！"))
-            qFatal("sale %d was not posted: %s", member, qPrintable(messages.last()));
-        messages.clear();
+        m_side.transaction();
+        run(m_header, {member, total, points, QStringLiteral("2026-01-01 10:00:00"), total});
+        const qint64 saleId = m_header.lastInsertId().toLongLong();
+        for (int i = 0; i < m_sizes.linesPerSale; ++i)
+            run(m_line, {saleId, member, LinePrice, LinePrice, LinePoints});
+        run(m_member, {0, points, total, member});
+        run(m_basket, {member});
+        if (!m_side.commit())
+            qFatal("plain commit failed: %s", qPrintable(m_side.lastError().text()));
+        return timer.nsecsElapsed();
     }
-    return elapsed / 1e6 / sizes.sales;
-}
 
-QSqlQuery prepared(const QString &sql)
-{
-    QSqlQuery query(QSqlDatabase::database(SideConnection));
-    if (!query.prepare(sql))
-        qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-    return query;
-}
-
-void run(QSqlQuery &query, const QVariantList &values)
-{
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values.at(i));
-    if (!query.exec())
-        qFatal("%s: %s", qPrintable(query.lastQuery()), qPrintable(query.lastError().text()));
-}
-
-// The same rows as a posting writes, with every value known beforehand.
-double postPlain(const Sizes &sizes)
-{
-    QSqlDatabase side = QSqlDatabase::database(SideConnection);
-    QSqlQuery header = prepared("insert into S_Sale (UserID, AdminID, StoreID, PriceAll, JiFenAll, SaleDate, "
-                                "FCashAll, FCardAll) values (?, 1, 1, ?, ?, ?, ?, 0)");
-    QSqlQuery line = prepared("insert into S_SaleDetail (SaleID, UserID, BrandID, ProSortID, DaogouID, ProName, "
-                              "OrderOther, ProPrice, ProSalePrice, ProJifen, ProShuliang) "
-                              "values (?, ?, 1, 1, 1, '衬衫', '', ?, ?, ?, 1)");
-    QSqlQuery member = prepared("update User_Info set User_ChuZhi = ?, User_Num = ?, User_MoneyAll = ? "
-                                "where User_ID = ?");
-    QSqlQuery basket = prepared("delete from S_Order where UserID = ?");
-    const double total = LinePrice * sizes.linesPerSale;
-    const int points = LinePoints * sizes.linesPerSale;
-    qint64 elapsed = 0;
-    for (int k = 1; k <= sizes.sales; ++k) {
-        const int user = sizes.sales + k;
-        QElapsedTimer timer;
-        timer.start();
-        side.transaction();
-        run(header, {user, total, points, QStringLiteral("2026-01-01 10:00:00"), total});
-        const qint64 saleId = header.lastInsertId().toLongLong();
-        for (int i = 0; i < sizes.linesPerSale; ++i)
-            run(line, {saleId, user, LinePrice, LinePrice, LinePoints});
-        run(member, {0, points, total, user});
-        run(basket, {user});
-        if (!side.commit())
-            qFatal("plain commit failed: %s", qPrintable(side.lastError().text()));
-        elapsed += timer.nsecsElapsed();
+private:
+    QSqlQuery prepared(const QString &sql)
+    {
+        QSqlQuery query(m_side);
+        if (!query.prepare(sql))
+            qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+        return query;
     }
-    return elapsed / 1e6 / sizes.sales;
-}
 
-double lookUpCards(TSaleForm *sale, TPayType_Frm *pay, const Sizes &sizes)
+    static void run(QSqlQuery &query, const QVariantList &values)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            query.bindValue(i, values.at(i));
+        if (!query.exec())
+            qFatal("%s: %s", qPrintable(query.lastQuery()), qPrintable(query.lastError().text()));
+    }
+
+    QSqlDatabase m_side;
+    Sizes m_sizes;
+    QSqlQuery m_header;
+    QSqlQuery m_line;
+    QSqlQuery m_member;
+    QSqlQuery m_basket;
+};
+
+double lookUpCardsUs(TSaleForm *sale, TPayType_Frm *pay, const Sizes &sizes)
 {
     qint64 elapsed = 0;
     for (int i = 0; i < sizes.lookups; ++i) {
-        sale->ui->Label16->setText(cardOf(QRandomGenerator::global()->bounded(sizes.members) + 1));
+        sale->ui->Label16->setText(bench::cardOf(QRandomGenerator::global()->bounded(sizes.members) + 1));
         QElapsedTimer timer;
         timer.start();
         if (!pay->LookupUserID())
@@ -210,16 +194,6 @@ double lookUpCards(TSaleForm *sale, TPayType_Frm *pay, const Sizes &sizes)
         elapsed += timer.nsecsElapsed();
     }
     return elapsed / 1e3 / sizes.lookups;
-}
-
-void openSide(const QString &file)
-{
-    QSqlDatabase side = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), SideConnection);
-    side.setDatabaseName(file);
-    if (!side.open())
-        qFatal("cannot open %s", qPrintable(file));
-    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    exec(QStringLiteral("PRAGMA synchronous=FULL"));
 }
 
 } // namespace
@@ -231,33 +205,40 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const Sizes sizes = parseSizes(app);
 
-    QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("RGU_Wycfdm.byd"));
-    db::createDatabaseFile(file);
-    QDir::setCurrent(folder.path());
-    openSide(file);
-
+    const bench::BenchDatabase database;
     QElapsedTimer generation;
     generation.start();
-    generate(sizes);
+    database.addMembers(sizes.members);
+    addSalesAndBaskets(database, sizes);
     std::printf("generated %d members and %d sale lines in %.1f s\n", sizes.members, sizes.saleLines,
                 generation.elapsed() / 1e3);
 
-    double dialogMs = 0;
-    double lookupUs = 0;
-    {
-        Registry registry;
-        TSaleForm *sale = signInAndOpenSale(registry);
-        dialogMs = postThroughDialog(sale, registry.PayType_Frm, sizes);
-        lookupUs = lookUpCards(sale, registry.PayType_Frm, sizes);
+    Registry registry;
+    bench::signIn(registry);
+    TSaleForm *sale = registry.SaleForm;
+    sale->show();
+    PlainPosting plain(database, sizes);
+    QVector<double> ratios;
+    QVector<double> dialogMs;
+    QVector<double> plainMs;
+    QVector<double> statements;
+    for (int k = 1; k <= sizes.sales; ++k) {
+        const Posting posting = postThroughDialog(sale, registry.PayType_Frm, k, sizes);
+        const qint64 plainNs = plain.post(sizes.sales + k);
+        dialogMs << bench::elapsedMs(posting.nanoseconds);
+        plainMs << bench::elapsedMs(plainNs);
+        ratios << double(posting.nanoseconds) / double(plainNs);
+        statements << double(posting.statements);
     }
-    const double plainMs = postPlain(sizes);
 
-    std::printf("posting through the payment dialog: %.3f ms per sale (%d sales of %d lines)\n", dialogMs,
-                sizes.sales, sizes.linesPerSale);
-    std::printf("same rows in one plain SQLite transaction: %.3f ms per sale\n", plainMs);
-    std::printf("card lookup: %.1f us\n", lookupUs);
-    QSqlDatabase::database(SideConnection).close();
-    QSqlDatabase::removeDatabase(SideConnection);
+    std::printf("%d sales of %d lines each, posted through the payment dialog and plainly in turn\n", sizes.sales,
+                sizes.linesPerSale);
+    bench::note("posting through the payment dialog (median)", bench::median(dialogMs), "ms");
+    bench::note("same rows in one plain SQLite transaction (median)", bench::median(plainMs), "ms");
+    bench::note("statements per posting run by the data layer (median; BEGIN and COMMIT not counted)",
+                bench::median(statements), "");
+    bench::report("posting against the plain transaction, median ratio of each sale", bench::median(ratios), "x",
+                  RatioGoal);
+    bench::note("card lookup", lookUpCardsUs(sale, registry.PayType_Frm, sizes), "us");
     return 0;
 }

@@ -380,6 +380,8 @@ CREATE TABLE TblCardCountReturn (
 -- Lookups by name, card, code and barcode, and the per-member and per-bill lists.
 CREATE UNIQUE INDEX IX_User_Info_User_Card ON User_Info(User_Card);
 CREATE INDEX IX_User_Info_User_Name ON User_Info(User_Name);
+-- The member list sorted by spending (ties newest first: the index carries the key) reads its first rows at once.
+CREATE INDEX IX_User_Info_User_MoneyAll ON User_Info(User_MoneyAll);
 CREATE INDEX IX_Admin_Admin_Name ON Admin(Admin_Name);
 CREATE INDEX IX_SL_Store_StoreName ON SL_Store(StoreName);
 CREATE INDEX IX_SL_DaoGou_DaoGouName ON SL_DaoGou(DaoGouName);
