@@ -1,0 +1,439 @@
+// The data layer under load on a real database file: statements prepared once and reused with
+// other values, posts that return the written row, grids that read rows as they are reached and
+// still show exactly the rows of a full read, and a connection kept free for other statements.
+#include "platform/db/Db.h"
+#include "platform/db/Internal.h"
+#include "platform/rtl/Rtl.h"
+#include "platform/ui/DataSetModel.h"
+#include "tests/support/TestSupport.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QtTest>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+const QString kJetConnection =
+    QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=RGU_Wycfdm.byd;Persist Security Info=False");
+constexpr int kManyMembers = 5000;
+
+const QString kNewestFirst = QStringLiteral("select User_ID as 序号, User_Card as 卡号, User_Name as 姓名, "
+                                            "User_MoneyAll as 消费金额 from User_Info Order by User_ID DESC");
+
+// Statements the engine starts on a connection, whoever runs them (the data layer, the driver's
+// own look-ups, transactions).
+class EngineStatementCounter {
+public:
+    explicit EngineStatementCounter(db::Connection &connection)
+    {
+        QSqlDatabase database = connection.database();
+        m_handle = db::internal::sqliteHandle(database);
+        sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT, &EngineStatementCounter::counted, &m_count);
+    }
+    ~EngineStatementCounter() { sqlite3_trace_v2(m_handle, 0, nullptr, nullptr); }
+    int count() const { return m_count; }
+
+private:
+    static int counted(unsigned, void *count, void *, void *text)
+    {
+        // Statements inside triggers are reported as comments; they are not statements of their own.
+        if (!QByteArray(static_cast<const char *>(text)).startsWith("--"))
+            ++*static_cast<int *>(count);
+        return 0;
+    }
+    sqlite3 *m_handle = nullptr;
+    int m_count = 0;
+};
+
+// Every cell of one grid row, as the grid prints it.
+QStringList gridRow(const ui::DataSetModel &model, int row)
+{
+    QStringList cells;
+    for (int column = 0; column < model.columnCount(); ++column)
+        cells << model.text(row, column);
+    return cells;
+}
+
+// Every cell of one row of a dataset, as the runtime prints it.
+QStringList dataSetRow(const db::DataSet &dataSet, int row)
+{
+    QStringList cells;
+    for (int column = 0; column < dataSet.fieldNames().size(); ++column)
+        cells << dataSet.fieldAt(row, column).asString();
+    return cells;
+}
+
+void showEveryRow(ui::DataSetModel &model)
+{
+    while (model.canFetchMore({}))
+        model.fetchMore({});
+}
+
+} // namespace
+
+class TestDataLayer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void statementTextReusedWithOtherValues_data();
+    void statementTextReusedWithOtherValues();
+    void sameTextOpenedTwiceWhileTheFirstIsStillRead();
+    void closingTheConnectionDropsItsStatements();
+    void transactionBegunByAPlainStatement();
+
+    void postReturnsTheKeyAndEngineFilledColumns_data();
+    void postReturnsTheKeyAndEngineFilledColumns();
+    void postRunsOneStatementOnTheEngine();
+    void failedInsertAddsNoRow();
+
+    void gridReadsOnlyTheRowsItShows();
+    void lazyGridShowsTheRowsOfAFullRead_data();
+    void lazyGridShowsTheRowsOfAFullRead();
+    void viewScrolledToTheEndShowsEveryRow();
+    void fullReadYieldsEveryRow();
+    void reopeningLetsThePreviousResultGo();
+
+    void writeWhileAGridIsMidReadCommitsAtOnce();
+    void anotherConnectionsWriteIsSeenWhileAGridIsOpen();
+
+private:
+    void addManyMembers();
+    std::unique_ptr<TempDatabase> m_database;
+    std::unique_ptr<db::Connection> m_connection;
+};
+
+void TestDataLayer::init()
+{
+    m_database = std::make_unique<TempDatabase>();
+    m_connection = std::make_unique<db::Connection>();
+    m_connection->setConnectionString(kJetConnection);
+}
+
+void TestDataLayer::cleanup()
+{
+    m_connection.reset();
+    m_database.reset();
+}
+
+// Members 1..5000 with cards C1..C5000 and spending that repeats, so sorting by it needs the key too.
+void TestDataLayer::addManyMembers()
+{
+    m_database->exec(QString("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                             "insert into User_Info (User_Card, User_Name, User_MoneyAll) "
+                             "select 'C' || i, '会员' || i, (i * 37) % 101 + 0.5 from n")
+                         .arg(kManyMembers));
+}
+
+void TestDataLayer::statementTextReusedWithOtherValues_data()
+{
+    QTest::addColumn<QList<int>>("order");
+    QTest::newRow("in key order") << QList<int>{1, 2, 3};
+    QTest::newRow("back and forth") << QList<int>{3, 1, 3, 2};
+    QTest::newRow("a key with no row between") << QList<int>{2, 99, 1};
+}
+
+void TestDataLayer::statementTextReusedWithOtherValues()
+{
+    QFETCH(QList<int>, order);
+    const QStringList names = {"甲", "乙", "丙"};
+    for (const QString &name : names)
+        m_database->addMember("K" + name, {{"User_Name", name}});
+    const QString sql = QStringLiteral("select User_Name from User_Info where User_ID = ?");
+    const QSqlQuery *prepared = nullptr;
+    for (const int key : order) {
+        const db::internal::Statement statement = db::internal::run(*m_connection, sql, sql, {key});
+        QCOMPARE(statement->next() ? statement->value(0).toString() : QString(), names.value(key - 1));
+        QVERIFY(!statement->next());
+        statement->finish();
+        if (!prepared)
+            prepared = statement.get();
+        QCOMPARE(statement.get(), prepared);    // the same prepared query each time
+    }
+}
+
+void TestDataLayer::sameTextOpenedTwiceWhileTheFirstIsStillRead()
+{
+    addManyMembers();
+    db::DataSet first(m_connection.get());
+    db::DataSet second(m_connection.get());
+    first.prepare(m_connection.get(), kNewestFirst);
+    first.open();
+    second.prepare(m_connection.get(), kNewestFirst);
+    second.open();
+    QCOMPARE(first.recordCount(), kManyMembers);
+    QCOMPARE(second.recordCount(), kManyMembers);
+    for (const int row : {0, kManyMembers / 2, kManyMembers - 1})
+        QCOMPARE(dataSetRow(first, row), dataSetRow(second, row));
+    QCOMPARE(first.fieldAt(kManyMembers - 1, 0).asInteger(), 1);
+}
+
+void TestDataLayer::closingTheConnectionDropsItsStatements()
+{
+    const QString sql = QStringLiteral("select count(*) from Admin");
+    std::weak_ptr<QSqlQuery> cached;
+    {
+        const db::internal::Statement statement = db::internal::run(*m_connection, sql, sql);
+        statement->finish();
+        cached = statement;
+    }
+    QVERIFY(!cached.expired());     // kept by the connection for the next run
+    m_connection->close();
+    QVERIFY(cached.expired());
+    const db::internal::Statement again = db::internal::run(*m_connection, sql, sql);
+    QVERIFY(again->next());
+    QCOMPARE(again->value(0).toInt(), 1);
+    again->finish();
+}
+
+// Postings may begin with "BEGIN IMMEDIATE" on the raw database; prepared statements and a grid
+// being read must not get in its way, and the grid keeps every row.
+void TestDataLayer::transactionBegunByAPlainStatement()
+{
+    addManyMembers();
+    db::DataSet grid(m_connection.get());
+    grid.prepare(m_connection.get(), kNewestFirst);
+    grid.open();
+    db::DataSet write(m_connection.get());
+    write.prepare(m_connection.get(), "update User_Info set User_Num = User_Num + 1 where User_ID = 1");
+    QCOMPARE(write.execute(), 1);
+
+    QSqlQuery plain(m_connection->database());
+    QVERIFY2(plain.exec("BEGIN IMMEDIATE"), qPrintable(plain.lastError().text()));
+    QCOMPARE(write.execute(), 1);   // the same prepared statement inside the transaction
+    QVERIFY2(plain.exec("COMMIT"), qPrintable(plain.lastError().text()));
+
+    QCOMPARE(m_database->scalar("select User_Num from User_Info where User_ID = 1"), QString("2"));
+    QCOMPARE(grid.recordCount(), kManyMembers);
+    QCOMPARE(grid.fieldAt(kManyMembers - 1, 1).asString(), QString("C1"));
+}
+
+void TestDataLayer::postReturnsTheKeyAndEngineFilledColumns_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("assigned");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QStringList>("filled");
+    QTest::newRow("member") << "User_Info" << "User_ID" << "User_Card" << QVariant("N1")
+                            << QStringList{"User_InputDate", "User_Stop", "User_Num"};
+    QTest::newRow("sale") << "S_Sale" << "SaleID" << "PriceAll" << QVariant(12.5)
+                          << QStringList{"SaleInputDate", "NumAll", "FCardAll"};
+}
+
+void TestDataLayer::postReturnsTheKeyAndEngineFilledColumns()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, key);
+    QFETCH(QString, assigned);
+    QFETCH(QVariant, value);
+    QFETCH(QStringList, filled);
+    db::DataSet dataSet(m_connection.get());
+    dataSet.setCommandText(QString("select * from %1 where %2 = 0").arg(table, key));
+    dataSet.open();
+    dataSet.insert();
+    dataSet.setField(assigned, value);
+    const qint64 newKey = dataSet.post();
+
+    QVERIFY(newKey > 0);
+    QCOMPARE(dataSet.fieldByName(key).value().toLongLong(), newKey);
+    QCOMPARE(dataSet.fieldByName(assigned).asString(), rtl::valueToText(value));
+    const QString row = QString(" from %1 where %2 = %3").arg(table, key).arg(newKey);
+    for (const QString &column : filled) {
+        QVERIFY2(!dataSet.fieldByName(column).isNull(), qPrintable(column));
+        QCOMPARE(dataSet.fieldByName(column).asString(), m_database->scalar("select " + column + row));
+    }
+}
+
+// No look-up of the table's key after the first post, and no reading back of the written row.
+void TestDataLayer::postRunsOneStatementOnTheEngine()
+{
+    db::DataSet dataSet(m_connection.get());
+    dataSet.openTable("User_Info");
+    dataSet.insert();
+    dataSet.setField("User_Card", "P0");
+    dataSet.post();     // the first post on a table learns its key
+
+    const EngineStatementCounter counter(*m_connection);
+    dataSet.insert();
+    dataSet.setField("User_Card", "P1");
+    dataSet.post();
+    QCOMPARE(counter.count(), 1);
+    dataSet.edit();
+    dataSet.setField("User_Name", "新名");
+    dataSet.post();
+    QCOMPARE(counter.count(), 2);
+    QCOMPARE(m_database->scalar("select User_Name from User_Info where User_Card = 'P1'"), QString("新名"));
+}
+
+void TestDataLayer::failedInsertAddsNoRow()
+{
+    m_database->addMember("D1");
+    db::DataSet dataSet(m_connection.get());
+    dataSet.openTable("User_Info");
+    dataSet.insert();
+    dataSet.setField("User_Card", "D1");    // the card is unique
+    QVERIFY_THROWS_EXCEPTION(db::DbError, dataSet.post());
+    dataSet.cancel();
+    QCOMPARE(dataSet.recordCount(), 1);
+    QCOMPARE(dataSet.fieldByName("User_Card").asString(), QString("D1"));
+}
+
+void TestDataLayer::gridReadsOnlyTheRowsItShows()
+{
+    addManyMembers();
+    db::DataSet dataSet(m_connection.get());
+    dataSet.prepare(m_connection.get(), kNewestFirst);
+    dataSet.open();
+    ui::DataSetModel model;
+    model.load(dataSet);
+    QVERIFY(model.rowCount() > 0);
+    QVERIFY(model.rowCount() < kManyMembers);
+    QCOMPARE(dataSet.rows()->countRead(), model.rowCount());
+    QVERIFY(model.canFetchMore({}));
+    const int before = model.rowCount();
+    model.fetchMore({});
+    QVERIFY(model.rowCount() > before);
+    QVERIFY(model.rowCount() < kManyMembers);
+}
+
+void TestDataLayer::lazyGridShowsTheRowsOfAFullRead_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::newRow("newest first") << " Order by User_ID DESC";
+    QTest::newRow("by spending, ties newest first") << " Order by User_MoneyAll DESC,User_ID DESC";
+}
+
+void TestDataLayer::lazyGridShowsTheRowsOfAFullRead()
+{
+    QFETCH(QString, order);
+    addManyMembers();
+    const QString sql = "select User_ID as 序号, User_Card as 卡号, User_Name as 姓名, User_MoneyAll as 消费金额, "
+                        "User_InputDate as 时间 from User_Info" + order;
+    db::DataSet grid(m_connection.get());
+    grid.prepare(m_connection.get(), sql);
+    grid.open();
+    ui::DataSetModel model;
+    model.load(grid);
+    showEveryRow(model);
+
+    db::DataSet full(m_connection.get());
+    full.prepare(m_connection.get(), sql);
+    full.open();
+    QCOMPARE(full.recordCount(), kManyMembers);
+    QCOMPARE(model.rowCount(), kManyMembers);
+    for (const int row : {0, 1, 255, 256, kManyMembers / 2, kManyMembers - 1})
+        QCOMPARE(gridRow(model, row), dataSetRow(full, row));
+    QCOMPARE(model.value(kManyMembers - 1, "卡号").toString(), full.fieldAt(kManyMembers - 1, 1).asString());
+}
+
+void TestDataLayer::viewScrolledToTheEndShowsEveryRow()
+{
+    addManyMembers();
+    db::DataSet dataSet(m_connection.get());
+    dataSet.prepare(m_connection.get(), kNewestFirst);
+    dataSet.open();
+    ui::DataSetModel model;
+    model.load(dataSet);
+    QTableView view;
+    view.setModel(&model);
+    view.resize(600, 400);
+    view.show();
+    for (int scroll = 0; scroll < kManyMembers && model.canFetchMore({}); ++scroll) {
+        view.scrollToBottom();
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(model.rowCount(), kManyMembers);
+    QCOMPARE(model.text(kManyMembers - 1, 1), QString("C1"));
+    QCOMPARE(model.text(0, 1), QString("C%1").arg(kManyMembers));
+}
+
+// A count, a total or an export reads every row through the same dataset.
+void TestDataLayer::fullReadYieldsEveryRow()
+{
+    addManyMembers();
+    db::DataSet dataSet(m_connection.get());
+    dataSet.prepare(m_connection.get(), kNewestFirst);
+    dataSet.open();
+    int rows = 0;
+    double spending = 0;
+    int lastKey = 0;
+    for (dataSet.first(); !dataSet.eof(); dataSet.next()) {
+        ++rows;
+        spending += dataSet.fieldByName("消费金额").asFloat();
+        lastKey = dataSet.fieldByName("序号").asInteger();
+    }
+    QCOMPARE(rows, kManyMembers);
+    QCOMPARE(lastKey, 1);
+    QCOMPARE(spending, m_database->scalar("select sum(User_MoneyAll) from User_Info").toDouble());
+    QCOMPARE(dataSet.recordCount(), kManyMembers);
+    dataSet.moveTo(kManyMembers);   // just past the last row: the end
+    QVERIFY(dataSet.eof());
+    QVERIFY_THROWS_EXCEPTION(db::DbError, dataSet.moveTo(kManyMembers + 1));
+}
+
+void TestDataLayer::reopeningLetsThePreviousResultGo()
+{
+    addManyMembers();
+    db::DataSet dataSet(m_connection.get());
+    dataSet.prepare(m_connection.get(), kNewestFirst);
+    dataSet.open();
+    ui::DataSetModel model;
+    model.load(dataSet);
+    const std::weak_ptr<db::Rows> previous = dataSet.rows();
+    dataSet.prepare(m_connection.get(), kNewestFirst);
+    dataSet.open();
+    QVERIFY(!previous.expired());   // the grid still shows it ...
+    model.load(dataSet);
+    QVERIFY(previous.expired());    // ... until it shows the new one
+    showEveryRow(model);
+    QCOMPARE(model.rowCount(), kManyMembers);
+}
+
+// An open cursor would hold back the commit of the connection's own writes: a write reads the
+// rest of the grid's result first, and the grid still shows every row.
+void TestDataLayer::writeWhileAGridIsMidReadCommitsAtOnce()
+{
+    addManyMembers();
+    db::DataSet grid(m_connection.get());
+    grid.prepare(m_connection.get(), kNewestFirst);
+    grid.open();
+    ui::DataSetModel model;
+    model.load(grid);
+    QVERIFY(model.rowCount() < kManyMembers);
+
+    db::DataSet write(m_connection.get());
+    write.prepare(m_connection.get(), "update User_Info set User_Name = '改名' where User_ID = 1");
+    QCOMPARE(write.execute(), 1);
+    QCOMPARE(m_database->scalar("select User_Name from User_Info where User_ID = 1"), QString("改名"));
+
+    showEveryRow(model);
+    QCOMPARE(model.rowCount(), kManyMembers);
+    QCOMPARE(model.text(kManyMembers - 1, 2), QString("会员1"));     // as the grid read it when it opened
+}
+
+// An open cursor would pin the connection to the moment the grid opened: another counter's new
+// member must be found all the same.
+void TestDataLayer::anotherConnectionsWriteIsSeenWhileAGridIsOpen()
+{
+    addManyMembers();
+    db::DataSet grid(m_connection.get());
+    grid.prepare(m_connection.get(), kNewestFirst);
+    grid.open();
+    m_database->addMember("NEW1", {{"User_Name", "新会员"}});
+
+    db::DataSet lookup(m_connection.get());
+    lookup.prepare(m_connection.get(), "Select * from User_Info where User_Card = 'NEW1'");
+    lookup.open();
+    QVERIFY(!lookup.eof());
+    QCOMPARE(lookup.fieldByName("User_Name").asString(), QString("新会员"));
+    QCOMPARE(grid.recordCount(), kManyMembers);
+}
+
+QTEST_MAIN(TestDataLayer)
+#include "tst_datalayer.moc"
