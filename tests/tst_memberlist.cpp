@@ -69,6 +69,7 @@ private slots:
     void clerkCannotDelete();
     void emptyListModifiesAndDeletesNothing();
     void modifyOpensEditorOnCurrentMember();
+    void navigatorReachesMembersNotShownYet();
 
     void editorLoadsMember();
     void birthdayFormsLoad_data();
@@ -261,6 +262,33 @@ void TestMemberList::modifyOpensEditorOnCurrentMember()
     QCOMPARE(modal.opened(), QStringList{"ModiMemberInfo"});
     QCOMPARE(f.registry().LoginForm->ui->MyUserID->text(), keyOf(f, "A1"));
     QCOMPARE(loadedName, QString("甲"));
+}
+
+// The grid reads a long list as it is scrolled; the navigator still walks and ends on the real last member.
+void TestMemberList::navigatorReachesMembersNotShownYet()
+{
+    ProgramFixture f;
+    const int members = 700;
+    f.database().exec(QString("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                              "insert into User_Info (User_Card, User_Name) select 'L' || i, '会员' || i from n")
+                          .arg(members));
+    f.signIn();
+    TMemberForm *list = f.registry().MemberForm;
+    list->show();
+    QVERIFY(list->DataSource1->rowCount() < members);
+
+    const int lastShown = list->DataSource1->rowCount() - 1;
+    list->ui->DBGrid1->setCurrentIndex(list->DataSource1->index(lastShown, 0));
+    list->ui->NavNext->click();
+    QCOMPARE(list->ui->DBGrid1->currentIndex().row(), lastShown + 1);
+    QCOMPARE(list->DataSource1->text(lastShown + 1, 1), QString("L%1").arg(members - lastShown - 1));
+
+    list->ui->NavLast->click();
+    QCOMPARE(list->DataSource1->rowCount(), members);
+    QCOMPARE(list->ui->DBGrid1->currentIndex().row(), members - 1);
+    QCOMPARE(list->DataSource1->text(members - 1, 1), QString("L1"));
+    list->ui->NavFirst->click();
+    QCOMPARE(list->DataSource1->text(list->ui->DBGrid1->currentIndex().row(), 1), QString("L%1").arg(members));
 }
 
 void TestMemberList::editorLoadsMember()
