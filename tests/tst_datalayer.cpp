@@ -87,6 +87,7 @@ private slots:
     void closingTheConnectionDropsItsStatements();
     void transactionBegunByAPlainStatement();
 
+    void engineReturnsWrittenRows();
     void postReturnsTheKeyAndEngineFilledColumns_data();
     void postReturnsTheKeyAndEngineFilledColumns();
     void postRunsOneStatementOnTheEngine();
@@ -211,6 +212,17 @@ void TestDataLayer::transactionBegunByAPlainStatement()
     QCOMPARE(m_database->scalar("select User_Num from User_Info where User_ID = 1"), QString("2"));
     QCOMPARE(grid.recordCount(), kManyMembers);
     QCOMPARE(grid.fieldAt(kManyMembers - 1, 1).asString(), QString("C1"));
+}
+
+// Posts take the written row from the statement itself (RETURNING, SQLite 3.35 and later).
+void TestDataLayer::engineReturnsWrittenRows()
+{
+    db::DataSet version(m_connection.get());
+    version.setCommandText("select sqlite_version() as Version");
+    version.open();
+    const QStringList parts = version.fieldByName("Version").asString().split('.');
+    QVERIFY2(parts.value(0).toInt() > 3 || (parts.value(0).toInt() == 3 && parts.value(1).toInt() >= 35),
+             qPrintable(parts.join('.')));
 }
 
 void TestDataLayer::postReturnsTheKeyAndEngineFilledColumns_data()

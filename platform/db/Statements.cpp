@@ -120,7 +120,8 @@ QString StatementCache::keyColumn(const QString &table)
     const QString name = table.toLower();
     if (const auto known = m_keys.constFind(name); known != m_keys.cend())
         return *known;
-    const QSqlIndex index = m_database.primaryIndex(table);
+    // PostgreSQL folds unquoted names to lower case, and its catalogue knows them only so.
+    const QSqlIndex index = m_database.primaryIndex(m_dialect == Dialect::Server ? name : table);
     const QString key = index.count() == 1 ? index.fieldName(0) : QString();
     m_keys.insert(name, key);
     return key;
