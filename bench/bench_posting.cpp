@@ -88,17 +88,18 @@ void addSalesAndBaskets(const bench::BenchDatabase &database, const Sizes &sizes
         qFatal("generating the rows failed: %s", qPrintable(side.lastError().text()));
 }
 
-// The sale screen as it stands when the pay button is pressed for this member's basket.
-void prepareCaller(TSaleForm *sale, int member, const Sizes &sizes)
+// The sale screen as it stands when the pay button is pressed for this member's basket: the
+// basket shown in its grid with its totals, the member's card and stored value, the store chosen.
+void prepareCaller(TSaleForm *sale, int member)
 {
-    const double total = LinePrice * sizes.linesPerSale;
     sale->ui->lbl_flag->setText(QStringLiteral("2"));
+    sale->CurUserID = member;
+    sale->CurUserCard = bench::cardOf(member);
+    sale->SaleGridSQL = TSaleForm::basketQuery(member);
+    sale->ShowGrid();
     sale->ui->Label16->setText(bench::cardOf(member));
     sale->ui->Label20->setText(QStringLiteral("0"));
-    sale->ui->LabelMoneyAll->setText(QString::number(total, 'f', 2));
-    sale->ui->JifenAll->setText(QString::number(LinePoints * sizes.linesPerSale, 'f', 2));
     sale->ui->ComboBox4->setCurrentIndex(0);
-    sale->CurUserCard = bench::cardOf(member);
 }
 
 struct Posting {
@@ -106,10 +107,10 @@ struct Posting {
     qint64 statements = 0;
 };
 
-Posting postThroughDialog(TSaleForm *sale, TPayType_Frm *pay, int member, const Sizes &sizes)
+Posting postThroughDialog(TSaleForm *sale, TPayType_Frm *pay, int member)
 {
     ui::MessageScript messages;
-    prepareCaller(sale, member, sizes);
+    prepareCaller(sale, member);
     pay->show();
     pay->ui->edt_Cash->setText(QStringLiteral("500"));
     const qint64 statementsBefore = sharedConnection()->statementsRun();
@@ -223,7 +224,7 @@ int main(int argc, char *argv[])
     QVector<double> plainMs;
     QVector<double> statements;
     for (int k = 1; k <= sizes.sales; ++k) {
-        const Posting posting = postThroughDialog(sale, registry.PayType_Frm, k, sizes);
+        const Posting posting = postThroughDialog(sale, registry.PayType_Frm, k);
         const qint64 plainNs = plain.post(sizes.sales + k);
         dialogMs << bench::elapsedMs(posting.nanoseconds);
         plainMs << bench::elapsedMs(plainNs);

@@ -3,6 +3,7 @@
 // still show exactly the rows of a full read, and a connection kept free for other statements.
 #include "platform/db/Db.h"
 #include "platform/db/Internal.h"
+#include "platform/db/SqlText.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
 #include "tests/support/TestSupport.h"
@@ -48,6 +49,17 @@ private:
     int m_count = 0;
 };
 
+int preparedOnEngine(db::Connection &connection)
+{
+    QSqlDatabase database = connection.database();
+    sqlite3 *handle = db::internal::sqliteHandle(database);
+    int count = 0;
+    for (sqlite3_stmt *statement = sqlite3_next_stmt(handle, nullptr); statement;
+         statement = sqlite3_next_stmt(handle, statement))
+        ++count;
+    return count;
+}
+
 // Every cell of one grid row, as the grid prints it.
 QStringList gridRow(const ui::DataSetModel &model, int row)
 {
@@ -85,6 +97,11 @@ private slots:
     void statementTextReusedWithOtherValues();
     void sameTextOpenedTwiceWhileTheFirstIsStillRead();
     void closingTheConnectionDropsItsStatements();
+    void splicedLiteralsBecomeParameters_data();
+    void splicedLiteralsBecomeParameters();
+    void boundLiteralComparesAsTheLiteral_data();
+    void boundLiteralComparesAsTheLiteral();
+    void splicedValuesShareOnePreparedStatement();
     void transactionBegunByAPlainStatement();
 
     void engineReturnsWrittenRows();
@@ -190,6 +207,89 @@ void TestDataLayer::closingTheConnectionDropsItsStatements()
     QVERIFY(again->next());
     QCOMPARE(again->value(0).toInt(), 1);
     again->finish();
+}
+
+void TestDataLayer::splicedLiteralsBecomeParameters_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("engineText");
+    QTest::addColumn<QVariantList>("values");
+    const QString same;     // unchanged, nothing bound
+    QTest::newRow("card") << "Select * from User_Info where User_Card = 'M1'"
+                          << "Select * from User_Info where User_Card = ?" << QVariantList{"M1"};
+    QTest::newRow("doubled apostrophe") << "Select * from SL_Store where StoreName = 'O''Neil 店'"
+                                        << "Select * from SL_Store where StoreName = ?" << QVariantList{"O'Neil 店"};
+    QTest::newRow("numbers") << "select * from T where A=12 and B = 2.5 order by 1"
+                             << "select * from T where A=? and B = ? order by 1" << QVariantList{12, 2.5};
+    QTest::newRow("select list keeps its literals") << "select 'x' as v, A = 'z' as w from T where A = 'y'"
+                                                     << "select 'x' as v, A = 'z' as w from T where A = ?"
+                                                     << QVariantList{"y"};
+    QTest::newRow("subquery") << "select * from T where A in (select A from U where B = 'b')"
+                              << "select * from T where A in (select A from U where B = ?)" << QVariantList{"b"};
+    QTest::newRow("negative number") << "select * from T where A = -1" << same << QVariantList{};
+    QTest::newRow("own placeholder") << "select * from T where A = ? and B = 'b'" << same << QVariantList{};
+    QTest::newRow("a write") << "update T set A = 'x' where B = 'y'" << same << QVariantList{};
+    QTest::newRow("like") << "select * from T where A like '%x%'" << same << QVariantList{};
+    QTest::newRow("literal first") << "select * from T where 'x' = A" << same << QVariantList{};
+    QTest::newRow("comment") << "select * from T where A = 'x' -- 'y'" << same << QVariantList{};
+    QTest::newRow("exponent") << "select * from T where A = 1e5" << same << QVariantList{};
+    QTest::newRow("unclosed text") << "select * from T where A = 'x" << same << QVariantList{};
+}
+
+void TestDataLayer::splicedLiteralsBecomeParameters()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, engineText);
+    QFETCH(QVariantList, values);
+    QVector<QVariant> bound;
+    QCOMPARE(db::sqltext::parameterizeLiterals(sql, &bound), engineText.isEmpty() ? sql : engineText);
+    QCOMPARE(QVariantList(bound.cbegin(), bound.cend()), values);
+}
+
+// The engine compares a bound value exactly as the literal it replaces: by the column's
+// affinity and collation, text against numbers included.
+void TestDataLayer::boundLiteralComparesAsTheLiteral_data()
+{
+    QTest::addColumn<QString>("condition");
+    QTest::newRow("text, case ignored") << "User_Card = 'a1'";
+    QTest::newRow("text with apostrophe") << "User_Name = 'O''Neil'";
+    QTest::newRow("whole number against a text column") << "User_Card = 123";
+    QTest::newRow("text against a whole-number column") << "User_Num = '5'";
+    QTest::newRow("whole number against a real column") << "User_MoneyAll = 88";
+    QTest::newRow("decimal") << "User_MoneyAll = 88.50";
+    QTest::newRow("date text") << "User_Date = #2030-5-6#";
+    QTest::newRow("key") << "User_ID = 2";
+}
+
+void TestDataLayer::boundLiteralComparesAsTheLiteral()
+{
+    QFETCH(QString, condition);
+    m_database->addMember("A1", {{"User_Name", "O'Neil"}, {"User_Num", 5}, {"User_MoneyAll", 88.5}});
+    m_database->addMember("123", {{"User_Num", 7}, {"User_MoneyAll", 88.0}, {"User_Date", "2030-05-06"}});
+    m_database->addMember("b2", {{"User_Num", 5}, {"User_MoneyAll", 1.5}});
+    db::DataSet dataSet(m_connection.get());
+    dataSet.setCommandText("select group_concat(User_ID) as Keys from User_Info where " + condition);
+    dataSet.open();
+    const QString literal = db::jetToSqlite("select group_concat(User_ID) from User_Info where " + condition);
+    QCOMPARE(dataSet.fieldByName("Keys").asString(), m_database->scalar(literal));
+    QVERIFY(!dataSet.fieldByName("Keys").asString().isEmpty());
+}
+
+void TestDataLayer::splicedValuesShareOnePreparedStatement()
+{
+    const QStringList names = {"甲", "乙", "丙"};
+    for (int i = 0; i < names.size(); ++i)
+        m_database->addMember(QString("S%1").arg(i), {{"User_Name", names.at(i)}});
+    db::DataSet dataSet(m_connection.get());
+    dataSet.setCommandText("Select * from User_Info where User_Card = 'S0'");
+    dataSet.open();
+    const int prepared = preparedOnEngine(*m_connection);
+    for (int i = names.size() - 1; i >= 0; --i) {
+        dataSet.setCommandText(QString("Select * from User_Info where User_Card = 'S%1'").arg(i));
+        dataSet.open();
+        QCOMPARE(dataSet.fieldByName("User_Name").asString(), names.at(i));
+    }
+    QCOMPARE(preparedOnEngine(*m_connection), prepared);
 }
 
 // Postings may begin with "BEGIN IMMEDIATE" on the raw database; prepared statements and a grid

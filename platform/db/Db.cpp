@@ -327,7 +327,9 @@ Statement run(Connection &connection, const QString &builtText, const QString &e
 
 Statement runRewritten(Connection &connection, const QString &sql, const QVector<QVariant> &values)
 {
-    return run(connection, sql, connection.statements().engineText(sql), values);
+    QVector<QVariant> bound = values;
+    const QString engineText = connection.statements().engineText(sql, &bound);
+    return run(connection, sql, engineText, bound);
 }
 
 sqlite3 *sqliteHandle(QSqlDatabase &database)

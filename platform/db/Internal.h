@@ -47,7 +47,10 @@ public:
 
     // The prepared statement for `engineText`; a failure to prepare raises DbError naming `builtText`.
     Statement prepared(const QString &engineText, const QString &builtText);
-    QString engineText(const QString &sql);
+    // The statement as its engine runs it: rewritten for the engine and, on SQLite, with the
+    // literals of its comparisons as parameters (`values` bound to them) unless the caller binds
+    // values of its own.
+    QString engineText(const QString &sql, QVector<QVariant> *values);
     QString keyColumn(const QString &table);   // empty when the table has no one-column key
 
     // The one result still being read on this connection. Another statement must not run while it
@@ -65,7 +68,12 @@ private:
     QSqlDatabase m_database;
     Dialect m_dialect = Dialect::Jet;
     QCache<QString, Statement> m_statements;
-    QCache<QString, QString> m_engineTexts;
+    struct EngineText {
+        QString text;
+        QString parameterized;
+        QVector<QVariant> literals;
+    };
+    QCache<QString, EngineText> m_engineTexts;
     QHash<QString, QString> m_keys;
     Rows *m_reading = nullptr;
     qint64 m_statementsRun = 0;

@@ -1,6 +1,7 @@
 #include "platform/db/SqlText.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace db::sqltext {
 
@@ -106,6 +107,42 @@ bool isName(const Token &token)
         || token.kind == TokenKind::Bracketed || token.kind == TokenKind::Quoted;
 }
 
+// The value of a literal a comparison may take as a parameter: a closed string, a whole or
+// decimal number; an invalid value for anything else.
+QVariant literalValue(const Token &token)
+{
+    static const QRegularExpression whole(R"(^\d{1,18}$)");
+    static const QRegularExpression decimal(R"(^\d+\.\d*$)");
+    if (token.kind == TokenKind::String && token.text.size() >= 2 && token.text.endsWith(u'\''))
+        return token.text.mid(1, token.text.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+    if (token.kind == TokenKind::Number && whole.match(token.text).hasMatch())
+        return token.text.toLongLong();
+    if (token.kind == TokenKind::Number && decimal.match(token.text).hasMatch())
+        return token.text.toDouble();
+    return {};
+}
+
+bool comparesWithName(const Tokens &tokens, int literal)
+{
+    const int equals = previousSignificant(tokens, literal - 1);
+    if (equals < 0 || !isSymbol(tokens.at(equals), "="))
+        return false;
+    const int name = previousSignificant(tokens, equals - 1);
+    return name >= 0 && isName(tokens.at(name));
+}
+
+bool mayTakeParameters(const QString &sql, const Tokens &tokens)
+{
+    if (sql.contains(QLatin1String("--")) || sql.contains(QLatin1String("/*")))
+        return false;
+    const int first = nextSignificant(tokens, 0);
+    if (first < 0 || !isWord(tokens.at(first), "select"))
+        return false;
+    return std::none_of(tokens.cbegin(), tokens.cend(), [](const Token &token) {
+        return token.kind == TokenKind::Symbol && (token.text == u'?' || token.text == u':' || token.text == u'@');
+    });
+}
+
 bool introducesTable(const Token &token)
 {
     return isWord(token, "from") || isWord(token, "join") || isWord(token, "update")
@@ -189,6 +226,23 @@ int previousSignificant(const Tokens &tokens, int from)
             return at;
     }
     return -1;
+}
+
+QString parameterizeLiterals(const QString &sql, QVector<QVariant> *values)
+{
+    Tokens tokens = tokenize(sql);
+    if (!mayTakeParameters(sql, tokens))
+        return sql;
+    bool afterWhere = false;
+    for (int at = 0; at < tokens.size(); ++at) {
+        afterWhere = afterWhere || isWord(tokens.at(at), "where");
+        const QVariant value = afterWhere ? literalValue(tokens.at(at)) : QVariant();
+        if (!value.isValid() || !comparesWithName(tokens, at))
+            continue;
+        tokens[at] = Token{TokenKind::Symbol, QStringLiteral("?")};
+        values->append(value);
+    }
+    return join(tokens);
 }
 
 QString normalizedName(const Token &token)

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QSet>
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
 namespace db::sqltext {
@@ -37,6 +38,13 @@ QString normalizedName(const Token &token);
 QSet<QString> tableNamesAndAliases(const Tokens &tokens);
 // The first table a statement names after FROM (as written, brackets removed), or empty.
 QString firstTableName(const QString &sql);
+
+// A SELECT whose comparisons of a name with a literal ("User_Card = 'M1'", "User_ID = 12") after
+// WHERE get a "?" instead of the literal, its value appended to `values` in order, so that every
+// value of a statement the screens splice shares one prepared statement; the engine compares a
+// bound value exactly as the literal (neither has an affinity of its own). Any other statement,
+// or one with placeholders or comments of its own, comes back unchanged with no values.
+QString parameterizeLiterals(const QString &sql, QVector<QVariant> *values);
 
 // Reads "2026-1-5", "2026/01/05", "12/31/2026" with an optional "h:m[:s]" time (and AM/PM).
 // Returns an invalid value when the text is no such date; *hasTime tells whether a time was given.

@@ -1,5 +1,6 @@
 #include "platform/db/Db.h"
 #include "platform/db/Internal.h"
+#include "platform/db/SqlText.h"
 
 #include <QSqlIndex>
 #include <QSqlRecord>
@@ -106,13 +107,21 @@ Statement StatementCache::prepared(const QString &engineText, const QString &bui
     return query;
 }
 
-QString StatementCache::engineText(const QString &sql)
+QString StatementCache::engineText(const QString &sql, QVector<QVariant> *values)
 {
-    if (const QString *cached = m_engineTexts.object(sql))
-        return *cached;
-    const QString text = m_dialect == Dialect::Jet ? jetToSqlite(sql) : serverToPostgres(sql);
-    m_engineTexts.insert(sql, new QString(text));
-    return text;
+    const EngineText *engine = m_engineTexts.object(sql);
+    if (!engine) {
+        auto made = new EngineText;
+        made->text = m_dialect == Dialect::Jet ? jetToSqlite(sql) : serverToPostgres(sql);
+        made->parameterized = m_dialect == Dialect::Jet ? sqltext::parameterizeLiterals(made->text, &made->literals)
+                                                        : made->text;
+        engine = made;
+        m_engineTexts.insert(sql, made);
+    }
+    if (!values->isEmpty())
+        return engine->text;
+    *values = engine->literals;
+    return engine->parameterized;
 }
 
 QString StatementCache::keyColumn(const QString &table)
