@@ -163,7 +163,7 @@ void TestDataLayer::statementTextReusedWithOtherValues()
     for (const QString &name : names)
         m_database->addMember("K" + name, {{"User_Name", name}});
     const QString sql = QStringLiteral("select User_Name from User_Info where User_ID = ?");
-    const QSqlQuery *prepared = nullptr;
+    const db::internal::PreparedStatement *prepared = nullptr;
     for (const int key : order) {
         const db::internal::Statement statement = db::internal::run(*m_connection, sql, sql, {key});
         QCOMPARE(statement->next() ? statement->value(0).toString() : QString(), names.value(key - 1));
@@ -194,7 +194,7 @@ void TestDataLayer::sameTextOpenedTwiceWhileTheFirstIsStillRead()
 void TestDataLayer::closingTheConnectionDropsItsStatements()
 {
     const QString sql = QStringLiteral("select count(*) from Admin");
-    std::weak_ptr<QSqlQuery> cached;
+    std::weak_ptr<db::internal::PreparedStatement> cached;
     {
         const db::internal::Statement statement = db::internal::run(*m_connection, sql, sql);
         statement->finish();

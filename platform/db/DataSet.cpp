@@ -80,6 +80,16 @@ QString sqlName(const QString &name)
 
 QStringList placeholders(qsizetype count) { return QStringList(count, "?"); }
 
+// Names compare case-insensitively, as the engines compare them; -1 when there is no such name.
+int indexOfName(const QStringList &names, const QString &name)
+{
+    for (int i = 0; i < names.size(); ++i) {
+        if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
 // Rows read when a statement opens; the rest as they are reached. A grid shows this many at once.
 constexpr int kFirstRows = 256;
 
@@ -178,17 +188,7 @@ void DataSet::moveTo(int row)
     m_current = row;
 }
 
-int DataSet::columnIndex(const QString &name) const
-{
-    if (!m_rows)
-        return -1;
-    const QStringList &fields = m_rows->fieldNames();
-    for (int i = 0; i < fields.size(); ++i) {
-        if (fields.at(i).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
-}
+int DataSet::columnIndex(const QString &name) const { return m_rows ? indexOfName(m_rows->fieldNames(), name) : -1; }
 
 int DataSet::requireColumn(const QString &name) const
 {
@@ -344,14 +344,16 @@ QVariant DataSet::writeRow(const QString &sql, const QVector<QVariant> &values, 
     const QString statement = sql + " RETURNING *";
     const internal::Statement written = internal::run(requireConnection(), statement, statement, values);
     const bool returned = written->next();
-    const QVariant keyValue = !returned ? QVariant() : key.isEmpty() ? written->lastInsertId() : written->value(key);
-    storeRow(*written);
+    const QVariant keyValue = !returned ? QVariant()
+        : key.isEmpty()                 ? written->lastInsertId()
+                                        : written->value(indexOfName(written->fieldNames(), key));
+    storeRow(*written, returned);
     written->finish();
     return keyValue;
 }
 
 // Keeps the in-memory row in step with the table; after an insert the new row is the current one.
-void DataSet::storeRow(const QSqlQuery &written)
+void DataSet::storeRow(const internal::PreparedStatement &written, bool returned)
 {
     if (m_state == EditState::Insert) {
         m_rows->append(QVector<QVariant>(m_rows->fieldNames().size()));
@@ -360,14 +362,13 @@ void DataSet::storeRow(const QSqlQuery &written)
     QVector<QVariant> &row = m_rows->at(m_current);
     for (const auto &[name, value] : m_pending)
         row[columnIndex(name)] = value;
-    if (!written.isValid())
+    if (!returned)
         return;
-    const QSqlRecord record = written.record();
-    const QStringList &fields = m_rows->fieldNames();
-    for (int column = 0; column < fields.size(); ++column) {
-        const int stored = record.indexOf(fields.at(column));
-        if (stored >= 0)
-            row[column] = record.value(stored);
+    const QStringList stored = written.fieldNames();
+    for (int column = 0; column < stored.size(); ++column) {
+        const int field = columnIndex(stored.at(column));
+        if (field >= 0)
+            row[field] = written.value(column);
     }
 }
 

@@ -314,10 +314,8 @@ Statement run(Connection &connection, const QString &builtText, const QString &e
     StatementCache &statements = connection.statements();
     statements.settle();
     Statement query = statements.prepared(engineText, builtText);
-    for (int i = 0; i < values.size(); ++i)
-        query->bindValue(i, values.at(i));
     statements.countStatement();
-    if (!query->exec()) {
+    if (!query->exec(values)) {
         const QString message = engineMessage(query->lastError());
         query->finish();
         throw DbError(message, builtText);

@@ -15,6 +15,7 @@
 namespace db {
 
 namespace internal {
+class PreparedStatement;
 class StatementCache;
 }
 
@@ -121,7 +122,8 @@ private:
 // connection's one cursor in flight; any other statement on that connection first reads the rest.
 class Rows {
 public:
-    Rows(std::shared_ptr<QSqlQuery> cursor, const QString &statement, internal::StatementCache &owner);
+    Rows(std::shared_ptr<internal::PreparedStatement> cursor, const QString &statement,
+         internal::StatementCache &owner);
     ~Rows();
     Rows(const Rows &) = delete;
     Rows &operator=(const Rows &) = delete;
@@ -143,7 +145,7 @@ private:
     bool readOne();
     QStringList m_fields;
     QVector<QVector<QVariant>> m_rows;
-    std::shared_ptr<QSqlQuery> m_cursor;
+    std::shared_ptr<internal::PreparedStatement> m_cursor;
     QString m_statement;
     internal::StatementCache *m_owner = nullptr;
 };
@@ -209,7 +211,7 @@ private:
     QVariant insertRow(const QString &table, const QString &key);
     QVariant updateRow(const QString &table, const QString &key);
     QVariant writeRow(const QString &sql, const QVector<QVariant> &values, const QString &key);
-    void storeRow(const QSqlQuery &written);
+    void storeRow(const internal::PreparedStatement &written, bool returned);
 
     Connection *m_connection = nullptr;
     QString m_sql;

@@ -12,8 +12,28 @@ struct sqlite3;
 
 namespace db::internal {
 
+// One statement prepared by the engine, run again and again with other values. On SQLite it
+// runs on the engine's own statement API: the SQL driver's wrapping (a field record built on
+// every run, a row cache) cost as much as the engine's work for the short statements of a
+// posting. Values come out as the driver gives them: whole numbers as qlonglong, reals as
+// double, texts as QString, NULL as a null QString.
+class PreparedStatement {
+public:
+    virtual ~PreparedStatement() = default;
+    // Binds `values` to the placeholders in order and runs the statement up to its first row.
+    virtual bool exec(const QVector<QVariant> &values) = 0;
+    virtual bool next() = 0;    // the next row; false at the end or on an error
+    virtual QVariant value(int column) const = 0;
+    virtual QStringList fieldNames() const = 0;
+    virtual int numRowsAffected() const = 0;
+    virtual QVariant lastInsertId() const = 0;
+    virtual QSqlError lastError() const = 0;
+    virtual bool isActive() const = 0;
+    virtual void finish() = 0;  // done with this run: ready for the next
+};
+
 // A prepared statement, shared by the connection's cache and whoever runs it now.
-using Statement = std::shared_ptr<QSqlQuery>;
+using Statement = std::shared_ptr<PreparedStatement>;
 
 // The engine's own text of an error (the driver's wrapper text only when the engine gave none).
 QString engineMessage(const QSqlError &error);
@@ -65,7 +85,11 @@ public:
     qint64 statementsRun() const { return m_statementsRun; }
 
 private:
+    Statement prepareSqlite(const QString &engineText, const QString &builtText);
+    Statement prepareDriver(const QString &engineText, const QString &builtText);
+
     QSqlDatabase m_database;
+    sqlite3 *m_sqlite = nullptr;
     Dialect m_dialect = Dialect::Jet;
     QCache<QString, Statement> m_statements;
     struct EngineText {

@@ -4,6 +4,7 @@
 
 #include <QSqlIndex>
 #include <QSqlRecord>
+#include <sqlite3.h>
 
 namespace db {
 
@@ -14,14 +15,211 @@ namespace {
 constexpr int kPreparedStatements = 128;
 constexpr int kEngineTexts = 512;
 
+using internal::PreparedStatement;
+
+QSqlError sqliteError(sqlite3 *database, int code)
+{
+    const QString message = QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(database)));
+    return QSqlError(QStringLiteral("SQLite"), message, QSqlError::StatementError, QString::number(code));
+}
+
+// The driver binds a null text or byte array as NULL, like an invalid value.
+bool isNullValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString().isNull();
+    case QMetaType::QByteArray:
+        return value.toByteArray().isNull();
+    default:
+        return value.isNull();
+    }
+}
+
+int bindSqlite(sqlite3_stmt *statement, int index, const QVariant &value)
+{
+    if (isNullValue(value))
+        return sqlite3_bind_null(statement, index);
+    switch (value.typeId()) {
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(statement, index, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(statement, index, value.toDouble());
+    default: {
+        const QString text = value.toString();
+        return sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+class SqliteStatement final : public PreparedStatement {
+public:
+    SqliteStatement(sqlite3 *database, sqlite3_stmt *statement) : m_database(database), m_statement(statement)
+    {
+        readFieldNames();
+    }
+    ~SqliteStatement() override { sqlite3_finalize(m_statement); }
+
+    bool exec(const QVector<QVariant> &values) override
+    {
+        finish();
+        m_error = QSqlError();
+        if (values.size() != sqlite3_bind_parameter_count(m_statement)) {
+            m_error = QSqlError(QStringLiteral("SQLite"), QStringLiteral("Parameter count mismatch"),
+                                QSqlError::StatementError);
+            return false;
+        }
+        for (int i = 0; i < values.size(); ++i) {
+            if (const int code = bindSqlite(m_statement, i + 1, values.at(i)); code != SQLITE_OK)
+                return failed(code);
+        }
+        m_active = true;
+        if (!step())
+            return false;
+        m_firstRowWaiting = m_onRow;
+        return true;
+    }
+
+    bool next() override
+    {
+        if (m_firstRowWaiting) {
+            m_firstRowWaiting = false;
+            return true;
+        }
+        return m_onRow && step() && m_onRow;
+    }
+
+    QVariant value(int column) const override
+    {
+        if (!m_onRow || column < 0 || column >= m_fieldNames.size())
+            return {};
+        switch (sqlite3_column_type(m_statement, column)) {
+        case SQLITE_INTEGER:
+            return qlonglong(sqlite3_column_int64(m_statement, column));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(m_statement, column);
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_statement, column)),
+                              sqlite3_column_bytes(m_statement, column));
+        default:
+            return QString::fromUtf16(static_cast<const char16_t *>(sqlite3_column_text16(m_statement, column)),
+                                      sqlite3_column_bytes16(m_statement, column) / qsizetype(sizeof(char16_t)));
+        }
+    }
+
+    QStringList fieldNames() const override { return m_fieldNames; }
+    int numRowsAffected() const override { return sqlite3_changes(m_database); }
+
+    QVariant lastInsertId() const override
+    {
+        const qint64 key = sqlite3_last_insert_rowid(m_database);
+        return key ? QVariant(key) : QVariant();
+    }
+
+    QSqlError lastError() const override { return m_error; }
+    bool isActive() const override { return m_active; }
+
+    void finish() override
+    {
+        if (m_active)
+            sqlite3_reset(m_statement);
+        m_active = false;
+        m_onRow = false;
+        m_firstRowWaiting = false;
+    }
+
+private:
+    // One step; on an error the statement is reset and the error kept.
+    bool step()
+    {
+        const int code = sqlite3_step(m_statement);
+        m_onRow = code == SQLITE_ROW;
+        if (code == SQLITE_ROW || code == SQLITE_DONE) {
+            if (sqlite3_column_count(m_statement) != m_fieldNames.size())
+                readFieldNames();   // the engine prepared it anew for a changed table
+            return true;
+        }
+        return failed(code);
+    }
+
+    bool failed(int code)
+    {
+        m_error = sqliteError(m_database, code);
+        sqlite3_reset(m_statement);
+        m_active = false;
+        m_onRow = false;
+        return false;
+    }
+
+    // As the driver names them: double quotes taken out.
+    void readFieldNames()
+    {
+        m_fieldNames.clear();
+        for (int column = 0; column < sqlite3_column_count(m_statement); ++column) {
+            const auto name = static_cast<const char16_t *>(sqlite3_column_name16(m_statement, column));
+            m_fieldNames.append(QString::fromUtf16(name).remove(u'"'));
+        }
+    }
+
+    sqlite3 *m_database;
+    sqlite3_stmt *m_statement;
+    QStringList m_fieldNames;
+    QSqlError m_error;
+    bool m_active = false;
+    bool m_onRow = false;
+    bool m_firstRowWaiting = false;
+};
+
+// Other engines run through the SQL driver.
+class DriverStatement final : public PreparedStatement {
+public:
+    explicit DriverStatement(const QSqlDatabase &database) : m_query(database) { m_query.setForwardOnly(true); }
+
+    bool prepare(const QString &text) { return m_query.prepare(text); }
+
+    bool exec(const QVector<QVariant> &values) override
+    {
+        for (int i = 0; i < values.size(); ++i)
+            m_query.bindValue(i, values.at(i));
+        if (!m_query.exec())
+            return false;
+        const QSqlRecord record = m_query.record();
+        m_fieldNames.clear();
+        for (int column = 0; column < record.count(); ++column)
+            m_fieldNames.append(record.fieldName(column));
+        return true;
+    }
+
+    bool next() override { return m_query.next(); }
+    QVariant value(int column) const override { return m_query.value(column); }
+    QStringList fieldNames() const override { return m_fieldNames; }
+    int numRowsAffected() const override { return m_query.numRowsAffected(); }
+    QVariant lastInsertId() const override { return m_query.lastInsertId(); }
+    QSqlError lastError() const override { return m_query.lastError(); }
+    bool isActive() const override { return m_query.isActive(); }
+    void finish() override { m_query.finish(); }
+
+private:
+    QSqlQuery m_query;
+    QStringList m_fieldNames;
+};
+
 } // namespace
 
-Rows::Rows(std::shared_ptr<QSqlQuery> cursor, const QString &statement, internal::StatementCache &owner)
-    : m_cursor(std::move(cursor)), m_statement(statement), m_owner(&owner)
+Rows::Rows(std::shared_ptr<PreparedStatement> cursor, const QString &statement, internal::StatementCache &owner)
+    : m_fields(cursor->fieldNames()), m_cursor(std::move(cursor)), m_statement(statement), m_owner(&owner)
 {
-    const QSqlRecord record = m_cursor->record();
-    for (int i = 0; i < record.count(); ++i)
-        m_fields.append(record.fieldName(i));
     m_owner->setReading(this);
 }
 
@@ -81,6 +279,7 @@ void StatementCache::attach(const QSqlDatabase &database, Dialect dialect)
     detach();
     m_database = database;
     m_dialect = dialect;
+    m_sqlite = dialect == Dialect::Jet ? sqliteHandle(m_database) : nullptr;
 }
 
 void StatementCache::detach()
@@ -90,6 +289,7 @@ void StatementCache::detach()
     m_statements.clear();
     m_engineTexts.clear();
     m_keys.clear();
+    m_sqlite = nullptr;
     m_database = QSqlDatabase();
 }
 
@@ -98,13 +298,34 @@ Statement StatementCache::prepared(const QString &engineText, const QString &bui
     // A cached statement still active belongs to a reader that has not finished it: leave it be.
     if (const Statement *cached = m_statements.object(engineText); cached && !(*cached)->isActive())
         return *cached;
-    auto query = std::make_shared<QSqlQuery>(m_database);
-    query->setForwardOnly(true);
-    if (!query->prepare(engineText))
-        throw DbError(engineMessage(query->lastError()), builtText);
+    const Statement statement = m_sqlite ? prepareSqlite(engineText, builtText) : prepareDriver(engineText, builtText);
     if (!m_statements.contains(engineText))
-        m_statements.insert(engineText, new Statement(query));
-    return query;
+        m_statements.insert(engineText, new Statement(statement));
+    return statement;
+}
+
+Statement StatementCache::prepareSqlite(const QString &engineText, const QString &builtText)
+{
+    sqlite3_stmt *statement = nullptr;
+    const void *tail = nullptr;
+    const int code = sqlite3_prepare16_v3(m_sqlite, engineText.utf16(), int(engineText.size() * sizeof(char16_t)),
+                                          SQLITE_PREPARE_PERSISTENT, &statement, &tail);
+    if (code != SQLITE_OK)
+        throw DbError(engineMessage(sqliteError(m_sqlite, code)), builtText);
+    const QString rest = QString::fromUtf16(static_cast<const char16_t *>(tail)).trimmed();
+    if (!statement || !(rest.isEmpty() || rest == u';')) {
+        sqlite3_finalize(statement);
+        throw DbError(statement ? QStringLiteral("一次只能执行一条语句") : QStringLiteral("语句是空的"), builtText);
+    }
+    return std::make_shared<SqliteStatement>(m_sqlite, statement);
+}
+
+Statement StatementCache::prepareDriver(const QString &engineText, const QString &builtText)
+{
+    auto statement = std::make_shared<DriverStatement>(m_database);
+    if (!statement->prepare(engineText))
+        throw DbError(engineMessage(statement->lastError()), builtText);
+    return statement;
 }
 
 QString StatementCache::engineText(const QString &sql, QVector<QVariant> *values)
