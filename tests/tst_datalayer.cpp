@@ -97,6 +97,10 @@ private slots:
     void statementTextReusedWithOtherValues();
     void sameTextOpenedTwiceWhileTheFirstIsStillRead();
     void closingTheConnectionDropsItsStatements();
+    void valuesBoundAsTheDriverBindsThem_data();
+    void valuesBoundAsTheDriverBindsThem();
+    void statementMistakesRaise_data();
+    void statementMistakesRaise();
     void splicedLiteralsBecomeParameters_data();
     void splicedLiteralsBecomeParameters();
     void boundLiteralComparesAsTheLiteral_data();
@@ -207,6 +211,67 @@ void TestDataLayer::closingTheConnectionDropsItsStatements()
     QVERIFY(again->next());
     QCOMPARE(again->value(0).toInt(), 1);
     again->finish();
+}
+
+void TestDataLayer::valuesBoundAsTheDriverBindsThem_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("storedAs");
+    QTest::addColumn<QVariant>("readBack");
+    QTest::newRow("text") << QVariant("王芳") << "text" << QVariant("王芳");
+    QTest::newRow("empty text") << QVariant("") << "text" << QVariant("");
+    QTest::newRow("null text") << QVariant(QString()) << "null" << QVariant(QMetaType::fromType<QString>());
+    QTest::newRow("no value") << QVariant() << "null" << QVariant(QMetaType::fromType<QString>());
+    QTest::newRow("whole number") << QVariant(42) << "integer" << QVariant(qlonglong(42));
+    QTest::newRow("large whole number") << QVariant(qlonglong(1) << 40) << "integer" << QVariant(qlonglong(1) << 40);
+    QTest::newRow("truth") << QVariant(true) << "integer" << QVariant(qlonglong(1));
+    QTest::newRow("real") << QVariant(88.5) << "real" << QVariant(88.5);
+    QTest::newRow("bytes") << QVariant(QByteArray("\x01\x02", 2)) << "blob" << QVariant(QByteArray("\x01\x02", 2));
+}
+
+void TestDataLayer::valuesBoundAsTheDriverBindsThem()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, storedAs);
+    QFETCH(QVariant, readBack);
+    db::DataSet dataSet(m_connection.get());
+    dataSet.setCommandText("select typeof(?) as Kind, ? as Value");
+    dataSet.setParameters({value, value});
+    dataSet.open();
+    QCOMPARE(dataSet.fieldByName("Kind").asString(), storedAs);
+    const QVariant read = dataSet.fieldByName("Value").value();
+    QCOMPARE(read.typeId(), readBack.typeId());
+    QCOMPARE(read.isNull(), readBack.isNull());
+    QCOMPARE(read, readBack);
+}
+
+void TestDataLayer::statementMistakesRaise_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("values");
+    QTest::newRow("two statements") << "select 1; select 2" << QVariantList{};
+    QTest::newRow("no statement") << "   " << QVariantList{};
+    QTest::newRow("a value too few") << "select ? + ?" << QVariantList{1};
+    QTest::newRow("a value too many") << "select ?" << QVariantList{1, 2};
+}
+
+void TestDataLayer::statementMistakesRaise()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, values);
+    db::DataSet dataSet(m_connection.get());
+    dataSet.setCommandText(sql);
+    dataSet.setParameters(QVector<QVariant>(values.cbegin(), values.cend()));
+    try {
+        dataSet.open();
+        QFAIL("no error raised");
+    } catch (const db::DbError &error) {
+        QVERIFY(!error.message().isEmpty());
+        QCOMPARE(error.statement(), sql);
+    }
+    dataSet.setCommandText("select 1 as One");     // the connection goes on
+    dataSet.open();
+    QCOMPARE(dataSet.fieldByName("One").asInteger(), 1);
 }
 
 void TestDataLayer::splicedLiteralsBecomeParameters_data()
