@@ -237,7 +237,7 @@ int main(int argc, char *argv[])
     bench::note("posting through the payment dialog (median)", bench::median(dialogMs), "ms");
     bench::note("same rows in one plain SQLite transaction (median)", bench::median(plainMs), "ms");
     bench::note("statements per posting run by the data layer (median; BEGIN and COMMIT not counted)",
-                bench::median(statements), "");
+                bench::median(statements), "statements");
     bench::report("posting against the plain transaction, median ratio of each sale", bench::median(ratios), "x",
                   RatioGoal);
     bench::note("card lookup", lookUpCardsUs(sale, registry.PayType_Frm, sizes), "us");
