@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlDriver>
+#include <QSqlQuery>
 #include <QUrl>
 #include <atomic>
 #include <sqlite3.h>

@@ -4,7 +4,6 @@
 // executed statements with a rows-affected count, and scoped transactions.
 #include <QDateTime>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>

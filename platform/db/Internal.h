@@ -6,7 +6,6 @@
 #include <QCache>
 #include <QHash>
 #include <QSqlError>
-#include <QSqlQuery>
 
 struct sqlite3;
 

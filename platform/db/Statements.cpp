@@ -3,6 +3,7 @@
 #include "platform/db/SqlText.h"
 
 #include <QSqlIndex>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <sqlite3.h>
 
