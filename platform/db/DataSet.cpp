@@ -4,7 +4,6 @@
 #include "platform/rtl/Rtl.h"
 
 #include <QRegularExpression>
-#include <QSqlRecord>
 #include <cmath>
 
 namespace db {
