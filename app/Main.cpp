@@ -3,6 +3,8 @@
 #include "app/Constants.h"
 #include "app/LoginForm.h"
 #include "app/Registry.h"
+#include "core/AboutUS.h"
+#include "core/ModiPwdForm.h"
 #include "core/Settings.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Ui.h"
@@ -23,8 +25,7 @@ const QString InformationSite = QStringLiteral("http://www.moquanzhou.cn/");
 const QString UpdatePage = QStringLiteral("http://www.moquanzhou.cn/UpDate/Member.asp");
 
 // Entries whose screens this build does not have yet stay disabled until they arrive.
-const QStringList NotYetBuilt = {"BtnProducts", "MnuProducts", "BtnStatistics", "MnuStatistics",
-                                 "BtnModiPwd", "MnuModiPwd", "BtnAbout", "N5"};
+const QStringList NotYetBuilt = {"BtnProducts", "MnuProducts", "BtnStatistics", "MnuStatistics"};
 
 } // namespace
 
@@ -65,6 +66,8 @@ const QList<TMain::Entry> &TMain::entries()
         {{"BtnDuiFen", "MnuDuiFen"}, &TMain::BtnDuiFenClick, "CashForm"},
         {{"BtnSetting", "MnuSetting"}, &TMain::BtnSettingClick, "OptionForm"},
         {{"btnBackup"}, &TMain::btnBackupClick, "FrmBackupDatabase"},
+        {{"BtnModiPwd", "MnuModiPwd"}, &TMain::BtnModiPwdClick, {}},
+        {{"BtnAbout", "N5"}, &TMain::N5Click, {}},
         {{"N2"}, &TMain::N2Click, {}},
         {{"N3"}, &TMain::N3Click, {}},
         {{"BtnExit", "MnuExit"}, &TMain::ExitOnClick, {}},
@@ -173,6 +176,13 @@ void TMain::showKeptModal(const QString &instance)
         ui::showModal(screen);
 }
 
+template <class Screen>
+void TMain::showNewModal()
+{
+    Screen screen;
+    ui::showModal(&screen);
+}
+
 void TMain::BtnCreateMemCardClick() { showKept("CreateCard"); }
 
 void TMain::BtnConsumeClick()
@@ -210,6 +220,8 @@ void TMain::BtnSettingClick()
 }
 
 void TMain::btnBackupClick() { showKept("FrmBackupDatabase"); }
+void TMain::BtnModiPwdClick() { showNewModal<TModiPwdForm>(); }
+void TMain::N5Click() { showNewModal<TAboutUS>(); }
 void TMain::N2Click() { openWebPage(InformationSite); }
 void TMain::N3Click() { openWebPage(UpdatePage); }
 
@@ -219,6 +231,7 @@ void TMain::openWebPage(const QString &address)
     if (!shell::openWebPage(address))
         ui::showMessage(QStringLiteral("无法打开网页 %1，请检查是否安装了浏览器。").arg(address));
 }
+
 void TMain::ExitOnClick() { close(); }
 void TMain::BtnLockedClick() { showKept("JiciForm"); }
 void TMain::N7Click() { showKept("FrmServiceInfo"); }

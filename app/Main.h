@@ -31,6 +31,8 @@ public:
     void BtnDuiFenClick();
     void BtnSettingClick();
     void btnBackupClick();
+    void BtnModiPwdClick();
+    void N5Click();
     void N2Click();
     void N3Click();
     void ExitOnClick();
@@ -63,4 +65,7 @@ private:
     void setControlEnabled(const QString &control, bool enabled);
     static void showKept(const QString &instance);
     static void showKeptModal(const QString &instance);
+    // Shows a screen made for this one display and released when it closes.
+    template <class Screen>
+    static void showNewModal();
 };

@@ -1,0 +1,83 @@
+#include "core/ModiPwdForm.h"
+
+#include "app/LoginForm.h"
+#include "app/Registry.h"
+#include "core/MyFunctionForm.h"
+#include "platform/rtl/Rtl.h"
+#include "platform/ui/Ui.h"
+#include "ui_LoginForm.h"
+#include "ui_ModiPwdForm.h"
+
+namespace {
+
+QString typedValue(const QLineEdit *edit) { return TMyFunctionForm::SafeSql(rtl::trim(edit->text())); }
+
+} // namespace
+
+TModiPwdForm::TModiPwdForm(QWidget *parent) : ui::Form(parent), ui(std::make_unique<Ui::TModiPwdForm>())
+{
+    ui->setupUi(this);
+    setDialogFrame();
+    setOnShow([this] { FormShow(); });
+    handle(ui->BtnOk, &QPushButton::clicked, [this] { BtnOkClick(); });
+    handle(ui->BtnCancel, &QPushButton::clicked, [this] { BtnCancelClick(); });
+}
+
+TModiPwdForm::~TModiPwdForm() = default;
+
+void TModiPwdForm::FormShow()
+{
+    ui->Edit1->setText(screens().LoginForm->ui->MyAdminName->text());
+    ui->Edit2->setFocus();
+}
+
+QString TModiPwdForm::refusal(const QString &name, const QString &password, const QString &repeat)
+{
+    const struct {
+        bool refused;
+        QLineEdit *field;
+        const char *message;
+    } checks[] = {
+        {name.isEmpty(), ui->Edit1, "请输入操作员！"},
+        {password.isEmpty(), ui->Edit2, "请输入密码！"},
+        {repeat.isEmpty(), ui->Edit3, "请重复输入密码！"},
+        {password != repeat, ui->Edit2, "两次输入密码不一样！"},
+    };
+    for (const auto &check : checks) {
+        if (check.refused) {
+            check.field->setFocus();
+            return QString::fromUtf8(check.message);
+        }
+    }
+    return {};
+}
+
+void TModiPwdForm::BtnOkClick()
+{
+    const QString name = typedValue(ui->Edit1);
+    const QString password = typedValue(ui->Edit2);
+    const QString repeat = typedValue(ui->Edit3);
+    const QString refused = refusal(name, password, repeat);
+    if (!refused.isEmpty()) {
+        ui::showMessage(refused);
+        return;
+    }
+    // The key comes from the sign-in, never from typing; it is spliced as a number all the same.
+    const int adminId = rtl::strToInt(screens().LoginForm->ui->MyAdminID->text());
+    ADOQuery1.prepare(sharedConnection(), "Update Admin set Admin_Name='" + name + "',Admin_Pwd='" + password
+                                              + "' where Admin_Id=" + QString::number(adminId));
+    ADOQuery1.execute();
+    ui::showMessage(QStringLiteral("修改密码成功，需要重新登录！"));
+    ui->Edit2->clear();
+    ui->Edit3->clear();
+    close();
+    if (QWidget *splash = screens().byName("kestrom"))
+        splash->close();
+    ui::exitProcess(0);
+}
+
+void TModiPwdForm::BtnCancelClick()
+{
+    ui->Edit2->clear();
+    ui->Edit3->clear();
+}
