@@ -4,6 +4,7 @@
 #include "app/LoginForm.h"
 #include "app/Main.h"
 #include "app/Splash.h"
+#include "core/FrmBackupDatabase.h"
 #include "core/MyFunctionForm.h"
 #include "core/Settings.h"
 #include "members/CreateCard.h"
@@ -45,6 +46,7 @@ Registry::Registry()
     create(MyFunctionForm);
     create(SaleForm);
     create(PayType_Frm);
+    create(FrmBackupDatabase);
     create(FrmQueryUserInfo);
     create(FrmCardPwd);
 }

@@ -111,15 +111,10 @@ bool isBusyError(const QSqlError &error)
     return busyCodes.contains(error.nativeErrorCode());
 }
 
-QString serverHost(const QString &dataSource)
-{
-    return dataSource.compare("(local)", Qt::CaseInsensitive) == 0 || dataSource == "." ? "localhost" : dataSource;
-}
-
 void openServer(const QString &name, const ConnectionSettings &settings)
 {
     QSqlDatabase database = addDatabase("QPSQL", name);
-    database.setHostName(serverHost(settings.dataSource));
+    database.setHostName(internal::serverHost(settings.dataSource));
     database.setDatabaseName(settings.catalog);
     database.setUserName(settings.user);
     database.setPassword(settings.password);
@@ -329,6 +324,11 @@ Statement runRewritten(Connection &connection, const QString &sql, const QVector
     QVector<QVariant> bound = values;
     const QString engineText = connection.statements().engineText(sql, &bound);
     return run(connection, sql, engineText, bound);
+}
+
+QString serverHost(const QString &dataSource)
+{
+    return dataSource.compare("(local)", Qt::CaseInsensitive) == 0 || dataSource == "." ? "localhost" : dataSource;
 }
 
 sqlite3 *sqliteHandle(QSqlDatabase &database)

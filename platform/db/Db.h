@@ -234,6 +234,15 @@ QString serverToPostgres(const QString &sql);
 // SQLite database.
 void registerJetFunctions(QSqlDatabase &database);
 
+// Copies the open SQLite database of the connection (committed rows still in the journal
+// included) to the file `target` through SQLite's online backup API. The copy is written
+// beside the target and renamed onto it when complete; an existing file of that name is
+// replaced. Throws DbError on failure, leaving no file under the target's name.
+void backupDatabaseFile(Connection &connection, const QString &target);
+// Writes a pg_dump archive (custom format, for pg_restore) of the server database `catalog`,
+// reached with the connection's host, user and password, to `target` the same way.
+void dumpServerDatabase(Connection &connection, const QString &catalog, const QString &target);
+
 // Writes a fresh database file from the schema and seed shipped with the program.
 // Throws DbError when the file exists or cannot be written.
 void createDatabaseFile(const QString &path);

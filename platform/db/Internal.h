@@ -45,6 +45,9 @@ Statement run(Connection &connection, const QString &builtText, const QString &e
 // Rewrites the screen's statement for the connection's engine, then runs it.
 Statement runRewritten(Connection &connection, const QString &sql, const QVector<QVariant> &values = {});
 
+// The host a server connection string's data source names ("(local)" and "." are this machine).
+QString serverHost(const QString &dataSource);
+
 // The sqlite3 handle of an open SQLite database, or nullptr for another driver.
 sqlite3 *sqliteHandle(QSqlDatabase &database);
 

@@ -2,6 +2,7 @@
 // The desktop's shell services: web pages in the default browser, folder choice, file copy.
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace shell {
 
@@ -25,6 +26,27 @@ private:
     QStringList m_opened;
     bool m_opens;
     WebPageScript *m_previous;
+};
+
+// The desktop's folder chooser showing `prompt`, starting at the desktop. Nothing when the
+// operator cancels; an empty text for a chosen item that has no file-system path.
+std::optional<QString> chooseFolder(const QString &prompt);
+
+// While alive, the folder chooser is answered from a queue (cancel when it is empty) and the
+// prompts it showed are recorded.
+class FolderScript {
+public:
+    FolderScript();
+    ~FolderScript();
+    FolderScript(const FolderScript &) = delete;
+    FolderScript &operator=(const FolderScript &) = delete;
+    void answer(const std::optional<QString> &folder) { m_answers.append(folder); }
+    QStringList prompts() const { return m_prompts; }
+    std::optional<QString> take(const QString &prompt);
+private:
+    QList<std::optional<QString>> m_answers;
+    QStringList m_prompts;
+    FolderScript *m_previous;
 };
 
 } // namespace shell
