@@ -6,6 +6,7 @@
 #include "app/Splash.h"
 #include "core/FrmBackupDatabase.h"
 #include "core/MyFunctionForm.h"
+#include "core/OptionForm.h"
 #include "core/Settings.h"
 #include "members/CreateCard.h"
 #include "members/FrmCardPwd.h"
@@ -43,6 +44,7 @@ Registry::Registry()
     create(CreateCard);
     create(MemberForm);
     create(ModiMemberInfo);
+    create(OptionForm);
     create(MyFunctionForm);
     create(SaleForm);
     create(PayType_Frm);

@@ -222,6 +222,22 @@ private:
     QVector<QPair<QString, QVariant>> m_pending;
 };
 
+// The columns of a select over one table that names them by aliases ("Admin_Name as 操作员"),
+// for grids that edit the table's rows: a posted row writes the base columns.
+struct AliasedColumns {
+    QString table;
+    QString key;                                 // the table's one-column key; empty when none
+    QVector<QPair<QString, QString>> columns;    // (alias, base column) in select order; the base
+                                                 // is empty for a computed column
+    QString baseOf(const QString &alias) const;
+    bool isKey(const QString &alias) const;
+};
+AliasedColumns describeAliasedSelect(Connection &connection, const QString &sql);
+// Writes one row of such a select: one INSERT when key is null, else one UPDATE of that row;
+// values are given by alias, the key and computed columns are never written. Returns the key.
+QVariant postAliasedRow(Connection &connection, const AliasedColumns &select, const QVariant &key,
+                        const QVector<QPair<QString, QVariant>> &values);
+
 // Rewrites a statement written for the Jet engine into SQLite's dialect: TOP n, #date#,
 // "&" concatenation, True/False, dotted view-column names, and Left(...)/Right(...) (join
 // keywords to SQLite) as calls of JetLeft/JetRight.

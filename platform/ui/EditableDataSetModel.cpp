@@ -1,0 +1,152 @@
+#include "platform/ui/EditableDataSetModel.h"
+
+#include "platform/rtl/Rtl.h"
+
+namespace ui {
+
+EditableDataSetModel::EditableDataSetModel(QObject *parent) : DataSetModel(parent) {}
+
+void EditableDataSetModel::open(db::DataSet *dataSet)
+{
+    m_dataSet = dataSet;
+    m_columns = db::describeAliasedSelect(*dataSet->connection(), dataSet->commandText());
+    m_dataSet->open();
+    setState(State::Browse, -1);
+    load(*m_dataSet);
+}
+
+void EditableDataSetModel::refresh()
+{
+    if (!m_dataSet)
+        return;
+    setState(State::Browse, -1);
+    reload();
+}
+
+void EditableDataSetModel::reload()
+{
+    m_dataSet->open();
+    load(*m_dataSet);
+}
+
+int EditableDataSetModel::storedRows() const { return DataSetModel::rowCount(); }
+
+bool EditableDataSetModel::canFetchMore(const QModelIndex &parent) const
+{
+    return m_state != State::Insert && DataSetModel::canFetchMore(parent);
+}
+
+int EditableDataSetModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return storedRows() + (m_state == State::Insert ? 1 : 0);
+}
+
+QVariant EditableDataSetModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    if (index.row() == m_row && m_pending.contains(index.column()))
+        return rtl::valueToText(m_pending.value(index.column()));
+    if (index.row() >= storedRows())
+        return QString();
+    return DataSetModel::data(index, Qt::DisplayRole);
+}
+
+Qt::ItemFlags EditableDataSetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags result = DataSetModel::flags(index);
+    const QString title = titles().value(index.column());
+    if (m_dataSet && !m_columns.isKey(title) && !m_columns.baseOf(title).isEmpty())
+        result |= Qt::ItemIsEditable;
+    return result;
+}
+
+bool EditableDataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    if (m_state == State::Browse)
+        editRecord(index.row());
+    if (index.row() != m_row)
+        return false;
+    m_pending.insert(index.column(), value);
+    emit dataChanged(index, index);
+    return true;
+}
+
+void EditableDataSetModel::insertRecord()
+{
+    if (!m_dataSet || isEditing())
+        return;
+    // The new row goes after every stored row, so those are all shown first.
+    showAll();
+    const int row = storedRows();
+    beginInsertRows({}, row, row);
+    setState(State::Insert, row);
+    endInsertRows();
+}
+
+void EditableDataSetModel::editRecord(int row)
+{
+    if (!m_dataSet || isEditing() || row < 0 || row >= storedRows())
+        return;
+    setState(State::Edit, row);
+}
+
+int EditableDataSetModel::post()
+{
+    if (!isEditing())
+        return m_row;
+    QVector<QPair<QString, QVariant>> values;
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+        values.append({titles().value(it.key()), it.value()});
+    const QVariant key = m_state == State::Insert ? QVariant() : keyOf(m_row);
+    const QVariant posted = db::postAliasedRow(*m_dataSet->connection(), m_columns, key, values);
+    setState(State::Browse, -1);
+    reload();
+    return rowOfKey(posted);
+}
+
+void EditableDataSetModel::cancel()
+{
+    if (m_state == State::Insert) {
+        beginRemoveRows({}, m_row, m_row);
+        setState(State::Browse, -1);
+        endRemoveRows();
+        return;
+    }
+    const int row = m_row;
+    setState(State::Browse, -1);
+    if (row >= 0)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void EditableDataSetModel::setState(State state, int row)
+{
+    m_state = state;
+    m_row = row;
+    m_pending.clear();
+    emit stateChanged();
+}
+
+QVariant EditableDataSetModel::keyOf(int row) const
+{
+    for (const QString &title : titles()) {
+        if (m_columns.isKey(title))
+            return value(row, title);
+    }
+    throw db::DbError(QString("表 '%1' 的查询没有主键列，不能修改").arg(m_columns.table), m_dataSet->commandText());
+}
+
+int EditableDataSetModel::rowOfKey(const QVariant &key)
+{
+    for (int row = 0; showThrough(row); ++row) {
+        if (keyOf(row) == key)
+            return row;
+    }
+    return -1;
+}
+
+} // namespace ui

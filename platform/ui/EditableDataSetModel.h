@@ -1,0 +1,58 @@
+#pragma once
+// A grid's editable view of a one-table select with aliased columns, in the way of a
+// data-aware grid: typing into a cell edits its row, a new row is inserted at the end, and
+// post writes the row through the database layer (the key column stays read-only).
+#include "platform/db/Db.h"
+#include "platform/ui/DataSetModel.h"
+
+#include <QMap>
+
+namespace ui {
+
+class EditableDataSetModel : public DataSetModel {
+    Q_OBJECT
+public:
+    enum class State { Browse, Edit, Insert };
+
+    explicit EditableDataSetModel(QObject *parent = nullptr);
+
+    // Opens the dataset (bound and given its statement by the screen) and shows its rows.
+    void open(db::DataSet *dataSet);
+    // Re-reads the rows; unposted changes are dropped.
+    void refresh();
+
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state != State::Browse; }
+    int editingRow() const { return m_row; }
+    // The row a new record takes (after every stored row), shown until it is posted or cancelled.
+    void insertRecord();
+    void editRecord(int row);
+    // Writes the edited or inserted row and re-reads the rows; returns the row now showing it.
+    // A refused write raises the database error and keeps the row in edit mode.
+    int post();
+    void cancel();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+
+signals:
+    void stateChanged();
+
+private:
+    int storedRows() const;
+    QVariant keyOf(int row) const;
+    int rowOfKey(const QVariant &key);
+    void setState(State state, int row);
+    void reload();
+
+    db::DataSet *m_dataSet = nullptr;
+    db::AliasedColumns m_columns;
+    State m_state = State::Browse;
+    int m_row = -1;
+    QMap<int, QVariant> m_pending;      // column → typed value of the edited row
+};
+
+} // namespace ui

@@ -1,0 +1,603 @@
+// The settings screen: basic and receipt saves followed at once by the program, and the six
+// editable master lists.
+#include "app/LoginForm.h"
+#include "app/Main.h"
+#include "app/Registry.h"
+#include "core/MyFunctionForm.h"
+#include "core/OptionForm.h"
+#include "core/Settings.h"
+#include "platform/ui/DbNavigator.h"
+#include "platform/ui/EditableDataSetModel.h"
+#include "platform/ui/KeyFilter.h"
+#include "platform/ui/Ui.h"
+#include "sales/SaleForm.h"
+#include "tests/support/SaleSteps.h"
+#include "tests/support/TestSupport.h"
+#include "ui_Main.h"
+#include "ui_OptionForm.h"
+
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QString BasicColumns = QStringLiteral(
+    "select CashSeting||'|'||JifenSeting||'|'||JifenModiYesOrNo||'|'||JinEModiYesOrNo||'|'||FFloatNum||'|'||"
+    "SaoMaYes||'|'||FEnabledCard from DataSeting");
+const QString PrintColumns = QStringLiteral(
+    "select PrintYesOrNo||'|'||PrintBig||'|'||Biaoti||'|'||piaowei1||'|'||piaowei2||'|'||piaowei3||'|'||"
+    "piaowei4||'|'||piaowei5||'|'||FPrintCount from DataSeting");
+
+// Signs in (when not yet) and opens the settings from the main window, as the administrator does.
+TOptionForm *openOptions(ProgramFixture &f)
+{
+    if (!f.registry().Main->isVisible())
+        f.signIn();
+    ui::ModalScript modals;
+    f.registry().Main->ui->BtnSetting->click();
+    return f.registry().OptionForm;
+}
+
+QToolButton *navigatorButton(TOptionForm *form, int list, const QString &name)
+{
+    return form->findChild<ui::DbNavigator *>(QString("DBNavigator%1").arg(list))->findChild<QToolButton *>(name);
+}
+
+QTableView *grid(TOptionForm *form, int list) { return form->findChild<QTableView *>(QString("DBGrid%1").arg(list)); }
+
+ui::EditableDataSetModel *model(TOptionForm *form, int list)
+{
+    return qobject_cast<ui::EditableDataSetModel *>(grid(form, list)->model());
+}
+
+// Types into the cell editor open on the grid's current cell, then Enter closes it.
+void typeIntoOpenEditor(QTableView *table, const QString &text)
+{
+    auto *editor = qobject_cast<QLineEdit *>(table->indexWidget(table->currentIndex()));
+    QVERIFY(editor);
+    editor->selectAll();
+    for (const QChar key : text)
+        ui::typeKey(editor, key);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The grid takes the typed text when the event loop next runs, as it does for the operator.
+    QCoreApplication::processEvents();
+}
+
+// Puts the grid on a cell and types over it, as an operator types into a grid.
+void typeIntoCell(QTableView *table, int row, int column, const QString &text)
+{
+    table->setFocus();
+    table->setCurrentIndex(table->model()->index(row, column));
+    QTest::keyClick(table, Qt::Key_F2);
+    typeIntoOpenEditor(table, text);
+}
+
+void setMode(TOptionForm *form, bool scanning, const QString &function)
+{
+    form->ui->CheckBox2->setChecked(true);
+    form->findChild<QRadioButton *>(function)->setChecked(true);
+    form->ui->CheckBox2->setChecked(scanning);
+}
+
+} // namespace
+
+class TestOption : public QObject {
+    Q_OBJECT
+
+private slots:
+    void showLoadsSettingsAndLists();
+    void basicSave_data();
+    void basicSave();
+    void modeIsFollowedAtOnce_data();
+    void modeIsFollowedAtOnce();
+    void pointsAndDecimalsAreFollowedAtOnce();
+    void cardPasswordIsFollowedAtOnce();
+    void printSaveRoundTrip();
+    void noSettingsRowGetsOne();
+    void enteringBasicPageDiscardsUnsavedMode();
+    void storedModeShownAtShow_data();
+    void storedModeShownAtShow();
+    void clickRules();
+    void fieldKeyRules();
+    void masterListInsertAndEdit_data();
+    void masterListInsertAndEdit();
+    void apostropheNamesAreFoundByLookups();
+    void masterListsHaveNoDelete();
+    void refusedPostKeepsTheRowInEditMode();
+    void cancelDropsTheNewRow();
+    void newOperatorSignsIn();
+};
+
+void TestOption::showLoadsSettingsAndLists()
+{
+    ProgramFixture f;
+    f.database().exec("update DataSeting set CashSeting = 300, JifenSeting = 7, JifenModiYesOrNo = 1, "
+                      "JinEModiYesOrNo = 0, PrintYesOrNo = 1, PrintBig = 2, FPrintCount = 4, FFloatNum = 1");
+    TOptionForm *form = openOptions(f);
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->windowTitle(), QString("设置"));
+    QCOMPARE(form->ui->PageControl1->currentWidget(), form->ui->TabSheet8);
+    QCOMPARE(form->ui->Edit1->text(), QString("300"));
+    QCOMPARE(form->ui->Edit2->text(), QString("7"));
+    QVERIFY(form->ui->RadioButton1->isChecked());
+    QVERIFY(form->ui->RadioButton4->isChecked());
+    QVERIFY(form->ui->CheckBox1->isChecked());
+    QVERIFY(form->ui->edt_PrintCount->isVisible());
+    QCOMPARE(form->ui->edt_PrintCount->text(), QString("4"));
+    QVERIFY(form->ui->RadioButton6->isChecked());
+    QCOMPARE(form->ui->edtFloatNum->text(), QString("1"));
+    const QList<QStringList> titles = {{"序号", "操作员", "密码", "权限"}, {"序号", "姓名"}, {"序号", "店名"},
+                                       {"序号", "品牌"}, {"序号", "分类"}, {"序号", "折扣", "默认折扣"}};
+    const QStringList tables = {"Admin", "SL_DaoGou", "SL_Store", "SL_Brand", "SL_ProSort", "SL_Zhekou"};
+    for (int list = 1; list <= 6; ++list) {
+        QCOMPARE(model(form, list)->titles(), titles.at(list - 1));
+        QCOMPARE(model(form, list)->rowCount(), f.database().count("select count(*) from " + tables.at(list - 1)));
+    }
+    QCOMPARE(grid(form, 1)->columnWidth(1), 120);
+    QCOMPARE(grid(form, 6)->columnWidth(2), 120);
+    QCOMPARE(model(form, 1)->text(0, 2), QString("qorvu"));
+}
+
+void TestOption::basicSave_data()
+{
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<QString>("points");
+    QTest::addColumn<QString>("decimals");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("stored");   // empty: the row stays as it was
+
+    QTest::newRow("cash empty") << "" << "5" << "2" << "message" << "兑分设置只能是数字" << "Edit1" << "";
+    QTest::newRow("cash letters") << "12a" << "5" << "2" << "message" << "兑分设置只能是数字" << "Edit1" << "";
+    QTest::newRow("cash negative") << "-1" << "5" << "2" << "message" << "兑分设置只能是数字" << "Edit1" << "";
+    QTest::newRow("cash full-width digits") << "１２" << "5" << "2" << "message" << "兑分设置只能是数字" << "Edit1" << "";
+    QTest::newRow("points blank") << "10" << "  " << "2" << "message" << "积分设置只能是数字" << "Edit2" << "";
+    QTest::newRow("points decimal") << "10" << "1.5" << "2" << "message" << "积分设置只能是数字" << "Edit2" << "";
+    QTest::newRow("decimals empty") << "10" << "5" << "" << "error" << "''" << "" << "";
+    QTest::newRow("leading zeros") << "00012" << "0005" << "0" << "message" << "设置成功!" << "" << "12|5|1|0|0|0|1";
+    QTest::newRow("blanks trimmed") << " 300 " << "10" << "2" << "message" << "设置成功!" << "" << "300|10|1|0|2|0|1";
+}
+
+void TestOption::basicSave()
+{
+    QFETCH(QString, cash);
+    QFETCH(QString, points);
+    QFETCH(QString, decimals);
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    QFETCH(QString, stored);
+    ProgramFixture f;
+    TOptionForm *form = openOptions(f);
+    const QString before = f.database().scalar(BasicColumns);
+    const int heldBefore = settings().CashSeting;
+    form->ui->PageControl1->setCurrentWidget(form->ui->TabSheet6);
+    form->ui->Edit1->setText(cash);
+    form->ui->Edit2->setText(points);
+    form->ui->edtFloatNum->setText(decimals);
+    form->ui->RadioButton1->setChecked(true);
+    form->ui->RadioButton4->setChecked(true);
+    form->ui->chk_EnabledCardPwd->setChecked(true);
+    form->ui->CheckBox2->setChecked(false);
+    form->ui->BitBtn2->setFocus();
+    ui::MessageScript messages;
+    form->ui->BitBtn1->click();
+
+    QCOMPARE(messages.shown().size(), 1);
+    QCOMPARE(messages.shown().first().kind, kind);
+    QVERIFY2(messages.last().contains(message), qPrintable(messages.last()));
+    if (!focus.isEmpty())
+        QCOMPARE(focusedName(form), focus);
+    if (stored.isEmpty()) {
+        QCOMPARE(f.database().scalar(BasicColumns), before);
+        QCOMPARE(settings().CashSeting, heldBefore);
+        return;
+    }
+    QCOMPARE(f.database().scalar(BasicColumns), stored);
+    QCOMPARE(QString::number(settings().CashSeting), stored.section('|', 0, 0));
+    QCOMPARE(QString::number(settings().JifenSeting), stored.section('|', 1, 1));
+    QCOMPARE(settings().JifenModiYesOrNo, 1);
+    QCOMPARE(settings().JinEModiYesOrNo, 0);
+    QCOMPARE(QString::number(settings().FFloatNum), stored.section('|', 4, 4));
+    QCOMPARE(settings().FEnabledCard, 1);
+}
+
+void TestOption::modeIsFollowedAtOnce_data()
+{
+    QTest::addColumn<bool>("scanning");
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("screen");
+
+    QTest::newRow("box cleared, single chosen") << false << "rbSingle" << "0" << "SaleForm";
+    QTest::newRow("box cleared, third chosen") << false << "rbOtherFunc" << "0" << "SaleForm";
+    QTest::newRow("single") << true << "rbSingle" << "1" << "Sale3Form";
+    QTest::newRow("front of stock program") << true << "rbTwoFunc" << "2" << "FrmRetailInputBill";
+    QTest::newRow("third-party front") << true << "rbOtherFunc" << "3" << "FrmThirdModel";
+}
+
+void TestOption::modeIsFollowedAtOnce()
+{
+    QFETCH(bool, scanning);
+    QFETCH(QString, function);
+    QFETCH(QString, mode);
+    QFETCH(QString, screen);
+    ProgramFixture f;
+    f.database().exec("update DataSeting set SaoMaYes = '2'");
+    TOptionForm *form = openOptions(f);
+    form->ui->PageControl1->setCurrentWidget(form->ui->TabSheet6);
+    setMode(form, scanning, function);
+    QCOMPARE(form->ui->GroupBox6->isVisibleTo(form), scanning);
+    ui::MessageScript messages;
+    form->ui->BitBtn1->click();
+    QCOMPARE(messages.texts(), QStringList{"设置成功!"});
+    QCOMPARE(f.database().scalar("select SaoMaYes from DataSeting"), mode);
+    QCOMPARE(settings().SaoMaYes, mode);
+    form->close();
+
+    // The sale button follows without a restart.
+    messages.clear();
+    ui::ModalScript modals([](QWidget *shown) { shown->hide(); });
+    f.registry().Main->ui->BtnConsume->click();
+    if (mode == "0")
+        QVERIFY(f.registry().SaleForm->isVisible());
+    else if (f.registry().byName(screen))
+        QCOMPARE(modals.opened(), QStringList{screen});
+    else
+        QCOMPARE(messages.texts(), QStringList{"此功能在本版本中暂不可用！"});
+}
+
+void TestOption::pointsAndDecimalsAreFollowedAtOnce()
+{
+    ProgramFixture f;
+    f.database().addMember("8001", {{"User_Date", "2999-01-01"}});
+    TOptionForm *form = openOptions(f);
+    form->ui->PageControl1->setCurrentWidget(form->ui->TabSheet6);
+    form->ui->Edit2->setText("20");
+    form->ui->edtFloatNum->setText("0");
+    {
+        ui::MessageScript messages;
+        form->ui->BitBtn1->click();
+        QCOMPARE(messages.texts(), QStringList{"设置成功!"});
+    }
+    form->close();
+    TSaleForm *sale = f.registry().SaleForm;
+    sale->show();
+    ui::MessageScript messages;
+    acceptCard(sale, "8001");
+    addLine(sale, "衬衫", "100", "2");
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join("; ")));
+    QCOMPARE(f.database().scalar("select ProJifen || '|' || ProJifen2 from S_Order"), QString("20|40.0"));
+}
+
+void TestOption::cardPasswordIsFollowedAtOnce()
+{
+    ProgramFixture f;
+    TOptionForm *form = openOptions(f);
+    form->ui->PageControl1->setCurrentWidget(form->ui->TabSheet6);
+    form->ui->chk_EnabledCardPwd->setChecked(true);
+    ui::MessageScript messages;
+    form->ui->BitBtn1->click();
+    QCOMPARE(settings().FEnabledCard, 1);
+    QCOMPARE(f.database().scalar("select FEnabledCard from DataSeting"), QString("1"));
+    form->close();
+    // The next show reads the stored value back.
+    form = openOptions(f);
+    QVERIFY(form->ui->chk_EnabledCardPwd->isChecked());
+}
+
+void TestOption::printSaveRoundTrip()
+{
+    ProgramFixture f;
+    TOptionForm *form = openOptions(f);
+    form->ui->CheckBox1->setChecked(true);
+    QVERIFY(form->ui->edt_PrintCount->isVisible());
+    form->ui->edt_PrintCount->setText("3");
+    form->ui->RadioButton6->setChecked(true);
+    form->ui->biaoti->setText(" 墨泉舟专卖店 ");
+    const QStringList tails = {"谢谢惠顾", " 欢迎再来 ", "O'Neil's", "", "电话：88886666"};
+    for (int at = 0; at < tails.size(); ++at)
+        form->findChild<QLineEdit *>(QString("piaowei%1").arg(at + 1))->setText(tails.at(at));
+    ui::MessageScript messages;
+    form->ui->BitBtn2->click();
+
+    QCOMPARE(messages.texts(), QStringList{"设置成功！"});
+    QCOMPARE(f.database().count("select count(*) from DataSeting"), 1);
+    QCOMPARE(f.database().scalar(PrintColumns),
+             QString("1|2| 墨泉舟专卖店 |谢谢惠顾| 欢迎再来 |O'Neil's||电话：88886666|3"));
+    QCOMPARE(settings().PrintYesOrNo, 1);
+    QCOMPARE(settings().PrintBig, 2);
+    QCOMPARE(settings().Biaoti, QString(" 墨泉舟专卖店 "));
+    QCOMPARE(settings().piaowei2, QString(" 欢迎再来 "));
+    QCOMPARE(settings().piaowei3, QString("O'Neil's"));
+
+    // The next run loads the texts trimmed; the screen shows what was saved.
+    form->close();
+    f.registry().LoginForm->LoginFormOnShow();
+    QCOMPARE(settings().Biaoti, QString("墨泉舟专卖店"));
+    form = openOptions(f);
+    QVERIFY(form->ui->CheckBox1->isChecked());
+    QCOMPARE(form->ui->edt_PrintCount->text(), QString("3"));
+    QVERIFY(form->ui->RadioButton6->isChecked());
+    QCOMPARE(form->ui->piaowei3->text(), QString("O'Neil's"));
+
+    // Printing switched off hides the copies and keeps the stored count.
+    form->ui->CheckBox1->setChecked(false);
+    QVERIFY(!form->ui->edt_PrintCount->isVisible());
+    form->ui->RadioButton5->setChecked(true);
+    form->ui->BitBtn2->click();
+    QCOMPARE(f.database().scalar("select PrintYesOrNo || '|' || PrintBig from DataSeting"), QString("0|1"));
+    QCOMPARE(settings().PrintYesOrNo, 0);
+}
+
+void TestOption::noSettingsRowGetsOne()
+{
+    ProgramFixture f;
+    f.database().exec("delete from DataSeting");
+    ui::MessageScript messages;
+    TOptionForm *form = openOptions(f);
+    QVERIFY(messages.texts().isEmpty());
+    form->ui->PageControl1->setCurrentWidget(form->ui->TabSheet6);
+    form->ui->Edit1->setText("50");
+    form->ui->Edit2->setText("8");
+    setMode(form, true, "rbTwoFunc");
+    form->ui->BitBtn1->click();
+    QCOMPARE(messages.texts(), QStringList{"设置成功!"});
+    QCOMPARE(f.database().scalar(BasicColumns), QString("50|8|0|0|0|2|0"));
+    QCOMPARE(settings().SaoMaYes, QString("2"));
+
+    // The print save then edits that same row.
+    form->ui->PageControl1->setCurrentWidget(form->ui->TabSheet8);
+    form->ui->biaoti->setText("小票");
+    form->ui->BitBtn2->click();
+    QCOMPARE(f.database().count("select count(*) from DataSeting"), 1);
+    QCOMPARE(f.database().scalar("select Biaoti || '|' || SaoMaYes from DataSeting"), QString("小票|2"));
+}
+
+void TestOption::enteringBasicPageDiscardsUnsavedMode()
+{
+    ProgramFixture f;
+    f.database().exec("update DataSeting set SaoMaYes = '2'");
+    TOptionForm *form = openOptions(f);
+    form->ui->PageControl1->setCurrentWidget(form->ui->TabSheet6);
+    QVERIFY(form->ui->rbTwoFunc->isChecked());
+    setMode(form, true, "rbOtherFunc");
+    form->ui->PageControl1->setCurrentWidget(form->ui->TabSheet7);
+    form->ui->PageControl1->setCurrentWidget(form->ui->TabSheet6);
+    QVERIFY(form->ui->CheckBox2->isChecked());
+    QVERIFY(form->ui->rbTwoFunc->isChecked());
+
+    f.database().exec("update DataSeting set SaoMaYes = '0'");
+    form->ui->PageControl1->setCurrentWidget(form->ui->TabSheet8);
+    form->ui->PageControl1->setCurrentWidget(form->ui->TabSheet6);
+    QVERIFY(!form->ui->CheckBox2->isChecked());
+    QVERIFY(!form->ui->GroupBox6->isVisibleTo(form));
+}
+
+void TestOption::storedModeShownAtShow_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("scanning");
+    QTest::addColumn<QString>("function");
+
+    QTest::newRow("0") << "0" << false << "";
+    QTest::newRow("1") << "1" << true << "rbSingle";
+    QTest::newRow("2") << "2" << true << "rbTwoFunc";
+    QTest::newRow("3") << "3" << true << "rbOtherFunc";
+    QTest::newRow("unknown") << "7" << false << "";
+}
+
+void TestOption::storedModeShownAtShow()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, scanning);
+    QFETCH(QString, function);
+    ProgramFixture f;
+    f.database().exec("update DataSeting set SaoMaYes = '" + stored + "'");
+    TOptionForm *form = openOptions(f);
+    QCOMPARE(form->ui->CheckBox2->isChecked(), scanning);
+    QCOMPARE(form->ui->GroupBox6->isVisibleTo(form->ui->TabSheet6), scanning);
+    if (!function.isEmpty())
+        QVERIFY(form->findChild<QRadioButton *>(function)->isChecked());
+}
+
+void TestOption::clickRules()
+{
+    ProgramFixture f;
+    TOptionForm *form = openOptions(f);
+    form->ui->CheckBox1->setChecked(false);
+    QVERIFY(!form->ui->Label13->isVisibleTo(form));
+    QVERIFY(!form->ui->edt_PrintCount->isVisibleTo(form));
+    form->ui->CheckBox1->click();
+    QVERIFY(form->ui->Label13->isVisibleTo(form));
+    QVERIFY(form->ui->edt_PrintCount->isVisibleTo(form));
+
+    form->ui->PageControl1->setCurrentWidget(form->ui->TabSheet6);
+    form->ui->CheckBox2->setChecked(false);
+    form->ui->rbOtherFunc->setChecked(true);
+    form->ui->CheckBox2->click();
+    QVERIFY(form->ui->GroupBox6->isVisible());
+    QVERIFY(form->ui->rbSingle->isChecked());
+    form->ui->CheckBox2->click();
+    QVERIFY(!form->ui->GroupBox6->isVisible());
+}
+
+void TestOption::fieldKeyRules()
+{
+    ProgramFixture f;
+    TOptionForm *form = openOptions(f);
+    QLineEdit *copies = form->ui->edt_PrintCount;
+    copies->setText("2");
+    copies->setCursorPosition(1);
+    ui::typeKey(copies, 'a');
+    ui::typeKey(copies, '-');
+    ui::typeKey(copies, '5');
+    QCOMPARE(copies->text(), QString("25"));
+    ui::typeKey(copies, QChar(8));
+    ui::typeKey(copies, QChar(8));
+    QCOMPARE(copies->text(), QString("1"));
+    copies->setText("000");
+    QCOMPARE(copies->text(), QString("1"));
+    copies->setText("  ");
+    QCOMPARE(copies->text(), QString("1"));
+
+    QLineEdit *decimals = form->ui->edtFloatNum;
+    decimals->clear();
+    ui::typeKey(decimals, '3');
+    ui::typeKey(decimals, '.');
+    QVERIFY(decimals->text().isEmpty());
+    ui::typeKey(decimals, '1');
+    QCOMPARE(decimals->text(), QString("1"));
+}
+
+void TestOption::masterListInsertAndEdit_data()
+{
+    QTest::addColumn<int>("list");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("nameColumn");
+
+    QTest::newRow("operators") << 1 << "Admin" << "Admin_Name";
+    QTest::newRow("guides") << 2 << "SL_DaoGou" << "DaoGouName";
+    QTest::newRow("stores") << 3 << "SL_Store" << "StoreName";
+    QTest::newRow("brands") << 4 << "SL_Brand" << "BrandName";
+    QTest::newRow("categories") << 5 << "SL_ProSort" << "ProSortName";
+    QTest::newRow("discounts") << 6 << "SL_Zhekou" << "ZhekouValue";
+}
+
+void TestOption::masterListInsertAndEdit()
+{
+    QFETCH(int, list);
+    QFETCH(QString, table);
+    QFETCH(QString, nameColumn);
+    ProgramFixture f;
+    TOptionForm *form = openOptions(f);
+    QTableView *view = grid(form, list);
+    const int before = f.database().count("select count(*) from " + table);
+
+    navigatorButton(form, list, "nbInsert")->click();
+    QVERIFY(!navigatorButton(form, list, "nbInsert")->isEnabled());
+    QVERIFY(navigatorButton(form, list, "nbPost")->isEnabled());
+    QCOMPARE(view->currentIndex().column(), 1);
+    typeIntoOpenEditor(view, "O'Neil 一");
+    navigatorButton(form, list, "nbPost")->click();
+    QCOMPARE(f.database().count("select count(*) from " + table), before + 1);
+    const QString key = f.database().scalar("select max(rowid) from " + table);
+    QCOMPARE(f.database().scalar("select " + nameColumn + " from " + table + " where rowid = " + key),
+             QString("O'Neil 一"));
+    QCOMPARE(model(form, list)->text(view->currentIndex().row(), 0), key);
+    QVERIFY(navigatorButton(form, list, "nbInsert")->isEnabled());
+
+    // Typing over a cell edits its row; moving the grid off the row posts it.
+    const int row = view->currentIndex().row();
+    typeIntoCell(view, row, 1, "改名 二");
+    QVERIFY(model(form, list)->isEditing());
+    navigatorButton(form, list, "nbFirst")->click();
+    QVERIFY(!model(form, list)->isEditing());
+    QCOMPARE(view->currentIndex().row(), 0);
+    QCOMPARE(f.database().scalar("select " + nameColumn + " from " + table + " where rowid = " + key),
+             QString("改名 二"));
+    QCOMPARE(f.database().count("select count(*) from " + table), before + 1);
+
+    // The key column cannot be typed over.
+    QVERIFY(!(model(form, list)->flags(model(form, list)->index(0, 0)) & Qt::ItemIsEditable));
+}
+
+void TestOption::apostropheNamesAreFoundByLookups()
+{
+    ProgramFixture f;
+    TOptionForm *form = openOptions(f);
+    for (const int list : {4, 5}) {
+        navigatorButton(form, list, "nbInsert")->click();
+        typeIntoOpenEditor(grid(form, list), "Levi's");
+        navigatorButton(form, list, "nbPost")->click();
+    }
+    TMyFunctionForm *helpers = f.registry().MyFunctionForm;
+    QCOMPARE(helpers->BrandIdByName("Levi's"),
+             f.database().count("select BrandID from SL_Brand where BrandName = 'Levi''s'"));
+    QVERIFY(helpers->BrandIdByName("Levi's") > 0);
+    QCOMPARE(helpers->ProSortIdByName("Levi's"),
+             f.database().count("select ProSortID from SL_ProSort where ProSortName = 'Levi''s'"));
+    QVERIFY(helpers->ProSortIdByName("Levi's") > 0);
+}
+
+void TestOption::masterListsHaveNoDelete()
+{
+    ProgramFixture f;
+    TOptionForm *form = openOptions(f);
+    const QStringList buttons = {"nbFirst", "nbPrior", "nbNext", "nbLast", "nbInsert",
+                                 "nbEdit", "nbPost", "nbCancel", "nbRefresh"};
+    for (int list = 1; list <= 6; ++list) {
+        QStringList names;
+        for (const QToolButton *button :
+             form->findChild<ui::DbNavigator *>(QString("DBNavigator%1").arg(list))->findChildren<QToolButton *>())
+            names << button->objectName();
+        QCOMPARE(names, buttons);
+    }
+    const int before = f.database().count("select count(*) from SL_Brand");
+    QTableView *view = grid(form, 4);
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, 1));
+    QTest::keyClick(view, Qt::Key_Delete);
+    QTest::keyClick(view, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(f.database().count("select count(*) from SL_Brand"), before);
+}
+
+void TestOption::refusedPostKeepsTheRowInEditMode()
+{
+    ProgramFixture f;
+    f.database().exec("create trigger refuse_brand before update on SL_Brand "
+                      "begin select raise(abort, 'brand is locked'); end");
+    TOptionForm *form = openOptions(f);
+    QTableView *view = grid(form, 4);
+    const QString stored = f.database().scalar("select BrandName from SL_Brand order by BrandID limit 1");
+    typeIntoCell(view, 0, 1, "新品牌");
+    ui::MessageScript messages;
+    navigatorButton(form, 4, "nbNext")->click();
+    QCOMPARE(messages.shown().size(), 1);
+    QCOMPARE(messages.shown().first().kind, QString("error"));
+    QVERIFY(messages.last().contains("brand is locked"));
+    QVERIFY(model(form, 4)->isEditing());
+    QCOMPARE(view->currentIndex().row(), 0);
+    QCOMPARE(model(form, 4)->data(model(form, 4)->index(0, 1)).toString(), QString("新品牌"));
+
+    navigatorButton(form, 4, "nbCancel")->click();
+    QVERIFY(!model(form, 4)->isEditing());
+    QCOMPARE(model(form, 4)->data(model(form, 4)->index(0, 1)).toString(), stored);
+    QCOMPARE(f.database().scalar("select BrandName from SL_Brand order by BrandID limit 1"), stored);
+}
+
+void TestOption::cancelDropsTheNewRow()
+{
+    ProgramFixture f;
+    TOptionForm *form = openOptions(f);
+    const int rows = model(form, 3)->rowCount();
+    navigatorButton(form, 3, "nbInsert")->click();
+    QCOMPARE(model(form, 3)->rowCount(), rows + 1);
+    typeIntoOpenEditor(grid(form, 3), "分店");
+    navigatorButton(form, 3, "nbCancel")->click();
+    QCOMPARE(model(form, 3)->rowCount(), rows);
+    QCOMPARE(f.database().count("select count(*) from SL_Store"), rows);
+    navigatorButton(form, 3, "nbRefresh")->click();
+    QCOMPARE(model(form, 3)->rowCount(), rows);
+}
+
+void TestOption::newOperatorSignsIn()
+{
+    ProgramFixture f;
+    TOptionForm *form = openOptions(f);
+    QTableView *view = grid(form, 1);
+    navigatorButton(form, 1, "nbInsert")->click();
+    typeIntoOpenEditor(view, "xiaowang");
+    const int row = view->currentIndex().row();
+    typeIntoCell(view, row, 2, "666");
+    typeIntoCell(view, row, 3, "1");
+    navigatorButton(form, 1, "nbPost")->click();
+    QCOMPARE(f.database().scalar("select Admin_Pwd || '|' || Admin_Group from Admin where Admin_Name = 'xiaowang'"),
+             QString("666|1"));
+}
+
+QTEST_MAIN(TestOption)
+#include "tst_option.moc"
