@@ -7,7 +7,7 @@ namespace {
 
 const QString MakerLine = QStringLiteral("墨泉舟软件工作室 出品");
 const QString MakerMobile = QStringLiteral("联系手机：13900001111");
-const QString MakerMessaging = QStringLiteral("QQ：800012345  MSN：moquanzhou@msn.com");
+const QString MakerMessaging = QStringLiteral("QQ：800012345");
 
 } // namespace
 
