@@ -13,6 +13,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QRandomGenerator>
+#include <unistd.h>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -76,6 +80,100 @@ QStringList filesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
+// A PostgreSQL cluster of its own in a temporary folder, on a free local port, with the
+// program's server login trusted; stopped and removed with the object.
+class ThrowawayServer {
+public:
+    ThrowawayServer()
+    {
+        const QStringList found = QDir("/usr/lib/postgresql").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString &version : found) {
+            if (QFileInfo::exists("/usr/lib/postgresql/" + version + "/bin/initdb"))
+                m_bin = "/usr/lib/postgresql/" + version + "/bin/";
+        }
+        if (m_bin.isEmpty() || QStandardPaths::findExecutable("pg_dump").isEmpty()) {
+            m_skipReason = "the PostgreSQL server programs (Debian package postgresql) are not installed";
+            return;
+        }
+        // The server refuses to run as root; it then runs as the postgres user.
+        if (geteuid() == 0) {
+            m_asUser = {"runuser", "-u", "postgres", "--"};
+            run("chown", {"postgres:", m_dir.path()}, false);
+        }
+        m_port = QString::number(QRandomGenerator::global()->bounded(40000, 60000));
+        const QString data = m_dir.filePath("data");
+        if (!runAsServer("initdb", {"-D", data, "-U", User, "--auth=trust", "-E", "UTF8"})) {
+            m_skipReason = "initdb failed: " + m_lastError;
+            return;
+        }
+        if (!runAsServer("pg_ctl", {"-D", data, "-l", m_dir.filePath("log"), "-w", "-o",
+                                    "-p " + m_port + " -k " + m_dir.path() + " -c listen_addresses=localhost",
+                                    "start"})) {
+            m_skipReason = "the throwaway server did not start: " + m_lastError;
+            return;
+        }
+        m_started = true;
+        qputenv("PGPORT", m_port.toLatin1());
+    }
+
+    ~ThrowawayServer()
+    {
+        if (m_started)
+            runAsServer("pg_ctl", {"-D", m_dir.filePath("data"), "-m", "immediate", "stop"});
+        qunsetenv("PGPORT");
+    }
+
+    QString skipReason() const { return m_skipReason; }
+    QString lastError() const { return m_lastError; }
+
+    // Runs a client program of the server's version against it as the program's login.
+    bool client(const QString &program, QStringList arguments, QString *output = nullptr)
+    {
+        arguments = QStringList{"-h", "localhost", "-p", m_port, "-U", User} + arguments;
+        return run(m_bin + program, arguments, false, output);
+    }
+
+    static inline const QString User = QStringLiteral("davuredadedoru");
+
+private:
+    bool runAsServer(const QString &program, const QStringList &arguments)
+    {
+        return run(m_bin + program, arguments, true);
+    }
+
+    bool run(const QString &program, const QStringList &arguments, bool asServer, QString *output = nullptr)
+    {
+        QStringList command = (asServer ? m_asUser : QStringList()) << program << arguments;
+        QProcess process;
+        process.start(command.takeFirst(), command);
+        const bool ok = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit
+                        && process.exitCode() == 0;
+        m_lastError = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        if (output)
+            *output = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+        return ok;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_bin;
+    QString m_port;
+    QStringList m_asUser;
+    QString m_skipReason;
+    QString m_lastError;
+    bool m_started = false;
+};
+
+// Points the program's connection at the throwaway server's catalog, as the server dialect does.
+void connectToServer(ProgramFixture &f, const QString &catalog)
+{
+    Settings &values = settings();
+    values.DatabaseKind = 2;
+    values.DatabaseCatalog = catalog;
+    f.registry().LoginForm->ADOConnection1.setConnectionString(
+        "Provider=SQLOLEDB.1;Password=" + values.DatabasePassword + ";Persist Security Info=True;User ID="
+        + ThrowawayServer::User + ";Initial Catalog=" + catalog + ";Data Source=(local)");
+}
+
 } // namespace
 
 class TestBackup : public QObject {
@@ -92,6 +190,7 @@ private slots:
     void twoBackupsInOneSecondReplaceTheFirst();
     void serverBackupWithoutDumpProgram();
     void unknownDatabaseKindDoesNothing();
+    void serverBackupIsARestorableDump();
 };
 
 void TestBackup::showProposesFolderAndName()
@@ -261,6 +360,46 @@ void TestBackup::unknownDatabaseKindDoesNothing()
     QVERIFY(messages.texts().isEmpty());
     QVERIFY(filesIn(target.path()).isEmpty());
     QCOMPARE(screen->ui->edt_BackupPath->text(), target.path());
+}
+
+void TestBackup::serverBackupIsARestorableDump()
+{
+    ThrowawayServer server;
+    if (!server.skipReason().isEmpty())
+        QSKIP(qPrintable(server.skipReason()));
+    QVERIFY2(server.client("createdb", {"MoquanZhou_JXC"}), qPrintable(server.lastError()));
+    QVERIFY2(server.client("psql", {"-d", "MoquanZhou_JXC", "-c",
+                                    "create table SL_Brand (BrandID serial primary key, BrandName text);"
+                                    "insert into SL_Brand (BrandName) values ('墨泉舟'), ('O''Neil')"}),
+             qPrintable(server.lastError()));
+    ProgramFixture f;
+    f.signIn();
+    connectToServer(f, "MoquanZhou_JXC");
+    QTemporaryDir target;
+    ui::MessageScript messages;
+    TFrmBackupDatabase *screen = openBackup(f);
+    const QString name = screen->ui->edt_BackupDBName->text();
+    backUpInto(screen, target.path());
+    QCOMPARE(messages.texts(), QStringList{"备份成功!"});
+    QCOMPARE(filesIn(target.path()), QStringList{name + ".bak"});
+
+    // The archive restores into a fresh catalog with every row.
+    QVERIFY2(server.client("createdb", {"restored"}), qPrintable(server.lastError()));
+    QVERIFY2(server.client("pg_restore", {"-d", "restored", target.filePath(name + ".bak")}),
+             qPrintable(server.lastError()));
+    QString rows;
+    QVERIFY(server.client("psql", {"-d", "restored", "-tAc", "select string_agg(BrandName, ',' order by BrandID) from SL_Brand"}, &rows));
+    QCOMPARE(rows, QString("墨泉舟,O'Neil"));
+
+    // A dump the server refuses shows its own text and leaves nothing behind.
+    connectToServer(f, "NoSuchCatalog");
+    QTemporaryDir second;
+    messages.clear();
+    backUpInto(screen, second.path());
+    QCOMPARE(messages.shown().size(), 1);
+    QVERIFY(messages.last().startsWith("备份失败!\n"));
+    QVERIFY2(messages.last().contains("NoSuchCatalog"), qPrintable(messages.last()));
+    QVERIFY(filesIn(second.path()).isEmpty());
 }
 
 QTEST_MAIN(TestBackup)
