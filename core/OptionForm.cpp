@@ -68,6 +68,20 @@ void TOptionForm::setUpMasterLists()
 
 void TOptionForm::OptoinFormOnShow()
 {
+    showProgramSettings();
+    showStoredSettings();
+    ui->edtFloatNum->setText(QString::number(settings().FFloatNum));
+    ShowDaoGou();
+    ShowStore();
+    ShowBrand();
+    ShowProSort();
+    ShowZhekou();
+    ShowAdmin();
+}
+
+// The values the program works with now, as loaded at sign-in or saved here since.
+void TOptionForm::showProgramSettings()
+{
     const Settings &values = settings();
     ui->Edit1->setText(QString::number(values.CashSeting));
     ui->Edit2->setText(QString::number(values.JifenSeting));
@@ -78,27 +92,25 @@ void TOptionForm::OptoinFormOnShow()
     (values.PrintBig == 1 ? ui->RadioButton5 : ui->RadioButton6)->setChecked(true);
     ui->CheckBox2->setChecked(values.SaoMaYes == QLatin1String("1"));
     ui->biaoti->setText(values.Biaoti);
-    const std::array<QLineEdit *, 5> tails = {ui->piaowei1, ui->piaowei2, ui->piaowei3, ui->piaowei4, ui->piaowei5};
-    const std::array<QString, 5> tailTexts = {values.piaowei1, values.piaowei2, values.piaowei3,
-                                              values.piaowei4, values.piaowei5};
-    for (size_t at = 0; at < tails.size(); ++at)
-        tails.at(at)->setText(tailTexts.at(at));
+    ui->piaowei1->setText(values.piaowei1);
+    ui->piaowei2->setText(values.piaowei2);
+    ui->piaowei3->setText(values.piaowei3);
+    ui->piaowei4->setText(values.piaowei4);
+    ui->piaowei5->setText(values.piaowei5);
+}
+
+// Card passwords, the copies to print and the sale mode as the settings row holds them.
+void TOptionForm::showStoredSettings()
+{
     readStoredRow();
     const QString cardPassword = storedText(ADOQuery1, "FEnabledCard");
     if (cardPassword == QLatin1String("1") || cardPassword == QLatin1String("0"))
         ui->chk_EnabledCardPwd->setChecked(cardPassword == QLatin1String("1"));
-    if (values.PrintYesOrNo == 1)
+    if (settings().PrintYesOrNo == 1)
         ui->edt_PrintCount->setText(storedText(ADOQuery1, "FPrintCount"));
     const QString mode = storedText(ADOQuery1, "SaoMaYes");
     if (mode != QLatin1String("0"))
         showStoredMode(mode);
-    ui->edtFloatNum->setText(QString::number(values.FFloatNum));
-    ShowDaoGou();
-    ShowStore();
-    ShowBrand();
-    ShowProSort();
-    ShowZhekou();
-    ShowAdmin();
 }
 
 void TOptionForm::readStoredRow()
@@ -232,18 +244,19 @@ void TOptionForm::BitBtn1Click()
 void TOptionForm::writeBasicSettings(const QString &cash, const QString &points, int pointsEditable,
                                      int amountEditable, int decimals, const QString &mode, int cardPassword)
 {
-    const QString number[] = {QString::number(pointsEditable), QString::number(amountEditable),
-                              QString::number(decimals), QString::number(cardPassword)};
+    const auto text = [](int value) { return QString::number(value); };
     db::Transaction transaction(*sharedConnection());
     ADOQuery1.prepare(sharedConnection(), "update DataSeting set CashSeting = " + cash + ", JifenSeting = " + points
-                                              + ",JifenModiYesOrNo = " + number[0] + ", JinEModiYesOrNo = " + number[1]
-                                              + ", FFloatNum = " + number[2] + ", SaoMaYes= '" + mode
-                                              + "', FEnabledCard = " + number[3]);
+                                              + ",JifenModiYesOrNo = " + text(pointsEditable)
+                                              + ", JinEModiYesOrNo = " + text(amountEditable)
+                                              + ", FFloatNum = " + text(decimals) + ", SaoMaYes= '" + mode
+                                              + "', FEnabledCard = " + text(cardPassword));
     if (ADOQuery1.execute() == 0) {
         ADOQuery1.prepare(sharedConnection(),
                           "insert into DataSeting (CashSeting, JifenSeting, JifenModiYesOrNo, JinEModiYesOrNo, "
-                          "FFloatNum, SaoMaYes, FEnabledCard) values (" + cash + ", " + points + ", " + number[0]
-                              + ", " + number[1] + ", " + number[2] + ", '" + mode + "', " + number[3] + ")");
+                          "FFloatNum, SaoMaYes, FEnabledCard) values (" + cash + ", " + points + ", "
+                              + text(pointsEditable) + ", " + text(amountEditable) + ", " + text(decimals) + ", '"
+                              + mode + "', " + text(cardPassword) + ")");
         ADOQuery1.execute();
     }
     transaction.commit();

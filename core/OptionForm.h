@@ -58,6 +58,8 @@ private:
     };
     void setUpMasterLists();
     QString showMasterList(int number, const QString &sql, const QList<int> &widths);
+    void showProgramSettings();
+    void showStoredSettings();
     void readStoredRow();
     void showStoredMode(const QString &mode);
     void showPrintCount(bool shown);

@@ -96,6 +96,7 @@ private slots:
     void cardPasswordIsFollowedAtOnce();
     void printSaveRoundTrip();
     void noSettingsRowGetsOne();
+    void refusedSaveLeavesTheProgramAsItWas();
     void enteringBasicPageDiscardsUnsavedMode();
     void storedModeShownAtShow_data();
     void storedModeShownAtShow();
@@ -355,6 +356,33 @@ void TestOption::noSettingsRowGetsOne()
     form->ui->BitBtn2->click();
     QCOMPARE(f.database().count("select count(*) from DataSeting"), 1);
     QCOMPARE(f.database().scalar("select Biaoti || '|' || SaoMaYes from DataSeting"), QString("小票|2"));
+}
+
+void TestOption::refusedSaveLeavesTheProgramAsItWas()
+{
+    ProgramFixture f;
+    f.database().exec("create trigger refuse_settings before update on DataSeting "
+                      "begin select raise(abort, 'settings are locked'); end");
+    TOptionForm *form = openOptions(f);
+    form->ui->PageControl1->setCurrentWidget(form->ui->TabSheet6);
+    form->ui->Edit2->setText("55");
+    setMode(form, true, "rbTwoFunc");
+    ui::MessageScript messages;
+    form->ui->BitBtn1->click();
+    form->ui->PageControl1->setCurrentWidget(form->ui->TabSheet8);
+    form->ui->biaoti->setText("新标题");
+    form->ui->BitBtn2->click();
+
+    QCOMPARE(messages.shown().size(), 2);
+    for (const ui::ShownMessage &shown : messages.shown()) {
+        QCOMPARE(shown.kind, QString("error"));
+        QVERIFY(shown.text.contains("settings are locked"));
+    }
+    QCOMPARE(settings().JifenSeting, 100);
+    QCOMPARE(settings().SaoMaYes, QString("0"));
+    QCOMPARE(settings().Biaoti, QString("墨泉舟服装店"));
+    QCOMPARE(f.database().scalar("select JifenSeting || '|' || SaoMaYes || '|' || Biaoti from DataSeting"),
+             QString("100|0|墨泉舟服装店"));
 }
 
 void TestOption::enteringBasicPageDiscardsUnsavedMode()
