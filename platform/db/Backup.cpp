@@ -69,6 +69,9 @@ void runDump(const ConnectionSettings &server, const QString &catalog, const QSt
     QProcess dump;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PGPASSWORD"), server.password);
+    // An unreachable server is reported instead of holding the counter's screen indefinitely.
+    if (!environment.contains(QStringLiteral("PGCONNECT_TIMEOUT")))
+        environment.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("15"));
     dump.setProcessEnvironment(environment);
     dump.start(dumpProgram(), {"--format=custom", "--no-password", "--file=" + path,
                                "--host=" + internal::serverHost(server.dataSource), "--username=" + server.user,
