@@ -1,14 +1,15 @@
 #include "platform/db/Db.h"
 #include "platform/db/Internal.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <sqlite3.h>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace db {
 
@@ -29,8 +30,9 @@ QString partFileBeside(const QString &target)
 void moveOnto(const QString &part, const QString &target)
 {
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(part);
-        throw DbError(QString("无法写入备份文件 %1").arg(target));
+        throw DbError(QString("无法写入备份文件 %1：%2").arg(target, reason));
     }
 }
 
