@@ -83,7 +83,8 @@ void TestLayout::noTextRunsIntoAnother_data()
 {
     QTest::addColumn<QString>("screen");
     for (const char *name : {"kestrom", "LoginForm", "Main", "CreateCard", "MemberForm", "ModiMemberInfo",
-                             "SaleForm", "PayType_Frm", "FrmQueryUserInfo", "FrmCardPwd"})
+                             "OptionForm", "SaleForm", "PayType_Frm", "FrmBackupDatabase", "FrmQueryUserInfo",
+                             "FrmCardPwd"})
         QTest::newRow(name) << name;
 }
 

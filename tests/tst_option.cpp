@@ -158,6 +158,7 @@ void TestOption::basicSave_data()
     QTest::newRow("points blank") << "10" << "  " << "2" << "message" << "积分设置只能是数字" << "Edit2" << "";
     QTest::newRow("points decimal") << "10" << "1.5" << "2" << "message" << "积分设置只能是数字" << "Edit2" << "";
     QTest::newRow("decimals empty") << "10" << "5" << "" << "error" << "''" << "" << "";
+    QTest::newRow("cash too large") << "99999999999" << "5" << "2" << "error" << "99999999999" << "" << "";
     QTest::newRow("leading zeros") << "00012" << "0005" << "0" << "message" << "设置成功!" << "" << "12|5|1|0|0|0|1";
     QTest::newRow("blanks trimmed") << " 300 " << "10" << "2" << "message" << "设置成功!" << "" << "300|10|1|0|2|0|1";
 }
