@@ -1,5 +1,6 @@
 // Cost of backing up a database of realistic size through the program's backup code, beside a
 // plain file copy and the bare SQLite backup API. Run: bench_backup [--members N] [--sale-lines N]
+#include "bench/support/BenchSupport.h"
 #include "platform/db/Db.h"
 
 #include <QCommandLineParser>
@@ -7,9 +8,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -17,8 +15,9 @@
 
 namespace {
 
-const QString SideConnection = QStringLiteral("bench.side");
+const QString DatabaseFile = QStringLiteral("RGU_Wycfdm.byd");
 constexpr int Rounds = 3;
+constexpr double GoalMs = 1000;
 
 int option(const QCommandLineParser &parser, const char *name)
 {
@@ -29,56 +28,30 @@ int option(const QCommandLineParser &parser, const char *name)
     return value;
 }
 
-void exec(const QString &sql)
+void addSaleLines(const bench::BenchDatabase &database, int members, int saleLines)
 {
-    QSqlQuery query(QSqlDatabase::database(SideConnection));
-    if (!query.exec(sql))
-        qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+    database.side().transaction();
+    database.exec(bench::series(saleLines)
+                  + QStringLiteral("insert into S_SaleDetail (SaleID, UserID, BrandID, ProSortID, DaogouID, "
+                                   "ProName, ProPrice, ProSalePrice, ProJifen, ProShuliang) select (i - 1) / 5 + 1, "
+                                   "((i - 1) / 5 % %1) + 1, 1, 1, 1, '衬衫', 88.5, 88.5, 88, 1 from n")
+                        .arg(members));
+    database.side().commit();
+    database.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
-QString series(int count)
+// The fastest of a few rounds, in milliseconds.
+double fastest(const std::function<void()> &round)
 {
-    return QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) ").arg(count);
-}
-
-void generate(const QString &file, int members, int saleLines)
-{
-    db::createDatabaseFile(file);
-    {
-        QSqlDatabase side = QSqlDatabase::addDatabase("QSQLITE", SideConnection);
-        side.setDatabaseName(file);
-        if (!side.open())
-            qFatal("cannot open %s", qPrintable(file));
-        exec("PRAGMA journal_mode=WAL");
-        side.transaction();
-        exec(series(members)
-             + "insert into User_Info (User_Card, User_Name, User_Date, User_Stop, User_ChuZhi, User_Num, "
-               "User_MoneyAll) select 'M' || substr('0000000' || i, -7), '会员' || i, '2999-01-01', 0, 0, 0, 0 from n");
-        exec(series(saleLines)
-             + QStringLiteral("insert into S_SaleDetail (SaleID, UserID, BrandID, ProSortID, DaogouID, ProName, "
-                              "ProPrice, ProSalePrice, ProJifen, ProShuliang) select (i - 1) / 5 + 1, "
-                              "((i - 1) / 5 % %1) + 1, 1, 1, 1, '衬衫', 88.5, 88.5, 88, 1 from n")
-                   .arg(members));
-        if (!side.commit())
-            qFatal("generating the rows failed: %s", qPrintable(side.lastError().text()));
-        exec("PRAGMA wal_checkpoint(TRUNCATE)");
-        side.close();
-    }
-    QSqlDatabase::removeDatabase(SideConnection);
-}
-
-// Best of a few rounds, in milliseconds.
-double best(const std::function<void()> &round)
-{
-    double fastest = 0;
+    double best = 0;
     for (int i = 0; i < Rounds; ++i) {
         QElapsedTimer timer;
         timer.start();
         round();
-        const double ms = timer.nsecsElapsed() / 1e6;
-        fastest = i == 0 ? ms : qMin(fastest, ms);
+        const double ms = bench::elapsedMs(timer.nsecsElapsed());
+        best = i == 0 ? ms : qMin(best, ms);
     }
-    return fastest;
+    return best;
 }
 
 void bareBackup(const QString &source, const QString &target)
@@ -116,26 +89,27 @@ int main(int argc, char **argv)
     const int members = option(parser, "members");
     const int saleLines = option(parser, "sale-lines");
 
-    QTemporaryDir folder;
-    const QString file = folder.filePath("RGU_Wycfdm.byd");
-    generate(file, members, saleLines);
+    bench::BenchDatabase database;
+    database.addMembers(members);
+    addSaleLines(database, members, saleLines);
     std::printf("database: %d members, %d sale lines, %.1f MB\n", members, saleLines,
-                QFileInfo(file).size() / 1e6);
+                QFileInfo(DatabaseFile).size() / 1e6);
 
+    // The program's connection, with a row it wrote still in the journal.
     db::Connection connection;
-    connection.setConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file
+    connection.setConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + DatabaseFile
                                    + ";Persist Security Info=False");
     db::DataSet row(&connection);
-    row.setCommandText("insert into SL_Brand (BrandName) values ('journal row')");
+    row.setCommandText(QStringLiteral("insert into SL_Brand (BrandName) values ('journal row')"));
     row.execute();
 
-    const QString target = folder.filePath("copy");
-    const double program = best([&] { db::backupDatabaseFile(connection, target); });
+    QTemporaryDir targetFolder;
+    const QString target = targetFolder.filePath(QStringLiteral("copy"));
+    bench::report("program backup (online backup API, written beside, renamed)",
+                  fastest([&] { db::backupDatabaseFile(connection, target); }), "ms", GoalMs);
     connection.close();
-    const double bare = best([&] { bareBackup(file, target); });
-    const double copy = best([&] { plainCopy(file, target); });
-    std::printf("program backup (online backup API, part file, rename): %8.1f ms\n", program);
-    std::printf("bare SQLite backup API:                                %8.1f ms\n", bare);
-    std::printf("plain file copy (misses rows still in the journal):    %8.1f ms\n", copy);
+    bench::note("bare SQLite backup API", fastest([&] { bareBackup(DatabaseFile, target); }), "ms");
+    bench::note("plain file copy (misses rows still in the journal)",
+                fastest([&] { plainCopy(DatabaseFile, target); }), "ms");
     return 0;
 }
