@@ -8,6 +8,10 @@
 #include "core/MyFunctionForm.h"
 #include "core/OptionForm.h"
 #include "core/Settings.h"
+#include "countcards/AddCardCount.h"
+#include "countcards/CountCardSale.h"
+#include "countcards/ServiceInfo.h"
+#include "countcards/ServiceInfoQuery.h"
 #include "members/CreateCard.h"
 #include "members/FrmCardPwd.h"
 #include "members/FrmQueryUserInfo.h"
@@ -49,8 +53,14 @@ Registry::Registry()
     create(SaleForm);
     create(PayType_Frm);
     create(FrmBackupDatabase);
+    create(FrmServiceInfo);
+    create(FrmAddCardCount);
     create(FrmQueryUserInfo);
+    create(FrmCountCardSale);
+    create(FrmQueryService);
+    create(FrmServiceInfoQuery);
     create(FrmCardPwd);
+    create(FrmModiServiceInfo);
 }
 
 Registry::~Registry()

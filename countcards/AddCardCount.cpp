@@ -1,0 +1,349 @@
+#include "countcards/AddCardCount.h"
+
+#include "app/LoginForm.h"
+#include "app/Registry.h"
+#include "core/MyFunctionForm.h"
+#include "countcards/CountCardCommon.h"
+#include "members/FrmQueryUserInfo.h"
+#include "members/MemberCommon.h"
+#include "platform/rtl/Rtl.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/KeyFilter.h"
+#include "platform/ui/Ui.h"
+#include "ui_FrmAddCardCount.h"
+#include "ui_LoginForm.h"
+
+#include <QDate>
+
+namespace {
+
+const QString Key = QStringLiteral("序号");
+
+const QString FileBalanceSelect = QStringLiteral(
+    "Select TblAddCardCount.FID as 序号, User_Info.User_Name as 会员名称, TblServiceInfo.FServiceName as 计次项目, "
+    "TblAddCardCount.FCount as 总次数, TblAddCardCount.FBeforeCount as 充次前次数, TblAddCardCount.FEnabledCount as "
+    "可用次数, TblAddCardCount.FPayMoney as 交费金额, TblAddCardCount.FDate as 交费日期, TblAddCardCount.FScore as 积分, "
+    "TblAddCardCount.FMemo as 备注 From ServiceView  where ");
+// The balance key rides along, not shown, so a picked row names its own member and item.
+const QString ServerBalanceSelect = QStringLiteral(
+    "Select UI.User_Name 会员名称, TSI.FServiceName 计次项目, TACC.FEnabledCount 可用次数, TACC.FCount 总次数, "
+    "TACC.FMemo 备注, TACC.FID 序号 From TblAddCardCount TACC Left Join User_Info UI On TACC.FUserID = UI.User_ID "
+    "Left Join TblServiceInfo TSI On TACC.FServiceID = TSI.FID  where ");
+
+const QString FileHistorySelect = QStringLiteral(
+    "Select TblAddCardCountHistory.FID as 序号, User_Info.User_Name as 会员名称, User_Info.User_Card as 会员卡号, "
+    "TblServiceInfo.FServiceName as 计次项目, TblAddCardCountHistory.FCount as 充次次数, "
+    "TblAddCardCountHistory.FBeforeCount as 充次前次数, TblAddCardCountHistory.FAfterCount as 充次后次数, "
+    "TblAddCardCountHistory.FPayMoney as 交费金额, TblAddCardCountHistory.FDate as 交费日期, "
+    "TblAddCardCountHistory.FScore as 积分, TblAddCardCountHistory.FMemo as 备注 From AddCardCountHistoryView ");
+const QString ServerHistorySelect = QStringLiteral(
+    "Select TACCH.FID 序号, UI.User_Name 会员名称, UI.User_Card 会员卡号, TSI.FServiceName 计次项目, TACCH.FCount 充次次数, "
+    "TACCH.FBeforeCount 充次前次数, TACCH.FAfterCount 充次后次数, TACCH.FPayMoney 交费金额, TACCH.FDate 交费日期, "
+    "TACCH.FScore 积分,  TACCH.FMemo 备注 From TblAddCardCountHistory TACCH Left Join User_Info UI On TACCH.FUserID = "
+    "UI.User_ID Left Join TblServiceInfo TSI On TACCH.FServiceID = TSI.FID ");
+
+QString historyOfMember(int member)
+{
+    const QString column = countcards::serverDialect() ? QStringLiteral("TACCH.FUserID")
+                                                       : QStringLiteral("TblAddCardCountHistory.FUserID");
+    return " where " + column + " = " + QString::number(member);
+}
+
+QString historyOfMemberItem(int member, int service)
+{
+    const QString column = countcards::serverDialect() ? QStringLiteral("TACCH.FServiceID")
+                                                       : QStringLiteral("TblAddCardCountHistory.FServiceID");
+    return historyOfMember(member) + " and " + column + " = " + QString::number(service);
+}
+
+// The grid's condition on the member: the screen writes it bare after a search and
+// table-qualified after a top-up and for the empty grid.
+const QString BareMember = QStringLiteral("FUserID = ");
+const QString QualifiedMember = QStringLiteral("TblAddCardCount.FUserID = ");
+
+QString joined(const QList<QString> &values) { return values.join(QStringLiteral(", ")); }
+
+} // namespace
+
+TFrmAddCardCount::TFrmAddCardCount(QWidget *parent)
+    : ui::Form(parent), ui(std::make_unique<Ui::TFrmAddCardCount>()), DataSource1(new ui::DataSetModel(this)),
+      DataSource2(new ui::DataSetModel(this))
+{
+    ui->setupUi(this);
+    setDialogFrame();
+    ui->StatusBar1->showMessage(QStringLiteral("墨泉舟软件"));
+    ui->DBGrid1->setModel(DataSource1);
+    ui->DBGrid2->setModel(DataSource2);
+    countcards::installNumberKeys(ui->edtAddCount, QStringLiteral("-"));
+    countcards::installNumberKeys(ui->edtScore, QStringLiteral("-"));
+    ui::installMoneyFilter(ui->edtPayMoney, true);
+    countcards::enterClicks(ui->edtUserCard, ui->btnScan);
+    setOnShow([this] { FormShow(); });
+    setOnClose([this] { FormClose(); });
+    handle(ui->btnScan, &QPushButton::clicked, [this] { btnScanClick(); });
+    handle(ui->btnQuery, &QPushButton::clicked, [this] { btnQueryClick(); });
+    handle(ui->cbServiceName, &QComboBox::activated, [this] { cbServiceNameChange(); });
+    handle(ui->DBGrid2, &QTableView::clicked, [this] { DBGrid2CellClick(); });
+    handle(ui->btnOk, &QPushButton::clicked, [this] { btnOkClick(); });
+    handle(ui->btnCancel, &QPushButton::clicked, [this] { btnCancelClick(); });
+}
+
+TFrmAddCardCount::~TFrmAddCardCount() = default;
+
+// --- grids ---
+
+void TFrmAddCardCount::showBalances(const QString &memberCondition, int member)
+{
+    const QString sql = countcards::serverDialect() ? ServerBalanceSelect + "TACC.FUserID = "
+                                                    : FileBalanceSelect + memberCondition;
+    countcards::showRows(ADODataSet2, ui->DBGrid2, sql + QString::number(member), Key);
+    countcards::formatGrid(ui->DBGrid2, {60, 60, 60, 60, 80});
+}
+
+void TFrmAddCardCount::showHistory(const QString &condition)
+{
+    countcards::showRows(ADODataSet1, ui->DBGrid1,
+                         (countcards::serverDialect() ? ServerHistorySelect : FileHistorySelect) + condition);
+}
+
+void TFrmAddCardCount::showMemberHistory(int member) { showHistory(historyOfMember(member)); }
+
+void TFrmAddCardCount::FormatHistoryGrid()
+{
+    countcards::formatGrid(ui->DBGrid1, {30, 80, 80, 80, 80, 80, 80, 80, 120, 80, 80});
+}
+
+// --- show, close, clear ---
+
+void TFrmAddCardCount::FormShow()
+{
+    ui->lbl_QueryFlag->setText(QStringLiteral("0"));
+    ui->cbServiceName->clear();
+    ui->cbSalePerson->clear();
+    ui->cbStore->clear();
+    showBalances(QualifiedMember, -1);
+    ClearEntry();
+    showMemberHistory(-1);
+    fillLists();
+    ui->edtDate->setText(rtl::dateToStr(QDate::currentDate()));
+    ui->edtUserCard->setFocus();
+    showHistory(QString());
+    FormatHistoryGrid();
+}
+
+void TFrmAddCardCount::fillLists()
+{
+    countcards::fillKeyedList(ui->cbServiceName, ADOQuery1,
+                              QStringLiteral("Select * From TblServiceInfo where FShowed = 1"),
+                              QStringLiteral("FServiceName"), QStringLiteral("FID"));
+    ui->cbServiceName->setCurrentIndex(-1);
+    countcards::fillKeyedList(ui->cbSalePerson, ADOQuery1,
+                              QStringLiteral("Select * from SL_DaoGou where DaoGouShow = '1'"),
+                              QStringLiteral("DaoGouName"), QStringLiteral("DaoGouID"));
+    const QString store = rtl::trim(screens().LoginForm->ui->MyDianMianID->text());
+    QString stores = QStringLiteral("Select * from SL_Store where StoreShow = '1'");
+    if (store != QLatin1String("0"))
+        stores += " and StoreID = " + QString::number(rtl::strToInt(store));
+    countcards::fillKeyedList(ui->cbStore, ADOQuery1, stores, QStringLiteral("StoreName"),
+                              QStringLiteral("StoreID"));
+}
+
+void TFrmAddCardCount::FormClose() { ui->lbl_QueryFlag->setText(QStringLiteral("0")); }
+
+void TFrmAddCardCount::ClearEntry()
+{
+    ui->edtUserCard->clear();
+    ui->cbServiceName->setCurrentIndex(ui->cbServiceName->count() > 0 ? 0 : -1);
+    ui->edtAddCount->setText(QStringLiteral("0"));
+    ui->edtPayMoney->setText(QStringLiteral("0.00"));
+    ui->edtScore->setText(QStringLiteral("0"));
+    ui->edtAfterCount->setText(QStringLiteral("0"));
+    ui->edtMemo->clear();
+}
+
+// --- finding the member and the balance ---
+
+int TFrmAddCardCount::memberByCard(const QString &card)
+{
+    countcards::openQuery(ADOQuery1, "Select * From User_Info where User_Card = '" + countcards::quotedText(card) + "'");
+    return ADOQuery1.eof() ? 0 : ADOQuery1.fieldByName("User_ID").asInteger();
+}
+
+void TFrmAddCardCount::btnScanClick()
+{
+    const int member = memberByCard(ui->edtUserCard->text());
+    if (member == 0) {
+        members::refuseSelected(
+            QStringLiteral("对不起, 没有找到相对应的会员信息，您录入的会员信息可能有误，请重新录入!"), ui->edtUserCard);
+        FormatHistoryGrid();
+        return;
+    }
+    showBalances(BareMember, member);
+    showMemberHistory(member);
+    if (!ADODataSet1.isEmpty())
+        ui->edtAfterCount->setText(QStringLiteral("0"));
+    FormatHistoryGrid();
+}
+
+void TFrmAddCardCount::btnQueryClick()
+{
+    ui->lbl_QueryFlag->setText(QStringLiteral("1"));
+    ui::showModal(screens().FrmQueryUserInfo);
+}
+
+void TFrmAddCardCount::cbServiceNameChange()
+{
+    if (rtl::trim(ui->edtUserCard->text()).isEmpty() || ui->cbServiceName->currentText().isEmpty())
+        return;
+    const int member = memberByCard(ui->edtUserCard->text());
+    countcards::openQuery(ADOQuery1, "Select * From TblAddCardCount where FUserID = " + QString::number(member)
+                                         + " and FServiceID = "
+                                         + QString::number(countcards::selectedKey(ui->cbServiceName)));
+    ui->edtAfterCount->setText(ADOQuery1.eof() ? QStringLiteral("0")
+                                               : ADOQuery1.fieldByName("FEnabledCount").asString());
+}
+
+// The picked row's own key names the member and the item, whatever their names.
+void TFrmAddCardCount::DBGrid2CellClick()
+{
+    if (DataSource2->rowCount() == 0)
+        return;
+    const int key = rtl::strToInt(countcards::currentText(ui->DBGrid2, Key));
+    countcards::openQuery(ADOQuery1, "Select * From TblAddCardCount where FID = " + QString::number(key));
+    if (ADOQuery1.eof())
+        return;
+    const int member = ADOQuery1.fieldByName("FUserID").asInteger();
+    const int service = ADOQuery1.fieldByName("FServiceID").asInteger();
+    ui->edtAfterCount->setText(ADOQuery1.fieldByName("FEnabledCount").asString());
+    ui->edtScore->setText(ADOQuery1.fieldByName("FScore").asString());
+    ui->edtDate->setText(ADOQuery1.fieldByName("FDate").asString());
+    ui->edtMemo->setText(ADOQuery1.fieldByName("FMemo").asString());
+    showHistory(historyOfMemberItem(member, service));
+    FormatHistoryGrid();
+}
+
+// --- posting ---
+
+bool TFrmAddCardCount::entryAccepted()
+{
+    if (ui->cbServiceName->currentIndex() < 0) {
+        countcards::refuseList(QStringLiteral("请先选择服务项目!"), ui->cbServiceName);
+        return false;
+    }
+    const QString count = rtl::trim(ui->edtAddCount->text());
+    if (count.isEmpty() || count == QLatin1String("0"))
+        return members::refuse(QStringLiteral("请录入充次次数!"), ui->edtAddCount);
+    if (countcards::wholeNumber(count) == 0)
+        return members::refuseSelected(QStringLiteral("充次次数不能为零!"), ui->edtAddCount);
+    if (rtl::trim(ui->edtPayMoney->text()).isEmpty())
+        return members::refuse(QStringLiteral("交费金额不能为空!"), ui->edtPayMoney);
+    if (ui->cbSalePerson->currentIndex() < 0) {
+        countcards::refuseList(QStringLiteral("请先指定销售员!"), ui->cbSalePerson);
+        return false;
+    }
+    if (ui->cbStore->currentIndex() < 0) {
+        countcards::refuseList(QStringLiteral("请先指定门店!"), ui->cbStore);
+        return false;
+    }
+    return true;
+}
+
+void TFrmAddCardCount::btnOkClick()
+{
+    if (!entryAccepted())
+        return;
+    // Every typed number is converted before anything is sent; only converted values are spliced.
+    TopUp topUp;
+    topUp.service = countcards::selectedKey(ui->cbServiceName);
+    topUp.pay = countcards::payment(ui->edtPayMoney->text());
+    topUp.count = countcards::wholeNumber(ui->edtAddCount->text());
+    topUp.points = countcards::wholeNumber(ui->edtScore->text());
+    topUp.memo = countcards::quotedText(ui->edtMemo->text());
+    topUp.guide = countcards::selectedKey(ui->cbSalePerson);
+    topUp.store = countcards::selectedKey(ui->cbStore);
+    topUp.member = memberByCard(ui->edtUserCard->text());
+    if (topUp.member == 0) {
+        members::refuseSelected(QStringLiteral("录入的会员卡号在会员卡中不存在!"), ui->edtUserCard);
+        return;
+    }
+    if (!post(topUp))
+        return;
+    showHistory(historyOfMember(topUp.member));
+    showBalances(QualifiedMember, topUp.member);
+    ClearEntry();
+    ui->edtUserCard->setFocus();
+    FormatHistoryGrid();
+}
+
+// The money, the balance and the history land together or not at all; the count before is
+// the balance read under the write lock, not a value shown earlier.
+bool TFrmAddCardCount::post(const TopUp &topUp)
+{
+    db::Transaction transaction(*sharedConnection());
+    const QString pay = rtl::floatToStr(topUp.pay);
+    const QString member = QString::number(topUp.member);
+    if (!countcards::runStep(ADOQuery1,
+                             "Update User_Info Set User_MoneyAll = User_MoneyAll + " + pay
+                                 + ", User_CardCountMoney = User_CardCountMoney + " + pay + " where User_ID = " + member,
+                             QStringLiteral("更新个人资料表异常!"), false, 1))
+        return false;
+    countcards::openQuery(ADOQuery1, "Select * From TblAddCardCount where FUserID = " + member
+                                         + " and FServiceID = " + QString::number(topUp.service));
+    const QString now = countcards::nowText();
+    if (ADOQuery1.eof()) {
+        if (!insertBalance(topUp, pay, now) || !insertHistory(topUp, pay, now, 0))
+            return false;
+    } else {
+        const int before = ADOQuery1.fieldByName("FEnabledCount").asInteger();
+        if (!insertHistory(topUp, pay, now, before) || !raiseBalance(topUp))
+            return false;
+    }
+    transaction.commit();
+    return true;
+}
+
+bool TFrmAddCardCount::insertBalance(const TopUp &topUp, const QString &pay, const QString &now)
+{
+    const QString count = QString::number(topUp.count);
+    const QString values = joined({QString::number(topUp.member), QString::number(topUp.service), count,
+                                   QString::number(countcards::operatorId()), QString::number(topUp.guide),
+                                   QString::number(topUp.store), pay, QString::number(topUp.points),
+                                   QStringLiteral("0"), count});
+    return countcards::runStep(
+        ADOQuery1,
+        "Insert Into TblAddCardCount(FUserID, FServiceID, FCount, FAdminID, FDaoGouID, FStoreID, FPayMoney, FScore, "
+        "FBeforeCount, FEnabledCount, FDate, FMemo) values(" + values + ", '" + now + "', '" + topUp.memo + "')",
+        QStringLiteral("添加计次记录时异常,错误SQL如下:"));
+}
+
+bool TFrmAddCardCount::insertHistory(const TopUp &topUp, const QString &pay, const QString &now, int before)
+{
+    const QString values = joined({QString::number(topUp.member), QString::number(topUp.service),
+                                   QString::number(topUp.count), QString::number(countcards::operatorId()),
+                                   QString::number(topUp.guide), QString::number(topUp.store), pay,
+                                   QString::number(topUp.points), QString::number(before),
+                                   QString::number(before + topUp.count)});
+    return countcards::runStep(
+        ADOQuery1,
+        "Insert Into TblAddCardCountHistory(FUserID, FServiceID, FCount, FAdminID, FDaoGouID, FStoreID, FPayMoney, "
+        "FScore, FBeforeCount, FAfterCount, FDate, FMemo) values(" + values + ", '" + now + "', '" + topUp.memo + "')",
+        QStringLiteral("更新充次历史记录时异常,错误SQL如下:"));
+}
+
+bool TFrmAddCardCount::raiseBalance(const TopUp &topUp)
+{
+    const QString count = QString::number(topUp.count);
+    return countcards::runStep(
+        ADOQuery1,
+        "Update TblAddCardCount Set FCount = FCount + " + count + ", FEnabledCount = FEnabledCount + " + count
+            + ", FDate = '" + countcards::quotedText(ui->edtDate->text()) + "' where FUserID = "
+            + QString::number(topUp.member) + " and FServiceID = " + QString::number(topUp.service),
+        QStringLiteral("添加计次记录时异常,错误SQL如下:"), true, 1);
+}
+
+void TFrmAddCardCount::btnCancelClick()
+{
+    ClearEntry();
+    showMemberHistory(-1);
+    close();
+}

@@ -1,0 +1,63 @@
+#pragma once
+// What the count-card screens share: reading lists and grids, keyed pick lists, the typed
+// numbers of a posting, and the statements of a posting run inside one transaction.
+#include <QList>
+#include <QString>
+
+class QAbstractButton;
+class QComboBox;
+class QLineEdit;
+class QTableView;
+
+namespace db {
+class DataSet;
+}
+
+namespace countcards {
+
+// True on the server database, whose statements the screens write with explicit joins.
+bool serverDialect();
+
+void openQuery(db::DataSet &dataSet, const QString &sql);
+// Opens the statement and shows its rows in the grid (whose model is a DataSetModel), the
+// first row current; a column titled hiddenKey is carried with each row but not shown.
+void showRows(db::DataSet &dataSet, QTableView *grid, const QString &sql, const QString &hiddenKey = {});
+
+// A trimmed typed text as it may stand between apostrophes: every apostrophe doubled.
+QString quotedText(const QString &text);
+
+// Fills a list with one column's texts, each entry carrying its row's key, so a choice is
+// never turned back into a key by its (possibly shared) name.
+void fillKeyedList(QComboBox *list, db::DataSet &dataSet, const QString &sql, const QString &nameColumn,
+                   const QString &keyColumn);
+// The key of the chosen entry; -1 when nothing is chosen.
+int selectedKey(const QComboBox *list);
+void refuseList(const QString &message, QComboBox *list);
+
+// Typed numbers, converted before any statement is sent; a text the keys could not have
+// produced raises the standard conversion error.
+int wholeNumber(const QString &text);       // optional "-", then digits
+int unsignedCount(const QString &text);     // digits only
+double payment(const QString &text);        // optional "-", digits with at most one point
+
+// Runs one statement of a posting. A failure shows the message (followed by the statement
+// when withStatement) and answers false, so the caller leaves and its transaction rolls back.
+// expectedRows >= 0 also fails the statement when it changes another number of rows.
+bool runStep(db::DataSet &dataSet, const QString &sql, const QString &message, bool withStatement = true,
+             int expectedRows = -1);
+
+// Keys of a number edit: digits and backspace pass, and the characters in extra; the rest drop.
+void installNumberKeys(QLineEdit *edit, const QString &extra = {});
+// Enter in the edit clicks the button.
+void enterClicks(QLineEdit *edit, QAbstractButton *button);
+
+// The signed-in operator's key.
+int operatorId();
+QString nowText();
+
+// Titles centred, cells left-aligned, the given widths from the first column on.
+void formatGrid(QTableView *grid, const QList<int> &widths);
+// The text of a column (found by its title) in the grid's current row; empty when none.
+QString currentText(const QTableView *grid, const QString &title);
+
+} // namespace countcards

@@ -1,0 +1,411 @@
+#include "countcards/CountCardSale.h"
+
+#include "app/Constants.h"
+#include "app/LoginForm.h"
+#include "app/Registry.h"
+#include "countcards/CountCardCommon.h"
+#include "members/MemberCommon.h"
+#include "platform/rtl/Rtl.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/Ui.h"
+#include "ui_FrmCountCardSale.h"
+#include "ui_FrmQueryService.h"
+
+#include <QDate>
+
+namespace {
+
+const QString Key = QStringLiteral("序号");
+const QString NoMember = QStringLiteral("请先录入会员卡信息!");
+
+// The balance key rides along, not shown, so a double-clicked row names its own item.
+const QString FileBalanceSelect = QStringLiteral(
+    "Select User_Name as 会员名称,  FServiceName as 计次项目, FEnabledCount as 可用次数, FCount as 总次数, FPayMoney as "
+    "交费金额,  FDate as 交费日期, FScore as 积分, FBeforeCount as 充次前次数, FMemo as 备注, FID as 序号 From ServiceView  "
+    "where FUserID = ");
+const QString ServerBalanceSelect = QStringLiteral(
+    "Select UI.User_Name 会员名称, TSI.FServiceName 计次项目, TACC.FEnabledCount 可用次数, TACC.FCount 总次数, "
+    "TACC.FMemo 备注, TACC.FID 序号 From TblAddCardCount TACC Left Join User_Info UI On TACC.FUserID = UI.User_ID "
+    "Left Join TblServiceInfo TSI On TACC.FServiceID = TSI.FID  where FUserID = ");
+
+const QString FilePickerSelect = QStringLiteral(
+    "Select FID as 序号, FServiceCard as 计次项目代码, FServiceName as 计次项目名称, FMemo as 备注 From QueryServiceView ");
+const QString ServerPickerSelect = QStringLiteral(
+    "Select TACC.FID 序号, TSI.FServiceCard 计次项目代码, TSI.FserviceName 计次项目名称, TSI.FMemo 备注 From "
+    "TblAddCardCount TACC Inner Join TblServiceInfo TSI On TACC.FServiceID = TSI.FID Left Join User_Info UI On "
+    "TACC.FUserID = UI.User_ID ");
+
+// One member label and the User_Info column it shows.
+struct MemberLabel {
+    const char *label;
+    const char *column;
+    bool trimmed;
+};
+
+const MemberLabel MemberLabels[] = {
+    {"lbl_CardNo", "User_Card", false},       {"lbl_Name", "User_Name", false},
+    {"lbl_Gender", "User_Sex", false},        {"lbl_JiFen", "User_Num", false},
+    {"lbl_SalePrice", "User_MoneyAll", false}, {"lbl_ChuZhiJinE", "User_ChuZhi", false},
+    {"lbl_Job", "User_Work", false},          {"lbl_Mobi", "User_Mobi", false},
+    {"lbl_Tel", "User_Tel", false},           {"lbl_Address", "User_Address", false},
+    {"lbl_Memo", "User_Other", false},        {"lblLikeColorValue", "User_LikeColor", true},
+    {"lblYaoWeiValue", "User_YaoWei", true},  {"lblSizeValue", "User_Size", true},
+};
+
+QString billDate()
+{
+    const QDate today = rtl::strToDate(rtl::dateToStr(QDate::currentDate()));
+    return QString::number(today.year()) + QString::number(today.month()) + QString::number(today.day());
+}
+
+} // namespace
+
+TFrmCountCardSale::TFrmCountCardSale(QWidget *parent)
+    : ui::Form(parent), ui(std::make_unique<Ui::TFrmCountCardSale>()), DataSource1(new ui::DataSetModel(this))
+{
+    ui->setupUi(this);
+    setDialogFrame();
+    ui->StatusBar1->showMessage(QStringLiteral("墨泉舟软件"));
+    ui->DBGrid1->setModel(DataSource1);
+    countcards::installNumberKeys(ui->edtEnabledCount);
+    countcards::installNumberKeys(ui->edtSaleCount);
+    countcards::enterClicks(ui->edtUserCard, ui->btnOk);
+    countcards::enterClicks(ui->edtServiceCard, ui->btnScan);
+    setOnShow([this] { FormShow(); });
+    handle(ui->btnOk, &QPushButton::clicked, [this] { btnOkClick(); });
+    handle(ui->btnCancel, &QPushButton::clicked, [this] { btnCancelClick(); });
+    handle(ui->btnScan, &QPushButton::clicked, [this] { btnScanClick(); });
+    handle(ui->btnQuery, &QPushButton::clicked, [this] { btnQueryClick(); });
+    handle(ui->DBGrid1, &QTableView::doubleClicked, [this] { DBGrid1DblClick(); });
+    handle(ui->btnSale, &QPushButton::clicked, [this] { btnSaleClick(); });
+    handle(ui->btnCancelSale, &QPushButton::clicked, [this] { btnCancelSaleClick(); });
+    handle(ui->btnClose, &QPushButton::clicked, [this] { btnCloseClick(); });
+}
+
+TFrmCountCardSale::~TFrmCountCardSale() = default;
+
+// --- show and clear ---
+
+void TFrmCountCardSale::FormShow()
+{
+    ui->lblLikeColor->setText(CaptionLikeColor + ":");
+    ui->lblYaoWei->setText(CaptionYaowei + ":");
+    ui->lblSize->setText(CaptionSize + ":");
+    ui->cbSalePerson->clear();
+    ui->cbStore->clear();
+    ClearMemberLabels();
+    ClearSaleEntry();
+    showBalances(-1);
+    countcards::fillKeyedList(ui->cbSalePerson, ADOQuery1, QStringLiteral("Select * From SL_DaoGou"),
+                              QStringLiteral("DaoGouName"), QStringLiteral("DaoGouID"));
+    countcards::fillKeyedList(ui->cbStore, ADOQuery1, QStringLiteral("Select * From SL_Store"),
+                              QStringLiteral("StoreName"), QStringLiteral("StoreID"));
+    ui->cbSalePerson->setCurrentIndex(-1);
+    ui->cbStore->setCurrentIndex(-1);
+    NewBillNo();
+    ui->edtUserCard->clear();
+    ui->edtUserCard->setFocus();
+}
+
+void TFrmCountCardSale::NewBillNo()
+{
+    countcards::openQuery(ADOQuery1, QStringLiteral("Select Count(*) as BillCount from TblCardCountSale"));
+    ui->lblBillNo->setText(billDate() + QString::number(ADOQuery1.fieldByName("BillCount").asInteger() + 1));
+}
+
+void TFrmCountCardSale::ClearMemberLabels()
+{
+    for (const MemberLabel &member : MemberLabels)
+        findChild<QLabel *>(member.label)->clear();
+}
+
+void TFrmCountCardSale::ClearSaleEntry()
+{
+    ui->edtServiceCard->clear();
+    ui->edtEnabledCount->setText(QStringLiteral("0"));
+    ui->edtScore->setText(QStringLiteral("0"));
+    ui->edtSaleCount->setText(QStringLiteral("0"));
+    ui->cbSalePerson->setCurrentIndex(ui->cbSalePerson->count() > 0 ? 0 : -1);
+    ui->cbStore->setCurrentIndex(ui->cbStore->count() > 0 ? 0 : -1);
+    ui->mmOther->clear();
+}
+
+void TFrmCountCardSale::showBalances(int member)
+{
+    const QString select = countcards::serverDialect() ? ServerBalanceSelect : FileBalanceSelect;
+    countcards::showRows(ADODataSet1, ui->DBGrid1, select + QString::number(member), Key);
+    if (countcards::serverDialect())
+        countcards::formatGrid(ui->DBGrid1, {80, 80, 60, 60, 150});
+    else
+        countcards::formatGrid(ui->DBGrid1, QList<int>(9, 80));
+}
+
+int TFrmCountCardSale::memberByCard(const QString &card)
+{
+    countcards::openQuery(ADOQuery1, "Select * From User_Info where User_Card = '" + countcards::quotedText(card) + "'");
+    return ADOQuery1.eof() ? 0 : ADOQuery1.fieldByName("User_ID").asInteger();
+}
+
+void TFrmCountCardSale::focusServiceCode()
+{
+    ui->edtServiceCard->selectAll();
+    ui->edtServiceCard->setFocus();
+}
+
+// --- the member ---
+
+void TFrmCountCardSale::btnOkClick()
+{
+    if (rtl::trim(ui->edtUserCard->text()).isEmpty()) {
+        members::refuse(QStringLiteral("会员卡卡号不能为空,请先输入会员卡号!"), ui->edtUserCard);
+        showBalances(-1);
+        return;
+    }
+    const int member = memberByCard(ui->edtUserCard->text());
+    if (member == 0) {
+        ui::showMessage(QStringLiteral("录入的卡号不正确,请核对录入的卡号是否正确!"));
+        ClearMemberLabels();
+        showBalances(-1);
+        ui->edtUserCard->selectAll();
+        ui->edtUserCard->setFocus();
+        return;
+    }
+    showMember();
+    ui->edtServiceCard->setFocus();
+    showBalances(member);
+}
+
+void TFrmCountCardSale::showMember()
+{
+    for (const MemberLabel &member : MemberLabels) {
+        const QString text = ADOQuery1.fieldByName(member.column).asString();
+        findChild<QLabel *>(member.label)->setText(member.trimmed ? rtl::trim(text) : text);
+    }
+}
+
+void TFrmCountCardSale::btnCancelClick()
+{
+    ClearMemberLabels();
+    showBalances(-1);
+    ClearSaleEntry();
+    ui->edtUserCard->selectAll();
+    ui->edtUserCard->setFocus();
+}
+
+// --- the item ---
+
+void TFrmCountCardSale::btnScanClick()
+{
+    if (rtl::trim(ui->lbl_CardNo->text()).isEmpty()) {
+        members::refuse(NoMember, ui->edtUserCard);
+        return;
+    }
+    const int member = memberByCard(ui->lbl_CardNo->text());
+    const QString code = countcards::quotedText(ui->edtServiceCard->text());
+    if (code.isEmpty()) {
+        ui::showMessage(QStringLiteral("服务项目代码不能为空,请先录入服务项目代码!"));
+        ClearSaleEntry();
+        ui->edtServiceCard->setFocus();
+        return;
+    }
+    countcards::openQuery(ADOQuery1, "Select * From TblServiceInfo where FServiceCard = '" + code + "'");
+    if (ADOQuery1.eof()) {
+        ui::showMessage(QStringLiteral("录入的服务项目代码不存在,请查看服务项目定义屏幕中是否定义了该服务项目!"));
+        ClearSaleEntry();
+        focusServiceCode();
+        return;
+    }
+    const int service = ADOQuery1.fieldByName("FID").asInteger();
+    countcards::openQuery(ADOQuery1, "Select * From TblAddCardCount where FServiceID = " + QString::number(service)
+                                         + " and FUserID = " + QString::number(member));
+    if (ADOQuery1.eof()) {
+        ui::showMessage(QStringLiteral("录入的服务项目没有充次记录!"));
+        ClearSaleEntry();
+        ui->edtServiceCard->setFocus();
+        return;
+    }
+    ui->edtEnabledCount->setText(ADOQuery1.fieldByName("FEnabledCount").asString());
+    ui->edtScore->setText(ADOQuery1.fieldByName("FScore").asString());
+    ui->edtSaleCount->setText(QStringLiteral("1"));
+}
+
+void TFrmCountCardSale::btnQueryClick() { ui::showModal(screens().FrmQueryService); }
+
+// The row's own balance key names the item, whatever its name.
+void TFrmCountCardSale::DBGrid1DblClick()
+{
+    if (DataSource1->rowCount() == 0 || rtl::trim(ui->lbl_CardNo->text()).isEmpty())
+        return;
+    const QString key = countcards::currentText(ui->DBGrid1, Key);
+    if (key.isEmpty())
+        return;
+    countcards::openQuery(ADOQuery1, "Select TblServiceInfo.FServiceCard From TblAddCardCount Inner Join TblServiceInfo "
+                                     "On TblAddCardCount.FServiceID = TblServiceInfo.FID where TblAddCardCount.FID = "
+                                         + QString::number(rtl::strToInt(key)));
+    if (ADOQuery1.eof())
+        return;
+    ui->edtServiceCard->setText(rtl::trim(ADOQuery1.fieldByName("FServiceCard").asString()));
+    ui->btnScan->click();
+}
+
+// --- posting ---
+
+bool TFrmCountCardSale::saleAccepted()
+{
+    if (rtl::trim(ui->lbl_CardNo->text()).isEmpty())
+        return members::refuse(NoMember, ui->edtUserCard);
+    if (ui->cbSalePerson->currentIndex() < 0) {
+        countcards::refuseList(QStringLiteral("请指定销售员!"), ui->cbSalePerson);
+        return false;
+    }
+    if (ui->cbStore->currentIndex() < 0) {
+        countcards::refuseList(QStringLiteral("请指定门店!"), ui->cbStore);
+        return false;
+    }
+    return true;
+}
+
+void TFrmCountCardSale::btnSaleClick()
+{
+    if (!saleAccepted())
+        return;
+    Use use;
+    use.bill = rtl::trim(ui->lblBillNo->text());
+    use.member = memberByCard(ui->lbl_CardNo->text());
+    use.guide = countcards::selectedKey(ui->cbSalePerson);
+    use.store = countcards::selectedKey(ui->cbStore);
+    use.memo = countcards::quotedText(ui->mmOther->toPlainText());
+    countcards::openQuery(ADOQuery1, "Select * From TblServiceInfo where FServiceCard = '"
+                                         + countcards::quotedText(ui->edtServiceCard->text()) + "'");
+    use.service = ADOQuery1.eof() ? 0 : ADOQuery1.fieldByName("FID").asInteger();
+    if (!post(use))
+        return;
+    NewBillNo();
+    if (ui::messageBox(QStringLiteral("结算成功,是否继续消费？"), QStringLiteral("墨泉舟软件"), ui::Buttons::YesNo)
+        == ui::Yes) {
+        ui->btnOk->click();
+        ClearSaleEntry();
+        focusServiceCode();
+    } else {
+        ui->btnCancel->click();
+    }
+}
+
+// The member's own balance row for the item on screen is read under the write lock: it must
+// exist and hold the counts, and line, header and balance land together or not at all.
+bool TFrmCountCardSale::post(Use &use)
+{
+    db::Transaction transaction(*sharedConnection());
+    countcards::openQuery(ADOQuery1, "Select * From TblAddCardCount where FServiceID = " + QString::number(use.service)
+                                         + " and FUserID = " + QString::number(use.member));
+    if (ADOQuery1.eof()) {
+        members::refuseSelected(QStringLiteral("录入的服务项目代码不正确,请核对录入!"), ui->edtServiceCard);
+        return false;
+    }
+    const int usable = ADOQuery1.fieldByName("FEnabledCount").asInteger();
+    use.count = countcards::unsignedCount(ui->edtSaleCount->text());
+    if (usable < use.count) {
+        members::refuseSelected(QStringLiteral("您的消费次数不能超过可用次数,请及时充次!"), ui->edtSaleCount);
+        return false;
+    }
+    if (!writeBill(use))
+        return false;
+    transaction.commit();
+    return true;
+}
+
+bool TFrmCountCardSale::writeBill(const Use &use)
+{
+    const QString values = "'" + use.bill + "', "
+                           + QStringList{QString::number(use.member), QString::number(use.service),
+                                         QString::number(use.count), QString::number(use.guide),
+                                         QString::number(use.store), QString::number(countcards::operatorId())}
+                                 .join(QStringLiteral(", "))
+                           + ", '" + countcards::nowText() + "', '" + use.memo + "')";
+    return countcards::runStep(ADOQuery1,
+                               "Insert Into TblCardCountSaleHistory(FBillNo, FUserID, FServiceID, FCount, FDaogouID, "
+                               "FStoreID, FAdminID, FDate, FMemo) values(" + values,
+                               QStringLiteral("更新计次消费历史记录时异常,错误SQL如下："))
+        && countcards::runStep(ADOQuery1,
+                               "Insert Into TblCardCountSale(FBillNo, FUserID, FServiceID, FCount,  FDaogouID, "
+                               "FStoreID, FAdminID, FDate, FMemo) values(" + values,
+                               QStringLiteral("添加消费记录时异常, 错误SQL如下:"))
+        && countcards::runStep(ADOQuery1,
+                               "Update TblAddCardCount Set FEnabledCount = FEnabledCount - " + QString::number(use.count)
+                                   + " where FUserID = " + QString::number(use.member) + " and FServiceID = "
+                                   + QString::number(use.service),
+                               QStringLiteral("更新计次记录时异常,错误SQL如下:"), true, 1);
+}
+
+void TFrmCountCardSale::btnCancelSaleClick()
+{
+    ClearSaleEntry();
+    ui->edtServiceCard->setFocus();
+}
+
+void TFrmCountCardSale::btnCloseClick() { close(); }
+
+// --- the service picker ---
+
+TFrmQueryService::TFrmQueryService(QWidget *parent)
+    : ui::Form(parent), ui(std::make_unique<Ui::TFrmQueryService>()), DataSource1(new ui::DataSetModel(this))
+{
+    ui->setupUi(this);
+    setDialogFrame();
+    ui->DBGrid1->setModel(DataSource1);
+    setOnShow([this] { FormShow(); });
+    setOnClose([this] { FormClose(); });
+    handle(ui->edtServiceCard, &QLineEdit::textChanged, [this] { edtServiceCardChange(); });
+    handle(ui->edtServiceName, &QLineEdit::textChanged, [this] { edtServiceNameChange(); });
+    handle(ui->DBGrid1, &QTableView::doubleClicked, [this] { DBGrid1DblClick(); });
+}
+
+TFrmQueryService::~TFrmQueryService() = default;
+
+void TFrmQueryService::FormShow()
+{
+    showItems();
+    ui->edtServiceCard->setFocus();
+}
+
+void TFrmQueryService::FormClose()
+{
+    ui->edtServiceCard->clear();
+    ui->edtServiceName->clear();
+}
+
+void TFrmQueryService::edtServiceCardChange() { showItems(); }
+
+void TFrmQueryService::edtServiceNameChange() { showItems(); }
+
+void TFrmQueryService::showItems()
+{
+    const QWidget *sale = screens().FrmCountCardSale;
+    const auto *card = sale->findChild<QLabel *>(QStringLiteral("lbl_CardNo"));
+    countcards::openQuery(ADOQuery1, "Select * From User_Info where User_Card = '"
+                                         + countcards::quotedText(card->text()) + "'");
+    const QString member = QString::number(ADOQuery1.eof() ? 0 : ADOQuery1.fieldByName("User_ID").asInteger());
+    const bool server = countcards::serverDialect();
+    QString sql = server ? ServerPickerSelect + " where TSI.FShowed = 1 and TACC.FUserID = " + member + " "
+                         : FilePickerSelect + " where FShowed = 1 and FUserID = " + member + " ";
+    const QString code = countcards::quotedText(ui->edtServiceCard->text());
+    const QString name = countcards::quotedText(ui->edtServiceName->text());
+    if (!code.isEmpty())
+        sql += QStringLiteral(" And ") + (server ? "TSI.FServiceCard like " : "FServiceCard like ") + "'%" + code + "%'";
+    if (!name.isEmpty())
+        sql += QStringLiteral(" And ") + (server ? "TSI.FServiceName like " : "FServiceName like ") + "'%" + name + "%'";
+    countcards::showRows(ADODataSet1, ui->DBGrid1, sql);
+    FormatGrid();
+}
+
+void TFrmQueryService::FormatGrid() { countcards::formatGrid(ui->DBGrid1, {30, 80, 80}); }
+
+void TFrmQueryService::DBGrid1DblClick()
+{
+    if (DataSource1->rowCount() == 0)
+        return;
+    TFrmCountCardSale *sale = screens().FrmCountCardSale;
+    sale->ui->edtServiceCard->setText(countcards::currentText(ui->DBGrid1, QStringLiteral("计次项目代码")));
+    sale->ui->btnScan->click();
+    close();
+}

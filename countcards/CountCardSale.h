@@ -1,0 +1,80 @@
+#pragma once
+#include "platform/db/Db.h"
+#include "platform/ui/Form.h"
+
+#include <memory>
+
+namespace Ui {
+class TFrmCountCardSale;
+class TFrmQueryService;
+}
+namespace ui {
+class DataSetModel;
+}
+
+// Uses counts of a member's service item in a one-line bill.
+class TFrmCountCardSale : public ui::Form {
+    Q_OBJECT
+public:
+    explicit TFrmCountCardSale(QWidget *parent = nullptr);
+    ~TFrmCountCardSale() override;
+
+    void FormShow();
+    void btnOkClick();
+    void btnCancelClick();
+    void btnScanClick();
+    void btnQueryClick();
+    void DBGrid1DblClick();
+    void btnSaleClick();
+    void btnCancelSaleClick();
+    void btnCloseClick();
+    void NewBillNo();
+    void ClearMemberLabels();
+    void ClearSaleEntry();
+
+    std::unique_ptr<Ui::TFrmCountCardSale> ui;
+    db::DataSet ADOQuery1;
+    db::DataSet ADODataSet1;    // balance grid
+    ui::DataSetModel *DataSource1;
+
+private:
+    struct Use {
+        QString bill;
+        int member = 0;
+        int service = 0;
+        int count = 0;
+        int guide = 0;
+        int store = 0;
+        QString memo;
+    };
+    int memberByCard(const QString &card);
+    void showBalances(int member);
+    void showMember();
+    bool saleAccepted();
+    bool post(Use &use);
+    bool writeBill(const Use &use);
+    void focusServiceCode();
+};
+
+// Lists the shown items of the member on the consumption screen and hands the chosen one back.
+class TFrmQueryService : public ui::Form {
+    Q_OBJECT
+public:
+    explicit TFrmQueryService(QWidget *parent = nullptr);
+    ~TFrmQueryService() override;
+
+    void FormShow();
+    void FormClose();
+    void edtServiceCardChange();
+    void edtServiceNameChange();
+    void DBGrid1DblClick();
+    void FormatGrid();
+
+    std::unique_ptr<Ui::TFrmQueryService> ui;
+    db::DataSet ADOQuery1;
+    db::DataSet ADODataSet1;
+    ui::DataSetModel *DataSource1;
+
+private:
+    void showItems();
+};

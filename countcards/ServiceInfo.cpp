@@ -1,0 +1,195 @@
+#include "countcards/ServiceInfo.h"
+
+#include "app/LoginForm.h"
+#include "app/Registry.h"
+#include "countcards/CountCardCommon.h"
+#include "members/MemberCommon.h"
+#include "platform/rtl/Rtl.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/Ui.h"
+#include "ui_FrmModiServiceInfo.h"
+#include "ui_FrmServiceInfo.h"
+
+#include <QTableView>
+
+namespace {
+
+const QString FileListSelect = QStringLiteral(
+    "Select FServiceCard as 代码,  FServiceName as 名称, FShowed as 是否显示, FMemo as 备注 From TblServiceInfo ");
+const QString ServerListSelect = QStringLiteral(
+    "Select FServiceCard as 代码,  FServiceName as 名称, Case FShowed when 1 then '显示' when 0 then '不显示' end "
+    "as 是否显示, FMemo as 备注 From TblServiceInfo ");
+
+const QString EmptyCode = QStringLiteral("服务项目代码不能为空!");
+const QString EmptyName = QStringLiteral("服务项目名称不能为空!");
+
+QString shownFlag(bool checked) { return checked ? QStringLiteral("1") : QStringLiteral("0"); }
+
+} // namespace
+
+TFrmServiceInfo::TFrmServiceInfo(QWidget *parent)
+    : ui::Form(parent), ui(std::make_unique<Ui::TFrmServiceInfo>()), DataSource1(new ui::DataSetModel(this))
+{
+    ui->setupUi(this);
+    setDialogFrame();
+    ui->DBGrid1->setModel(DataSource1);
+    setOnShow([this] { FormShow(); });
+    handle(ui->btnOk, &QPushButton::clicked, [this] { btnOkClick(); });
+    handle(ui->btnModify, &QPushButton::clicked, [this] { btnModifyClick(); });
+    handle(ui->btnCancel, &QPushButton::clicked, [this] { btnCancelClick(); });
+    handle(ui->DBGrid1, &QTableView::doubleClicked, [this] { ui->btnModify->click(); });
+}
+
+TFrmServiceInfo::~TFrmServiceInfo() = default;
+
+void TFrmServiceInfo::FormShow()
+{
+    ResetEntry();
+    ShowList();
+    FormatGrid();
+}
+
+void TFrmServiceInfo::showList(const QString &condition)
+{
+    const QString select = countcards::serverDialect() ? ServerListSelect : FileListSelect;
+    countcards::showRows(ADODataSet1, ui->DBGrid1, select + condition);
+}
+
+void TFrmServiceInfo::ShowList() { showList(QString()); }
+
+void TFrmServiceInfo::ShowEmptyList() { showList(QStringLiteral("where FID = -1 ")); }
+
+void TFrmServiceInfo::FormatGrid() { countcards::formatGrid(ui->DBGrid1, {80, 120, 70, 150}); }
+
+void TFrmServiceInfo::ClearEntry()
+{
+    ui->edt_ServiceCard->clear();
+    ui->edt_ServiceName->clear();
+    ui->edtMemo->clear();
+    ui->chkShow->setChecked(true);
+}
+
+void TFrmServiceInfo::ResetEntry()
+{
+    ClearEntry();
+    ShowEmptyList();
+    ui->edt_ServiceCard->setFocus();
+}
+
+bool TFrmServiceInfo::entryAccepted()
+{
+    if (rtl::trim(ui->edt_ServiceCard->text()).isEmpty())
+        return members::refuse(EmptyCode, ui->edt_ServiceCard);
+    if (rtl::trim(ui->edt_ServiceName->text()).isEmpty())
+        return members::refuse(EmptyName, ui->edt_ServiceName);
+    return true;
+}
+
+bool TFrmServiceInfo::codeIsNew(const QString &code)
+{
+    countcards::openQuery(ADOQuery1, "Select * From TblServiceInfo where FServiceCard = '" + code + "'");
+    return ADOQuery1.eof();
+}
+
+void TFrmServiceInfo::btnOkClick()
+{
+    const QString code = countcards::quotedText(ui->edt_ServiceCard->text());
+    const QString name = countcards::quotedText(ui->edt_ServiceName->text());
+    const QString memo = countcards::quotedText(ui->edtMemo->text());
+    if (!entryAccepted())
+        return;
+    if (!codeIsNew(code)) {
+        ui::showMessage(QStringLiteral("定义的服务项目已存在, 不能重复定义!"));
+        ShowEmptyList();
+        ui->edt_ServiceCard->selectAll();
+        ui->edt_ServiceCard->setFocus();
+        FormatGrid();
+        return;
+    }
+    db::Transaction transaction(*sharedConnection());
+    if (!countcards::runStep(ADOQuery1,
+                             "Insert Into TblServiceInfo(FServiceCard, FServiceName, FShowed, FMemo) values('" + code
+                                 + "', '" + name + "', " + shownFlag(ui->chkShow->isChecked()) + ", '" + memo + "') ",
+                             QStringLiteral("添加服务项目时出现异常, 错误SQL如下 ")))
+        return;
+    transaction.commit();
+    ShowList();
+    FormatGrid();
+    ClearEntry();
+    ui->edt_ServiceCard->setFocus();
+}
+
+void TFrmServiceInfo::btnModifyClick()
+{
+    if (DataSource1->rowCount() == 0)
+        return;
+    TFrmModiServiceInfo *dialog = screens().FrmModiServiceInfo;
+    dialog->ui->edt_ServiceCode->setText(countcards::currentText(ui->DBGrid1, QStringLiteral("代码")));
+    ui::showModal(dialog);
+}
+
+void TFrmServiceInfo::btnCancelClick()
+{
+    ClearEntry();
+    ShowEmptyList();
+    FormatGrid();
+    close();
+}
+
+// --- the edit dialog ---
+
+TFrmModiServiceInfo::TFrmModiServiceInfo(QWidget *parent)
+    : ui::Form(parent), ui(std::make_unique<Ui::TFrmModiServiceInfo>())
+{
+    ui->setupUi(this);
+    setDialogFrame();
+    setOnShow([this] { FormShow(); });
+    handle(ui->btnOk, &QPushButton::clicked, [this] { btnOkClick(); });
+    handle(ui->btnClose, &QPushButton::clicked, [this] { btnCloseClick(); });
+}
+
+TFrmModiServiceInfo::~TFrmModiServiceInfo() = default;
+
+void TFrmModiServiceInfo::FormShow()
+{
+    const QString code = rtl::trim(ui->edt_ServiceCode->text());
+    ui->lblTempServiceCode->setText(code);
+    countcards::openQuery(ADOQuery1, "Select * From TblServiceInfo where FServiceCard = '" + countcards::quotedText(code) + "'");
+    ui->edt_ServiceName->setText(rtl::trim(ADOQuery1.fieldByName("FServiceName").asString()));
+    ui->mmOther->setPlainText(rtl::trim(ADOQuery1.fieldByName("FMemo").asString()));
+    const int shown = ADOQuery1.fieldByName("FShowed").asInteger();
+    if (shown == 1 || shown == 0)
+        ui->chkShow->setChecked(shown == 1);
+    ui->edt_ServiceCode->selectAll();
+    ui->edt_ServiceCode->setFocus();
+}
+
+void TFrmModiServiceInfo::btnOkClick()
+{
+    const QString code = countcards::quotedText(ui->edt_ServiceCode->text());
+    const QString name = countcards::quotedText(ui->edt_ServiceName->text());
+    const QString memo = countcards::quotedText(ui->mmOther->toPlainText());
+    if (code.isEmpty()) {
+        members::refuse(EmptyCode, ui->edt_ServiceCode);
+        return;
+    }
+    if (name.isEmpty()) {
+        members::refuse(EmptyName, ui->edt_ServiceName);
+        return;
+    }
+    db::Transaction transaction(*sharedConnection());
+    if (!countcards::runStep(ADOQuery1,
+                             "Update TblServiceInfo Set FServiceName = '" + name + "', FMemo = '" + memo
+                                 + "', FShowed = " + shownFlag(ui->chkShow->isChecked()) + " where FServiceCard = '"
+                                 + code + "' ",
+                             QStringLiteral("更新计次项目记录时异常, 错误SQL如下：")))
+        return;
+    transaction.commit();
+    TFrmServiceInfo *list = screens().FrmServiceInfo;
+    list->ResetEntry();
+    list->ShowList();
+    list->FormatGrid();
+    ui->btnClose->click();
+}
+
+void TFrmModiServiceInfo::btnCloseClick() { close(); }
