@@ -1,0 +1,61 @@
+#include "tests/support/CountCardSteps.h"
+
+#include "platform/ui/DataSetModel.h"
+#include "tests/support/TestSupport.h"
+
+#include <QComboBox>
+#include <QStringList>
+#include <QTableView>
+
+namespace countcardsteps {
+
+int addService(const TempDatabase &database, const QString &code, const QString &name, int shown, const QString &memo)
+{
+    database.exec(QStringLiteral("insert into TblServiceInfo (FServiceCard, FServiceName, FShowed, FMemo) "
+                                 "values ('%1', '%2', %3, '%4')")
+                      .arg(code, name, QString::number(shown), memo));
+    return database.count(QStringLiteral("select max(FID) from TblServiceInfo"));
+}
+
+int addBalance(const TempDatabase &database, int member, int service, int usable, int total)
+{
+    database.exec(QStringLiteral("insert into TblAddCardCount (FUserID, FServiceID, FCount, FEnabledCount, FScore, "
+                                 "FDate, FMemo) values (%1, %2, %3, %4, 3, '2026-01-02 10:00:00', '首充')")
+                      .arg(member)
+                      .arg(service)
+                      .arg(total)
+                      .arg(usable));
+    return database.count(QStringLiteral("select max(FID) from TblAddCardCount"));
+}
+
+QString rows(const TempDatabase &database, const QString &columns, const QString &from)
+{
+    return database.scalar("select group_concat(r, ';') from (select " + columns + " as r from " + from + ")");
+}
+
+void failOn(const TempDatabase &database, const QString &on)
+{
+    database.exec("create trigger refuse_posting before " + on + " begin select raise(abort, 'disk full'); end");
+}
+
+QString gridColumn(const QTableView *grid, const QString &title)
+{
+    const auto *model = qobject_cast<const ui::DataSetModel *>(grid->model());
+    const int column = model->titles().indexOf(title);
+    QStringList texts;
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts << model->text(row, column);
+    return texts.join(u'|');
+}
+
+void selectRow(QTableView *grid, int row) { grid->setCurrentIndex(grid->model()->index(row, 0)); }
+
+QString entries(const QComboBox *list)
+{
+    QStringList texts;
+    for (int index = 0; index < list->count(); ++index)
+        texts << list->itemText(index);
+    return texts.join(u'|');
+}
+
+} // namespace countcardsteps
