@@ -96,7 +96,9 @@ void TFrmAddCardCount::showBalances(const QString &memberCondition, int member)
 {
     const QString sql = countcards::serverDialect() ? ServerBalanceSelect + "TACC.FUserID = "
                                                     : FileBalanceSelect + memberCondition;
-    countcards::showRows(ADODataSet2, ui->DBGrid2, sql + QString::number(member), Key);
+    // The file database's grid shows the key as its 序号; the server's carries it unseen.
+    countcards::showRows(ADODataSet2, ui->DBGrid2, sql + QString::number(member),
+                         countcards::serverDialect() ? Key : QString());
     countcards::formatGrid(ui->DBGrid2, {60, 60, 60, 60, 80});
 }
 

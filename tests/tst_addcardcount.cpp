@@ -1,0 +1,482 @@
+// The count top-up driven through the real screen on a fresh database file.
+#include "app/LoginForm.h"
+#include "app/Registry.h"
+#include "countcards/AddCardCount.h"
+#include "members/FrmQueryUserInfo.h"
+#include "platform/rtl/Rtl.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/Ui.h"
+#include "tests/support/CountCardSteps.h"
+#include "tests/support/TestSupport.h"
+#include "ui_FrmAddCardCount.h"
+#include "ui_FrmQueryUserInfo.h"
+#include "ui_LoginForm.h"
+
+#include <QDate>
+#include <QTest>
+
+using namespace countcardsteps;
+
+namespace {
+
+struct TopUpFixture {
+    ProgramFixture f;
+    int member = 0;
+    int washing = 0;
+    int ironing = 0;
+    TFrmAddCardCount *screen = nullptr;
+
+    TopUpFixture()
+    {
+        member = f.database().addMember("A1", {{"User_Name", "张三"}, {"User_MoneyAll", 100}});
+        f.database().addMember("B2", {{"User_Name", "李四"}, {"User_MoneyAll", 50}});
+        washing = addService(f.database(), "S01", "洗衣");
+        ironing = addService(f.database(), "S02", "熨烫");
+        addService(f.database(), "S03", "停用项目", 0);
+    }
+
+    Ui::TFrmAddCardCount &ui() { return *screen->ui; }
+
+    void show()
+    {
+        f.signIn();
+        screen = f.registry().FrmAddCardCount;
+        screen->show();
+    }
+
+    void scan(const QString &card)
+    {
+        ui().edtUserCard->setText(card);
+        ui().btnScan->click();
+    }
+
+    void choose(const QString &item)
+    {
+        const int index = ui().cbServiceName->findText(item);
+        ui().cbServiceName->setCurrentIndex(index);
+        emit ui().cbServiceName->activated(index);
+    }
+
+    // A member found, an item chosen, counts and payment typed.
+    void enter(const QString &card, const QString &item, const QString &count, const QString &pay)
+    {
+        scan(card);
+        choose(item);
+        ui().edtAddCount->setText(count);
+        ui().edtPayMoney->setText(pay);
+    }
+
+    QString money() { return rows(f.database(), "User_MoneyAll || '|' || User_CardCountMoney", "User_Info order by User_ID"); }
+    QString balances()
+    {
+        return rows(f.database(), "FUserID || '|' || FServiceID || '|' || FCount || '|' || FEnabledCount || '|' || "
+                                  "FBeforeCount || '|' || FPayMoney || '|' || FScore || '|' || FMemo",
+                    "TblAddCardCount order by FID");
+    }
+    QString history()
+    {
+        return rows(f.database(), "FUserID || '|' || FServiceID || '|' || FCount || '|' || FBeforeCount || '|' || "
+                                  "FAfterCount || '|' || FPayMoney || '|' || FScore || '|' || FAdminID || '|' || "
+                                  "FDaoGouID || '|' || FStoreID || '|' || FMemo",
+                    "TblAddCardCountHistory order by FID");
+    }
+    bool nothingWritten() { return money() == "100.0|0.0;50.0|0.0" && balances().isEmpty() && history().isEmpty(); }
+};
+
+} // namespace
+
+class TestAddCardCount : public QObject {
+    Q_OBJECT
+
+private slots:
+    void showFillsListsAndHistory();
+    void refusedEntries_data();
+    void refusedEntries();
+    void numbersTheKeysCouldNotProduce_data();
+    void numbersTheKeysCouldNotProduce();
+    void paymentsAccepted_data();
+    void paymentsAccepted();
+    void firstAndLaterTopUps();
+    void countBeforeIsReadAtPosting();
+    void failingStatementWritesNothing_data();
+    void failingStatementWritesNothing();
+    void apostrophesInCardAndMemo();
+    void twoItemsOfTheSameName();
+    void pickedBalanceBelongsToTheMemberShown();
+    void scanOfAnUnknownCard();
+    void choosingAnItemShowsItsUsableCount();
+    void memberPickerAnswersTheScreen();
+    void cancelClearsAndCloses();
+};
+
+void TestAddCardCount::showFillsListsAndHistory()
+{
+    TopUpFixture t;
+    addBalance(t.f.database(), t.member, t.washing, 4, 4);
+    t.f.database().exec("insert into TblAddCardCountHistory (FUserID, FServiceID, FCount) values (1, 1, 4), (2, 1, 2)");
+    t.show();
+
+    QCOMPARE(entries(t.ui().cbServiceName), QString("洗衣|熨烫"));
+    QCOMPARE(t.ui().cbServiceName->currentIndex(), -1);
+    QCOMPARE(entries(t.ui().cbSalePerson), QString("店长|营业员"));
+    QCOMPARE(t.ui().cbSalePerson->currentIndex(), 0);
+    QCOMPARE(entries(t.ui().cbStore), QString("本店"));
+    QCOMPARE(t.ui().cbStore->currentIndex(), 0);
+    QCOMPARE(t.ui().edtDate->text(), rtl::dateToStr(QDate::currentDate()));
+    QCOMPARE(t.ui().edtPayMoney->text(), QString("0.00"));
+    QCOMPARE(t.ui().lbl_QueryFlag->text(), QString("0"));
+    QCOMPARE(focusedName(t.screen), QString("edtUserCard"));
+    QCOMPARE(t.screen->DataSource1->rowCount(), 2);
+    QCOMPARE(t.screen->DataSource1->titles().size(), 11);
+    QCOMPARE(t.screen->DataSource2->rowCount(), 0);
+}
+
+void TestAddCardCount::refusedEntries_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("pay");
+    QTest::addColumn<bool>("noGuide");
+    QTest::addColumn<bool>("noStore");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("no item") << "A1" << "" << "2" << "10" << false << false << "请先选择服务项目!" << "cbServiceName";
+    QTest::newRow("item before count") << "A1" << "" << "" << "" << true << true << "请先选择服务项目!" << "cbServiceName";
+    QTest::newRow("empty count") << "A1" << "洗衣" << " " << "10" << false << false << "请录入充次次数!" << "edtAddCount";
+    QTest::newRow("count 0") << "A1" << "洗衣" << "0" << "10" << false << false << "请录入充次次数!" << "edtAddCount";
+    QTest::newRow("count 00") << "A1" << "洗衣" << "00" << "10" << false << false << "充次次数不能为零!" << "edtAddCount";
+    QTest::newRow("count -0") << "A1" << "洗衣" << "-0" << "10" << false << false << "充次次数不能为零!" << "edtAddCount";
+    QTest::newRow("empty payment") << "A1" << "洗衣" << "2" << "" << false << false << "交费金额不能为空!" << "edtPayMoney";
+    QTest::newRow("no guide") << "A1" << "洗衣" << "2" << "10" << true << false << "请先指定销售员!" << "cbSalePerson";
+    QTest::newRow("guide before store") << "A1" << "洗衣" << "2" << "10" << true << true << "请先指定销售员!" << "cbSalePerson";
+    QTest::newRow("no store") << "A1" << "洗衣" << "2" << "10" << false << true << "请先指定门店!" << "cbStore";
+    QTest::newRow("unknown card") << "ZZ" << "洗衣" << "2" << "10" << false << false << "录入的会员卡号在会员卡中不存在!" << "edtUserCard";
+}
+
+void TestAddCardCount::refusedEntries()
+{
+    QFETCH(QString, card);
+    QFETCH(QString, item);
+    QFETCH(QString, count);
+    QFETCH(QString, pay);
+    QFETCH(bool, noGuide);
+    QFETCH(bool, noStore);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+
+    TopUpFixture t;
+    t.show();
+    ui::MessageScript messages;
+    t.enter("A1", item, count, pay);
+    t.ui().edtUserCard->setText(card);
+    if (noGuide)
+        t.ui().cbSalePerson->setCurrentIndex(-1);
+    if (noStore)
+        t.ui().cbStore->setCurrentIndex(-1);
+    messages.clear();
+
+    t.ui().btnOk->click();
+
+    QCOMPARE(messages.texts(), QStringList{message});
+    QCOMPARE(focusedName(t.screen), focus);
+    QVERIFY(t.nothingWritten());
+}
+
+void TestAddCardCount::numbersTheKeysCouldNotProduce_data()
+{
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("pay");
+    QTest::addColumn<QString>("points");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("payment 1-2") << "2" << "1-2" << "0" << "'1-2' is not a valid floating point value";
+    QTest::newRow("payment 5--") << "2" << "5--" << "0" << "'5--' is not a valid floating point value";
+    QTest::newRow("payment -") << "2" << "-" << "0" << "'-' is not a valid floating point value";
+    QTest::newRow("payment 1e3") << "2" << "1e3" << "0" << "'1e3' is not a valid floating point value";
+    QTest::newRow("count -") << "-" << "10" << "0" << "'-' is not a valid integer value";
+    QTest::newRow("count 1-2") << "1-2" << "10" << "0" << "'1-2' is not a valid integer value";
+    QTest::newRow("empty points") << "2" << "10" << "" << "'' is not a valid integer value";
+    QTest::newRow("points 3-") << "2" << "10" << "3-" << "'3-' is not a valid integer value";
+}
+
+void TestAddCardCount::numbersTheKeysCouldNotProduce()
+{
+    QFETCH(QString, count);
+    QFETCH(QString, pay);
+    QFETCH(QString, points);
+    QFETCH(QString, error);
+
+    TopUpFixture t;
+    t.show();
+    t.enter("A1", "洗衣", count, pay);
+    t.ui().edtScore->setText(points);
+
+    ui::MessageScript messages;
+    t.ui().btnOk->click();
+
+    QCOMPARE(messages.shown().size(), 1);
+    QCOMPARE(messages.shown().first().kind, QString("error"));
+    QCOMPARE(messages.last(), error);
+    QVERIFY(t.nothingWritten());
+    QCOMPARE(t.ui().edtPayMoney->text(), pay);
+}
+
+void TestAddCardCount::paymentsAccepted_data()
+{
+    QTest::addColumn<QString>("pay");
+    QTest::addColumn<QString>("money");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("0.00 still runs the money update") << "0.00" << "100.0|0.0;50.0|0.0" << "0";
+    QTest::newRow("negative payment lowers both totals") << "-5" << "95.0|-5.0;50.0|0.0" << "-5";
+    QTest::newRow("decimal payment") << "12.5" << "112.5|12.5;50.0|0.0" << "12.5";
+    QTest::newRow("trailing point") << "8." << "108.0|8.0;50.0|0.0" << "8";
+}
+
+void TestAddCardCount::paymentsAccepted()
+{
+    QFETCH(QString, pay);
+    QFETCH(QString, money);
+    QFETCH(QString, stored);
+
+    TopUpFixture t;
+    t.show();
+    t.enter("A1", "洗衣", "3", pay);
+    ui::MessageScript messages;
+    t.ui().btnOk->click();
+
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(t.money(), money);
+    QCOMPARE(t.f.database().scalar("select FPayMoney from TblAddCardCountHistory"), stored);
+}
+
+void TestAddCardCount::firstAndLaterTopUps()
+{
+    TopUpFixture t;
+    t.show();
+    ui::MessageScript messages;
+    t.enter("A1", "洗衣", "5", "50");
+    t.ui().edtScore->setText("7");
+    t.ui().edtMemo->setText(" 首次 ");
+    t.ui().cbSalePerson->setCurrentIndex(1);
+    t.ui().btnOk->click();
+
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(t.balances(), QString("1|1|5|5|0|50.0|7|首次"));
+    QCOMPARE(t.history(), QString("1|1|5|0|5|50.0|7|1|2|1|首次"));
+    QCOMPARE(t.money(), QString("150.0|50.0;50.0|0.0"));
+    const QString firstDate = t.f.database().scalar("select FDate from TblAddCardCount");
+    QCOMPARE(firstDate.size(), 19);
+    QVERIFY(t.ui().edtUserCard->text().isEmpty());
+    QCOMPARE(t.ui().edtAddCount->text(), QString("0"));
+    QCOMPARE(focusedName(t.screen), QString("edtUserCard"));
+    QCOMPARE(gridColumn(t.ui().DBGrid2, "总次数"), QString("5"));
+    QCOMPARE(gridColumn(t.ui().DBGrid1, "充次后次数"), QString("5"));
+
+    t.enter("A1", "洗衣", "-2", "-20");
+    t.ui().edtMemo->setText("更正");
+    t.ui().btnOk->click();
+    // The guide chosen stays chosen for the next top-up.
+    t.enter("A1", "熨烫", "1", "9");
+    t.ui().btnOk->click();
+
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(t.balances(), QString("1|1|3|3|0|50.0|7|首次;1|2|1|1|0|9.0|0|"));
+    QCOMPARE(t.history(), QString("1|1|5|0|5|50.0|7|1|2|1|首次;1|1|-2|5|3|-20.0|0|1|2|1|更正;1|2|1|0|1|9.0|0|1|2|1|"));
+    QCOMPARE(t.money(), QString("139.0|39.0;50.0|0.0"));
+    QCOMPARE(t.f.database().scalar("select FDate from TblAddCardCount where FServiceID = 1"),
+             rtl::dateToStr(QDate::currentDate()));
+    QCOMPARE(gridColumn(t.ui().DBGrid2, "计次项目"), QString("洗衣|熨烫"));
+}
+
+void TestAddCardCount::countBeforeIsReadAtPosting()
+{
+    TopUpFixture t;
+    addBalance(t.f.database(), t.member, t.washing, 6, 10);
+    t.show();
+    t.enter("A1", "洗衣", "2", "20");
+    QCOMPARE(t.ui().edtAfterCount->text(), QString("6"));
+    // Another counter uses counts after the item was chosen.
+    t.f.database().exec("update TblAddCardCount set FEnabledCount = 4");
+
+    ui::MessageScript messages;
+    t.ui().btnOk->click();
+
+    QCOMPARE(t.f.database().scalar("select FBeforeCount || '|' || FAfterCount from TblAddCardCountHistory"),
+             QString("4|6"));
+    QCOMPARE(t.f.database().scalar("select FCount || '|' || FEnabledCount from TblAddCardCount"), QString("12|6"));
+}
+
+void TestAddCardCount::failingStatementWritesNothing_data()
+{
+    QTest::addColumn<bool>("later");
+    QTest::addColumn<QString>("failOn");
+    QTest::addColumn<QString>("message");
+
+    const QString history = "更新充次历史记录时异常,错误SQL如下:Insert Into TblAddCardCountHistory(FUserID, FServiceID, "
+                            "FCount, FAdminID, FDaoGouID, FStoreID, FPayMoney, FScore, FBeforeCount, FAfterCount, FDate, "
+                            "FMemo) values(1, 1, 2, 1, 1, 1, 20, 0, ";
+    QTest::newRow("money") << false << "update on User_Info" << "更新个人资料表异常!";
+    QTest::newRow("first balance") << false << "insert on TblAddCardCount"
+                                   << "添加计次记录时异常,错误SQL如下:Insert Into TblAddCardCount(FUserID, FServiceID, "
+                                      "FCount, FAdminID, FDaoGouID, FStoreID, FPayMoney, FScore, FBeforeCount, "
+                                      "FEnabledCount, FDate, FMemo) values(1, 1, 2, 1, 1, 1, 20, 0, 0, 2, '";
+    QTest::newRow("first history") << false << "insert on TblAddCardCountHistory" << history + "0, 2, '";
+    QTest::newRow("later history") << true << "insert on TblAddCardCountHistory" << history + "6, 8, '";
+    QTest::newRow("later balance") << true << "update on TblAddCardCount"
+                                   << "添加计次记录时异常,错误SQL如下:Update TblAddCardCount Set FCount = FCount + 2, "
+                                      "FEnabledCount = FEnabledCount + 2, FDate = '"
+                                          + rtl::dateToStr(QDate::currentDate()) + "' where FUserID = 1 and FServiceID = 1";
+}
+
+void TestAddCardCount::failingStatementWritesNothing()
+{
+    QFETCH(bool, later);
+    QFETCH(QString, failOn);
+    QFETCH(QString, message);
+
+    TopUpFixture t;
+    if (later)
+        addBalance(t.f.database(), t.member, t.washing, 6, 10);
+    const QString balancesBefore = t.balances();
+    countcardsteps::failOn(t.f.database(), failOn);
+    t.show();
+    t.enter("A1", "洗衣", "2", "20");
+
+    ui::MessageScript messages;
+    t.ui().btnOk->click();
+
+    QCOMPARE(messages.shown().size(), 1);
+    QVERIFY2(messages.last().startsWith(message), qPrintable(messages.last()));
+    QCOMPARE(t.money(), QString("100.0|0.0;50.0|0.0"));
+    QCOMPARE(t.balances(), balancesBefore);
+    QCOMPARE(t.history(), QString());
+    QCOMPARE(t.ui().edtUserCard->text(), QString("A1"));
+    QCOMPARE(t.ui().edtAddCount->text(), QString("2"));
+    QCOMPARE(t.ui().edtPayMoney->text(), QString("20"));
+}
+
+void TestAddCardCount::apostrophesInCardAndMemo()
+{
+    TopUpFixture t;
+    t.f.database().addMember("O'1", {{"User_Name", "O'Neil"}});
+    t.show();
+    t.enter("O'1", "洗衣", "1", "10");
+    t.ui().edtMemo->setText("it's");
+
+    ui::MessageScript messages;
+    t.ui().btnOk->click();
+
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(t.f.database().scalar("select FUserID || '|' || FMemo from TblAddCardCountHistory"), QString("3|it's"));
+    QCOMPARE(gridColumn(t.ui().DBGrid2, "会员名称"), QString("O'Neil"));
+}
+
+void TestAddCardCount::twoItemsOfTheSameName()
+{
+    TopUpFixture t;
+    const int second = addService(t.f.database(), "S04", "洗衣");
+    t.show();
+    QCOMPARE(entries(t.ui().cbServiceName), QString("洗衣|熨烫|洗衣"));
+    t.scan("A1");
+    t.ui().cbServiceName->setCurrentIndex(2);
+    emit t.ui().cbServiceName->activated(2);
+    t.ui().edtAddCount->setText("3");
+    t.ui().edtPayMoney->setText("30");
+
+    ui::MessageScript messages;
+    t.ui().btnOk->click();
+
+    QCOMPARE(t.f.database().scalar("select FServiceID from TblAddCardCount"), QString::number(second));
+    QCOMPARE(t.f.database().scalar("select FServiceID from TblAddCardCountHistory"), QString::number(second));
+}
+
+void TestAddCardCount::pickedBalanceBelongsToTheMemberShown()
+{
+    TopUpFixture t;
+    const int namesake = t.f.database().addMember("C3", {{"User_Name", "张三"}});
+    addBalance(t.f.database(), t.member, t.washing, 9, 9);
+    addBalance(t.f.database(), namesake, t.washing, 2, 5);
+    t.f.database().exec("update TblAddCardCount set FDate = '2026-03-04 05:06:07', FMemo = '第二' where FUserID = "
+                        + QString::number(namesake));
+    t.f.database().exec(QString("insert into TblAddCardCountHistory (FUserID, FServiceID, FCount) values (%1, 1, 9), "
+                                "(%2, 1, 5), (%2, 2, 1)").arg(t.member).arg(namesake));
+    t.show();
+    t.scan("C3");
+    QCOMPARE(gridColumn(t.ui().DBGrid2, "可用次数"), QString("2"));
+    QCOMPARE(gridColumn(t.ui().DBGrid2, "序号"), QString("2"));
+    QVERIFY(!t.ui().DBGrid2->isColumnHidden(0));
+
+    selectRow(t.ui().DBGrid2, 0);
+    emit t.ui().DBGrid2->clicked(t.ui().DBGrid2->currentIndex());
+
+    QCOMPARE(t.ui().edtAfterCount->text(), QString("2"));
+    QCOMPARE(t.ui().edtScore->text(), QString("3"));
+    QCOMPARE(t.ui().edtDate->text(), QString("2026-03-04 05:06:07"));
+    QCOMPARE(t.ui().edtMemo->text(), QString("第二"));
+    QCOMPARE(gridColumn(t.ui().DBGrid1, "会员卡号"), QString("C3"));
+    QCOMPARE(gridColumn(t.ui().DBGrid1, "充次次数"), QString("5"));
+}
+
+void TestAddCardCount::scanOfAnUnknownCard()
+{
+    TopUpFixture t;
+    t.show();
+    ui::MessageScript messages;
+    t.scan("ZZ");
+    QCOMPARE(messages.texts(),
+             QStringList{"对不起, 没有找到相对应的会员信息，您录入的会员信息可能有误，请重新录入!"});
+    QCOMPARE(focusedName(t.screen), QString("edtUserCard"));
+    QCOMPARE(t.ui().edtUserCard->selectedText(), QString("ZZ"));
+}
+
+void TestAddCardCount::choosingAnItemShowsItsUsableCount()
+{
+    TopUpFixture t;
+    addBalance(t.f.database(), t.member, t.ironing, 7, 8);
+    t.show();
+    t.scan("A1");
+    t.choose("熨烫");
+    QCOMPARE(t.ui().edtAfterCount->text(), QString("7"));
+    t.choose("洗衣");
+    QCOMPARE(t.ui().edtAfterCount->text(), QString("0"));
+}
+
+void TestAddCardCount::memberPickerAnswersTheScreen()
+{
+    TopUpFixture t;
+    addBalance(t.f.database(), 2, t.washing, 4, 4);
+    t.show();
+
+    ui::ModalScript modal([&](QWidget *dialog) {
+        QCOMPARE(t.ui().lbl_QueryFlag->text(), QString("1"));
+        auto *picker = static_cast<TFrmQueryUserInfo *>(dialog);
+        picker->ui->edtUserName->setText("李四");
+        picker->DBGrid1DblClick();
+    });
+    t.ui().btnQuery->click();
+
+    QCOMPARE(modal.opened(), QStringList{"FrmQueryUserInfo"});
+    QCOMPARE(t.ui().edtUserCard->text(), QString("B2"));
+    QCOMPARE(gridColumn(t.ui().DBGrid2, "会员名称"), QString("李四"));
+    t.ui().btnCancel->click();
+    QCOMPARE(t.ui().lbl_QueryFlag->text(), QString("0"));
+}
+
+void TestAddCardCount::cancelClearsAndCloses()
+{
+    TopUpFixture t;
+    t.show();
+    t.enter("A1", "洗衣", "3", "30");
+    t.ui().btnCancel->click();
+    QVERIFY(!t.screen->isVisible());
+    QVERIFY(t.ui().edtUserCard->text().isEmpty());
+    QCOMPARE(t.ui().edtPayMoney->text(), QString("0.00"));
+    QCOMPARE(t.screen->DataSource1->rowCount(), 0);
+    QVERIFY(t.nothingWritten());
+}
+
+QTEST_MAIN(TestAddCardCount)
+#include "tst_addcardcount.moc"
