@@ -9,11 +9,15 @@
 
 namespace countcardsteps {
 
+namespace {
+QString quoted(QString text) { return text.replace(u'\'', QStringLiteral("''")); }
+} // namespace
+
 int addService(const TempDatabase &database, const QString &code, const QString &name, int shown, const QString &memo)
 {
     database.exec(QStringLiteral("insert into TblServiceInfo (FServiceCard, FServiceName, FShowed, FMemo) "
                                  "values ('%1', '%2', %3, '%4')")
-                      .arg(code, name, QString::number(shown), memo));
+                      .arg(quoted(code), quoted(name), QString::number(shown), quoted(memo)));
     return database.count(QStringLiteral("select max(FID) from TblServiceInfo"));
 }
 
