@@ -31,6 +31,10 @@ void addSampleRows(const TempDatabase &database)
     database.exec("INSERT INTO TblServiceInfo (FServiceCard, FServiceName, FShowed) VALUES ('S01', '洗衣', 1)");
     database.exec("INSERT INTO TblAddCardCount (FUserID, FServiceID, FCount, FEnabledCount, FDate) "
                   "VALUES (1, 1, 10, 8, '2026-12-02 10:00:00')");
+    database.exec("INSERT INTO TblAddCardCountHistory (FUserID, FServiceID, FCount, FBeforeCount, FAfterCount, "
+                  "FAdminID, FDaoGouID, FStoreID, FDate) VALUES (1, 1, 10, 0, 10, 1, 1, 1, '2026-12-02 10:00:00')");
+    database.exec("INSERT INTO TblCardCountSaleHistory (FBillNo, FUserID, FServiceID, FCount, FDaoGouID, FStoreID, "
+                  "FAdminID, FDate) VALUES ('2026122', 1, 1, 2, 2, 1, 1, '2026-12-03 11:00:00')");
 }
 
 // Opens the data set; returns the engine's message when it fails, so a failure names it.
@@ -61,6 +65,8 @@ private slots:
     void chineseAliasesNameTheColumns();
     void serverStatementRewritten_data();
     void serverStatementRewritten();
+    void countCardWritesRun_data();
+    void countCardWritesRun();
 
 private:
     std::unique_ptr<TempDatabase> m_database;
@@ -169,6 +175,60 @@ void TestDialect::jetStatementRewrittenAndRun_data()
         << 1 << "缩写" << "A三";
     QTest::newRow("a number with a decimal point is no dotted name")
         << "select count(*) as 数量 from S_Sale where PriceAll > 50.5" << same << 1 << "数量" << "2";
+    QTest::newRow("service items listed")
+        << "Select FServiceCard as 代码,  FServiceName as 名称, FShowed as 是否显示, FMemo as 备注 From TblServiceInfo "
+        << same << 1 << "是否显示" << "1";
+    QTest::newRow("service item by code")
+        << "Select * From TblServiceInfo where FServiceCard = 's01'" << same << 1 << "FServiceName" << "洗衣";
+    QTest::newRow("shown service items")
+        << "Select * From TblServiceInfo where FShowed = 1" << same << 1 << "FID" << "1";
+    QTest::newRow("shown guides") << "Select * from SL_DaoGou where DaoGouShow = '1'" << same << 2 << "DaoGouName" << "店长";
+    QTest::newRow("shown stores of one counter")
+        << "Select * from SL_Store where StoreShow = '1' and StoreID = 1" << same << 1 << "StoreName" << "本店";
+    QTest::newRow("a member's balance of an item")
+        << "Select * From TblAddCardCount where FServiceID = 1 and FUserID = 1" << same << 1 << "FEnabledCount" << "8";
+    QTest::newRow("top-up balances by the bare member key")
+        << "Select TblAddCardCount.FID as 序号, User_Info.User_Name as 会员名称, TblServiceInfo.FServiceName as 计次项目, TblAddCardCount.FCount as 总次数, TblAddCardCount.FBeforeCount as 充次前次数, TblAddCardCount.FEnabledCount as 可用次数, TblAddCardCount.FPayMoney as 交费金额, TblAddCardCount.FDate as 交费日期, TblAddCardCount.FScore as 积分, TblAddCardCount.FMemo as 备注 From ServiceView  where FUserID = 1"
+        << "Select [TblAddCardCount.FID] as 序号, [User_Info.User_Name] as 会员名称, [TblServiceInfo.FServiceName] as 计次项目, [TblAddCardCount.FCount] as 总次数, [TblAddCardCount.FBeforeCount] as 充次前次数, [TblAddCardCount.FEnabledCount] as 可用次数, [TblAddCardCount.FPayMoney] as 交费金额, [TblAddCardCount.FDate] as 交费日期, [TblAddCardCount.FScore] as 积分, [TblAddCardCount.FMemo] as 备注 From ServiceView  where FUserID = 1"
+        << 1 << "总次数" << "10";
+    QTest::newRow("top-up balances by the dotted member key")
+        << "Select TblAddCardCount.FID as 序号, User_Info.User_Name as 会员名称, TblServiceInfo.FServiceName as 计次项目, TblAddCardCount.FCount as 总次数, TblAddCardCount.FBeforeCount as 充次前次数, TblAddCardCount.FEnabledCount as 可用次数, TblAddCardCount.FPayMoney as 交费金额, TblAddCardCount.FDate as 交费日期, TblAddCardCount.FScore as 积分, TblAddCardCount.FMemo as 备注 From ServiceView  where TblAddCardCount.FUserID = 1"
+        << "Select [TblAddCardCount.FID] as 序号, [User_Info.User_Name] as 会员名称, [TblServiceInfo.FServiceName] as 计次项目, [TblAddCardCount.FCount] as 总次数, [TblAddCardCount.FBeforeCount] as 充次前次数, [TblAddCardCount.FEnabledCount] as 可用次数, [TblAddCardCount.FPayMoney] as 交费金额, [TblAddCardCount.FDate] as 交费日期, [TblAddCardCount.FScore] as 积分, [TblAddCardCount.FMemo] as 备注 From ServiceView  where [TblAddCardCount.FUserID] = 1"
+        << 1 << "交费日期" << "2026-12-02 10:00:00";
+    QTest::newRow("top-up history of a member and item")
+        << "Select TblAddCardCountHistory.FID as 序号, User_Info.User_Name as 会员名称, User_Info.User_Card as 会员卡号, TblServiceInfo.FServiceName as 计次项目, TblAddCardCountHistory.FCount as 充次次数, TblAddCardCountHistory.FBeforeCount as 充次前次数, TblAddCardCountHistory.FAfterCount as 充次后次数, TblAddCardCountHistory.FPayMoney as 交费金额, TblAddCardCountHistory.FDate as 交费日期, TblAddCardCountHistory.FScore as 积分, TblAddCardCountHistory.FMemo as 备注 From AddCardCountHistoryView  where TblAddCardCountHistory.FUserID = 1 and TblAddCardCountHistory.FServiceID = 1"
+        << "Select [TblAddCardCountHistory.FID] as 序号, [User_Info.User_Name] as 会员名称, [User_Info.User_Card] as 会员卡号, [TblServiceInfo.FServiceName] as 计次项目, [TblAddCardCountHistory.FCount] as 充次次数, [TblAddCardCountHistory.FBeforeCount] as 充次前次数, [TblAddCardCountHistory.FAfterCount] as 充次后次数, [TblAddCardCountHistory.FPayMoney] as 交费金额, [TblAddCardCountHistory.FDate] as 交费日期, [TblAddCardCountHistory.FScore] as 积分, [TblAddCardCountHistory.FMemo] as 备注 From AddCardCountHistoryView  where [TblAddCardCountHistory.FUserID] = 1 and [TblAddCardCountHistory.FServiceID] = 1"
+        << 1 << "会员卡号" << "AB";
+    QTest::newRow("consumption balances with the key carried along")
+        << "Select User_Name as 会员名称,  FServiceName as 计次项目, FEnabledCount as 可用次数, FCount as 总次数, FPayMoney as 交费金额,  FDate as 交费日期, FScore as 积分, FBeforeCount as 充次前次数, FMemo as 备注, FID as 序号 From ServiceView  where FUserID = 1"
+        << same << 1 << "序号" << "1";
+    QTest::newRow("count-use bills counted")
+        << "Select Count(*) as BillCount from TblCardCountSale" << same << 1 << "BillCount" << "0";
+    QTest::newRow("service code of a balance row")
+        << "Select TblServiceInfo.FServiceCard From TblAddCardCount Inner Join TblServiceInfo On TblAddCardCount.FServiceID = TblServiceInfo.FID where TblAddCardCount.FID = 1"
+        << same << 1 << "FServiceCard" << "S01";
+    QTest::newRow("service picker with both filters")
+        << "Select FID as 序号, FServiceCard as 计次项目代码, FServiceName as 计次项目名称, FMemo as 备注 From QueryServiceView  where FShowed = 1 and FUserID = 1  And FServiceCard like '%s0%' And FServiceName like '%洗%'"
+        << same << 1 << "计次项目代码" << "S01";
+    QTest::newRow("query accounts of a member")
+        << "Select TblAddCardCount.FID as 序号, User_Name as 姓名, User_Card as 卡号, FServiceName as 计次项目, FEnabledCount as 可用次数, TblAddCardCount.FCount as 总次数, TblAddCardCount.FMemo as 备注 From AddCardCountView where TblAddCardCount.FUserID = 1"
+        << "Select [TblAddCardCount.FID] as 序号, User_Name as 姓名, User_Card as 卡号, FServiceName as 计次项目, FEnabledCount as 可用次数, [TblAddCardCount.FCount] as 总次数, [TblAddCardCount.FMemo] as 备注 From AddCardCountView where [TblAddCardCount.FUserID] = 1"
+        << 1 << "可用次数" << "8";
+    QTest::newRow("query top-ups of a member")
+        << "Select TblAddCardCountHistory.FID as 序号, User_Name as 姓名, User_Card as 卡号, FServiceName as 计次项目, FDate as 充次日期, FCount as 充次次数, FBeforeCount as 充次前次数, FAfterCount as 充次后次数, DaoGouName as 销售员, StoreName as 门店, Admin_Name as 操作员, FPayMoney as 充次金额, FScore as 积分, TblAddCardCountHistory.FMemo as 备注 From AddCardCountHistoryView where TblAddCardCountHistory.FUserID = 1"
+        << "Select [TblAddCardCountHistory.FID] as 序号, User_Name as 姓名, User_Card as 卡号, FServiceName as 计次项目, FDate as 充次日期, FCount as 充次次数, FBeforeCount as 充次前次数, FAfterCount as 充次后次数, DaoGouName as 销售员, StoreName as 门店, Admin_Name as 操作员, FPayMoney as 充次金额, FScore as 积分, [TblAddCardCountHistory.FMemo] as 备注 From AddCardCountHistoryView where [TblAddCardCountHistory.FUserID] = 1"
+        << 1 << "操作员" << "qorvu";
+    QTest::newRow("query top-ups of an item, columns named with their tables")
+        << "Select TblAddCardCountHistory.FID as 序号, User_Info.User_Name as 姓名, User_Info.User_Card as 卡号, TblServiceInfo.FServiceName as 计次项目, TblAddCardCountHistory.FDate as 充次日期, TblAddCardCountHistory.FCount as 充次次数, TblAddCardCountHistory.FBeforeCount as 充次前次数, TblAddCardCountHistory.FAfterCount as 充次后次数, SL_DaoGou.DaoGouName as 销售员, SL_Store.StoreName as 门店, Admin.Admin_Name as 操作员, TblAddCardCountHistory.FPayMoney as 充次金额, TblAddCardCountHistory.FScore as 积分, TblAddCardCountHistory.FMemo as 备注 From AddCardCountHistoryView where TblAddCardCountHistory.FServiceID = 1"
+        << "Select [TblAddCardCountHistory.FID] as 序号, [User_Info.User_Name] as 姓名, [User_Info.User_Card] as 卡号, [TblServiceInfo.FServiceName] as 计次项目, [TblAddCardCountHistory.FDate] as 充次日期, [TblAddCardCountHistory.FCount] as 充次次数, [TblAddCardCountHistory.FBeforeCount] as 充次前次数, [TblAddCardCountHistory.FAfterCount] as 充次后次数, [SL_DaoGou.DaoGouName] as 销售员, [SL_Store.StoreName] as 门店, [Admin.Admin_Name] as 操作员, [TblAddCardCountHistory.FPayMoney] as 充次金额, [TblAddCardCountHistory.FScore] as 积分, [TblAddCardCountHistory.FMemo] as 备注 From AddCardCountHistoryView where [TblAddCardCountHistory.FServiceID] = 1"
+        << 1 << "门店" << "本店";
+    QTest::newRow("query consumptions of a member")
+        << "Select TblCardCountSaleHistory.FID as 序号, User_Info.User_Name as 姓名, User_Info.User_Card as 卡号, TblServiceInfo.FServiceName as 计次项目, TblCardCountSaleHistory.FCount as 消费次数, SL_DaoGou.DaoGouName as 销售员, SL_Store.StoreName as 门店, TblCardCountSaleHistory.FDate as 消费日期, Admin.Admin_Name as 操作员, TblCardCountSaleHistory.FMemo as 备注 From CardCountSaleDView where TblCardCountSaleHistory.FUserID = 1"
+        << "Select [TblCardCountSaleHistory.FID] as 序号, [User_Info.User_Name] as 姓名, [User_Info.User_Card] as 卡号, [TblServiceInfo.FServiceName] as 计次项目, [TblCardCountSaleHistory.FCount] as 消费次数, [SL_DaoGou.DaoGouName] as 销售员, [SL_Store.StoreName] as 门店, [TblCardCountSaleHistory.FDate] as 消费日期, [Admin.Admin_Name] as 操作员, [TblCardCountSaleHistory.FMemo] as 备注 From CardCountSaleDView where [TblCardCountSaleHistory.FUserID] = 1"
+        << 1 << "销售员" << "营业员";
+    QTest::newRow("query members by part of the name")
+        << "Select User_ID as 序号, User_Name as 名称, User_Card as 卡号, User_Sex as 性别 From User_Info where User_Name like '%三%'"
+        << same << 1 << "卡号" << "AB";
 }
 
 void TestDialect::jetStatementRewrittenAndRun()
@@ -270,6 +330,15 @@ void TestDialect::serverStatementRewritten_data()
         << "Select TAM.FBillNo 单据号, UI.User_Card + '-' + UI.User_Name 名片 From TblAddMoney TAM Left Join User_Info UI On TAM.UserID = UI.User_ID where TAM.FDate >= '2026-12-01 00:00:00.000'"
         << "Select TAM.FBillNo 单据号, UI.User_Card + '-' + UI.User_Name 名片 From TblAddMoney TAM Left Join User_Info UI On TAM.UserID = UI.User_ID where TAM.FDate >= '2026-12-01 00:00:00.000'";
     QTest::newRow("literals stay") << "select 'top 1 [x] getdate()' as t" << "select 'top 1 [x] getdate()' as t";
+    const QStringList countCardStatements = {
+        "Select FServiceCard as 代码,  FServiceName as 名称, Case FShowed when 1 then '显示' when 0 then '不显示' end as 是否显示, FMemo as 备注 From TblServiceInfo ",
+        "Select UI.User_Name 会员名称, TSI.FServiceName 计次项目, TACC.FEnabledCount 可用次数, TACC.FCount 总次数, TACC.FMemo 备注, TACC.FID 序号 From TblAddCardCount TACC Left Join User_Info UI On TACC.FUserID = UI.User_ID Left Join TblServiceInfo TSI On TACC.FServiceID = TSI.FID  where TACC.FUserID = 1",
+        "Select TACCH.FID 序号, UI.User_Name 会员名称, UI.User_Card 会员卡号, TSI.FServiceName 计次项目, TACCH.FCount 充次次数, TACCH.FBeforeCount 充次前次数, TACCH.FAfterCount 充次后次数, TACCH.FPayMoney 交费金额, TACCH.FDate 交费日期, TACCH.FScore 积分,  TACCH.FMemo 备注 From TblAddCardCountHistory TACCH Left Join User_Info UI On TACCH.FUserID = UI.User_ID Left Join TblServiceInfo TSI On TACCH.FServiceID = TSI.FID  where TACCH.FUserID = 1 and TACCH.FServiceID = 1",
+        "Select TACC.FID 序号, TSI.FServiceCard 计次项目代码, TSI.FserviceName 计次项目名称, TSI.FMemo 备注 From TblAddCardCount TACC Inner Join TblServiceInfo TSI On TACC.FServiceID = TSI.FID Left Join User_Info UI On TACC.FUserID = UI.User_ID  where TSI.FShowed = 1 and TACC.FUserID = 1  And TSI.FServiceCard like '%S%'",
+        "Select TCCSH.FID 序号, UI.User_Name 姓名, UI.User_Card 卡号, TSI.FServiceName 计次项目, TCCSH.FCount 消费次数, SD.DaoGouName 销售员, SS.StoreName 门店, TCCSH.FDate 消费日期, AA.Admin_Name 操作员, TCCSH.FMemo 备注 From TblCardCountSaleHistory TCCSH Inner Join TblServiceInfo TSI On TCCSH.FServiceID = TSI.FID Left Join User_Info UI On TCCSH.FUserID = UI.User_ID Left Join SL_DaoGou SD On TCCSH.FDaoGouID = SD.DaoGouID Left Join SL_Store SS On TCCSH.FStoreID = SS.StoreID Left Join Admin AA On TCCSH.FAdminID = AA.Admin_ID Where TCCSH.FServiceID = 1",
+    };
+    for (const QString &statement : countCardStatements)
+        QTest::newRow(qPrintable("count cards: " + statement.left(40))) << statement << statement;
 }
 
 void TestDialect::serverStatementRewritten()
@@ -277,6 +346,45 @@ void TestDialect::serverStatementRewritten()
     QFETCH(QString, sql);
     QFETCH(QString, rewritten);
     QCOMPARE(db::serverToPostgres(sql), rewritten);
+}
+
+// The count-card postings' statements, run in the order the screens send them.
+void TestDialect::countCardWritesRun_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("rows");
+
+    QTest::newRow("service item added")
+        << "Insert Into TblServiceInfo(FServiceCard, FServiceName, FShowed, FMemo) values('S''02', 'O''Neil', 1, 'it''s') " << 1;
+    QTest::newRow("service item edited")
+        << "Update TblServiceInfo Set FServiceName = '熨烫', FMemo = '', FShowed = 0 where FServiceCard = 's''02' " << 1;
+    QTest::newRow("top-up money")
+        << "Update User_Info Set User_MoneyAll = User_MoneyAll + -5, User_CardCountMoney = User_CardCountMoney + -5 where User_ID = 1" << 1;
+    QTest::newRow("first balance")
+        << "Insert Into TblAddCardCount(FUserID, FServiceID, FCount, FAdminID, FDaoGouID, FStoreID, FPayMoney, FScore, FBeforeCount, FEnabledCount, FDate, FMemo) values(2, 2, 3, 1, 1, 1, 12.5, 0, 0, 3, '2026-12-05 09:00:00', '')" << 1;
+    QTest::newRow("top-up history")
+        << "Insert Into TblAddCardCountHistory(FUserID, FServiceID, FCount, FAdminID, FDaoGouID, FStoreID, FPayMoney, FScore, FBeforeCount, FAfterCount, FDate, FMemo) values(2, 2, 3, 1, 1, 1, 12.5, 0, 0, 3, '2026-12-05 09:00:00', '')" << 1;
+    QTest::newRow("later balance")
+        << "Update TblAddCardCount Set FCount = FCount + 2, FEnabledCount = FEnabledCount + 2, FDate = '2026-12-05' where FUserID = 1 and FServiceID = 1" << 1;
+    QTest::newRow("consumption line")
+        << "Insert Into TblCardCountSaleHistory(FBillNo, FUserID, FServiceID, FCount, FDaogouID, FStoreID, FAdminID, FDate, FMemo) values('2026125', 1, 1, 2, 1, 1, 1, '2026-12-05 10:00:00', '')" << 1;
+    QTest::newRow("consumption header")
+        << "Insert Into TblCardCountSale(FBillNo, FUserID, FServiceID, FCount,  FDaogouID, FStoreID, FAdminID, FDate, FMemo) values('2026125', 1, 1, 2, 1, 1, 1, '2026-12-05 10:00:00', '')" << 1;
+    QTest::newRow("consumption balance")
+        << "Update TblAddCardCount Set FEnabledCount = FEnabledCount - 2 where FUserID = 1 and FServiceID = 1" << 1;
+    QTest::newRow("no balance row changes nothing")
+        << "Update TblAddCardCount Set FEnabledCount = FEnabledCount - 2 where FUserID = 2 and FServiceID = 1" << 0;
+}
+
+void TestDialect::countCardWritesRun()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, rows);
+
+    QCOMPARE(db::jetToSqlite(sql), sql);
+    db::DataSet dataSet(m_connection.get());
+    dataSet.setCommandText(sql);
+    QCOMPARE(dataSet.execute(), rows);
 }
 
 QTEST_GUILESS_MAIN(TestDialect)
