@@ -18,6 +18,7 @@
 namespace {
 
 const QString Key = QStringLiteral("序号");
+const QString BalanceOfMemberItem = QStringLiteral("Select * From TblAddCardCount where FUserID = ? and FServiceID = ?");
 
 const QString FileBalanceSelect = QStringLiteral(
     "Select TblAddCardCount.FID as 序号, User_Info.User_Name as 会员名称, TblServiceInfo.FServiceName as 计次项目, "
@@ -42,26 +43,22 @@ const QString ServerHistorySelect = QStringLiteral(
     "TACCH.FScore 积分,  TACCH.FMemo 备注 From TblAddCardCountHistory TACCH Left Join User_Info UI On TACCH.FUserID = "
     "UI.User_ID Left Join TblServiceInfo TSI On TACCH.FServiceID = TSI.FID ");
 
-QString historyOfMember(int member)
+QString historyMemberCondition()
 {
-    const QString column = countcards::serverDialect() ? QStringLiteral("TACCH.FUserID")
-                                                       : QStringLiteral("TblAddCardCountHistory.FUserID");
-    return " where " + column + " = " + QString::number(member);
+    return countcards::serverDialect() ? QStringLiteral(" where TACCH.FUserID = ?")
+                                       : QStringLiteral(" where TblAddCardCountHistory.FUserID = ?");
 }
 
-QString historyOfMemberItem(int member, int service)
+QString historyItemCondition()
 {
-    const QString column = countcards::serverDialect() ? QStringLiteral("TACCH.FServiceID")
-                                                       : QStringLiteral("TblAddCardCountHistory.FServiceID");
-    return historyOfMember(member) + " and " + column + " = " + QString::number(service);
+    return countcards::serverDialect() ? QStringLiteral(" and TACCH.FServiceID = ?")
+                                       : QStringLiteral(" and TblAddCardCountHistory.FServiceID = ?");
 }
 
 // The grid's condition on the member: the screen writes it bare after a search and
 // table-qualified after a top-up and for the empty grid.
-const QString BareMember = QStringLiteral("FUserID = ");
-const QString QualifiedMember = QStringLiteral("TblAddCardCount.FUserID = ");
-
-QString joined(const QList<QString> &values) { return values.join(QStringLiteral(", ")); }
+const QString BareMember = QStringLiteral("FUserID = ?");
+const QString QualifiedMember = QStringLiteral("TblAddCardCount.FUserID = ?");
 
 } // namespace
 
@@ -94,21 +91,20 @@ TFrmAddCardCount::~TFrmAddCardCount() = default;
 
 void TFrmAddCardCount::showBalances(const QString &memberCondition, int member)
 {
-    const QString sql = countcards::serverDialect() ? ServerBalanceSelect + "TACC.FUserID = "
+    const QString sql = countcards::serverDialect() ? ServerBalanceSelect + "TACC.FUserID = ?"
                                                     : FileBalanceSelect + memberCondition;
     // The file database's grid shows the key as its 序号; the server's carries it unseen.
-    countcards::showRows(ADODataSet2, ui->DBGrid2, sql + QString::number(member),
-                         countcards::serverDialect() ? Key : QString());
+    countcards::showRows(ADODataSet2, ui->DBGrid2, {sql, {member}}, countcards::serverDialect() ? Key : QString());
     countcards::formatGrid(ui->DBGrid2, {60, 60, 60, 60, 80});
 }
 
-void TFrmAddCardCount::showHistory(const QString &condition)
+void TFrmAddCardCount::showHistory(const QString &condition, const QVector<QVariant> &values)
 {
     countcards::showRows(ADODataSet1, ui->DBGrid1,
-                         (countcards::serverDialect() ? ServerHistorySelect : FileHistorySelect) + condition);
+                         {(countcards::serverDialect() ? ServerHistorySelect : FileHistorySelect) + condition, values});
 }
 
-void TFrmAddCardCount::showMemberHistory(int member) { showHistory(historyOfMember(member)); }
+void TFrmAddCardCount::showMemberHistory(int member) { showHistory(historyMemberCondition(), {member}); }
 
 void TFrmAddCardCount::FormatHistoryGrid()
 {
@@ -129,7 +125,7 @@ void TFrmAddCardCount::FormShow()
     fillLists();
     ui->edtDate->setText(rtl::dateToStr(QDate::currentDate()));
     ui->edtUserCard->setFocus();
-    showHistory(QString());
+    showHistory(QString(), {});
     FormatHistoryGrid();
 }
 
@@ -145,7 +141,7 @@ void TFrmAddCardCount::fillLists()
     const QString store = rtl::trim(screens().LoginForm->ui->MyDianMianID->text());
     QString stores = QStringLiteral("Select * from SL_Store where StoreShow = '1'");
     if (store != QLatin1String("0"))
-        stores += " and StoreID = " + QString::number(rtl::strToInt(store));
+        stores += " and StoreID = " + QString::number(rtl::strToInt(store));   // a whole number, spliced
     countcards::fillKeyedList(ui->cbStore, ADOQuery1, stores, QStringLiteral("StoreName"),
                               QStringLiteral("StoreID"));
 }
@@ -165,11 +161,7 @@ void TFrmAddCardCount::ClearEntry()
 
 // --- finding the member and the balance ---
 
-int TFrmAddCardCount::memberByCard(const QString &card)
-{
-    countcards::openQuery(ADOQuery1, "Select * From User_Info where User_Card = '" + countcards::quotedText(card) + "'");
-    return ADOQuery1.eof() ? 0 : ADOQuery1.fieldByName("User_ID").asInteger();
-}
+int TFrmAddCardCount::memberByCard(const QString &card) { return countcards::memberByCard(ADOQuery1, card); }
 
 void TFrmAddCardCount::btnScanClick()
 {
@@ -198,9 +190,7 @@ void TFrmAddCardCount::cbServiceNameChange()
     if (rtl::trim(ui->edtUserCard->text()).isEmpty() || ui->cbServiceName->currentText().isEmpty())
         return;
     const int member = memberByCard(ui->edtUserCard->text());
-    countcards::openQuery(ADOQuery1, "Select * From TblAddCardCount where FUserID = " + QString::number(member)
-                                         + " and FServiceID = "
-                                         + QString::number(countcards::selectedKey(ui->cbServiceName)));
+    countcards::openQuery(ADOQuery1, {BalanceOfMemberItem, {member, countcards::selectedKey(ui->cbServiceName)}});
     ui->edtAfterCount->setText(ADOQuery1.eof() ? QStringLiteral("0")
                                                : ADOQuery1.fieldByName("FEnabledCount").asString());
 }
@@ -211,7 +201,7 @@ void TFrmAddCardCount::DBGrid2CellClick()
     if (DataSource2->rowCount() == 0)
         return;
     const int key = rtl::strToInt(countcards::currentText(ui->DBGrid2, Key));
-    countcards::openQuery(ADOQuery1, "Select * From TblAddCardCount where FID = " + QString::number(key));
+    countcards::openQuery(ADOQuery1, {QStringLiteral("Select * From TblAddCardCount where FID = ?"), {key}});
     if (ADOQuery1.eof())
         return;
     const int member = ADOQuery1.fieldByName("FUserID").asInteger();
@@ -220,7 +210,7 @@ void TFrmAddCardCount::DBGrid2CellClick()
     ui->edtScore->setText(ADOQuery1.fieldByName("FScore").asString());
     ui->edtDate->setText(ADOQuery1.fieldByName("FDate").asString());
     ui->edtMemo->setText(ADOQuery1.fieldByName("FMemo").asString());
-    showHistory(historyOfMemberItem(member, service));
+    showHistory(historyMemberCondition() + historyItemCondition(), {member, service});
     FormatHistoryGrid();
 }
 
@@ -260,7 +250,7 @@ void TFrmAddCardCount::btnOkClick()
     topUp.pay = countcards::payment(ui->edtPayMoney->text());
     topUp.count = countcards::wholeNumber(ui->edtAddCount->text());
     topUp.points = countcards::wholeNumber(ui->edtScore->text());
-    topUp.memo = countcards::quotedText(ui->edtMemo->text());
+    topUp.memo = rtl::trim(ui->edtMemo->text());
     topUp.guide = countcards::selectedKey(ui->cbSalePerson);
     topUp.store = countcards::selectedKey(ui->cbStore);
     topUp.member = memberByCard(ui->edtUserCard->text());
@@ -270,7 +260,7 @@ void TFrmAddCardCount::btnOkClick()
     }
     if (!post(topUp))
         return;
-    showHistory(historyOfMember(topUp.member));
+    showMemberHistory(topUp.member);
     showBalances(QualifiedMember, topUp.member);
     ClearEntry();
     ui->edtUserCard->setFocus();
@@ -282,64 +272,57 @@ void TFrmAddCardCount::btnOkClick()
 bool TFrmAddCardCount::post(const TopUp &topUp)
 {
     db::Transaction transaction(*sharedConnection());
-    const QString pay = rtl::floatToStr(topUp.pay);
-    const QString member = QString::number(topUp.member);
     if (!countcards::runStep(ADOQuery1,
-                             "Update User_Info Set User_MoneyAll = User_MoneyAll + " + pay
-                                 + ", User_CardCountMoney = User_CardCountMoney + " + pay + " where User_ID = " + member,
+                             {QStringLiteral("Update User_Info Set User_MoneyAll = User_MoneyAll + ?, "
+                                             "User_CardCountMoney = User_CardCountMoney + ? where User_ID = ?"),
+                              {topUp.pay, topUp.pay, topUp.member}},
                              QStringLiteral("更新个人资料表异常!"), false, 1))
         return false;
-    countcards::openQuery(ADOQuery1, "Select * From TblAddCardCount where FUserID = " + member
-                                         + " and FServiceID = " + QString::number(topUp.service));
+    countcards::openQuery(ADOQuery1, {BalanceOfMemberItem, {topUp.member, topUp.service}});
     const QString now = countcards::nowText();
     if (ADOQuery1.eof()) {
-        if (!insertBalance(topUp, pay, now) || !insertHistory(topUp, pay, now, 0))
+        if (!insertBalance(topUp, now) || !insertHistory(topUp, now, 0))
             return false;
     } else {
         const int before = ADOQuery1.fieldByName("FEnabledCount").asInteger();
-        if (!insertHistory(topUp, pay, now, before) || !raiseBalance(topUp))
+        if (!insertHistory(topUp, now, before) || !raiseBalance(topUp))
             return false;
     }
     transaction.commit();
     return true;
 }
 
-bool TFrmAddCardCount::insertBalance(const TopUp &topUp, const QString &pay, const QString &now)
+bool TFrmAddCardCount::insertBalance(const TopUp &topUp, const QString &now)
 {
-    const QString count = QString::number(topUp.count);
-    const QString values = joined({QString::number(topUp.member), QString::number(topUp.service), count,
-                                   QString::number(countcards::operatorId()), QString::number(topUp.guide),
-                                   QString::number(topUp.store), pay, QString::number(topUp.points),
-                                   QStringLiteral("0"), count});
     return countcards::runStep(
         ADOQuery1,
-        "Insert Into TblAddCardCount(FUserID, FServiceID, FCount, FAdminID, FDaoGouID, FStoreID, FPayMoney, FScore, "
-        "FBeforeCount, FEnabledCount, FDate, FMemo) values(" + values + ", '" + now + "', '" + topUp.memo + "')",
+        {QStringLiteral("Insert Into TblAddCardCount(FUserID, FServiceID, FCount, FAdminID, FDaoGouID, FStoreID, "
+                        "FPayMoney, FScore, FBeforeCount, FEnabledCount, FDate, FMemo) "
+                        "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+         {topUp.member, topUp.service, topUp.count, countcards::operatorId(), topUp.guide, topUp.store, topUp.pay,
+          topUp.points, 0, topUp.count, now, topUp.memo}},
         QStringLiteral("添加计次记录时异常,错误SQL如下:"));
 }
 
-bool TFrmAddCardCount::insertHistory(const TopUp &topUp, const QString &pay, const QString &now, int before)
+bool TFrmAddCardCount::insertHistory(const TopUp &topUp, const QString &now, int before)
 {
-    const QString values = joined({QString::number(topUp.member), QString::number(topUp.service),
-                                   QString::number(topUp.count), QString::number(countcards::operatorId()),
-                                   QString::number(topUp.guide), QString::number(topUp.store), pay,
-                                   QString::number(topUp.points), QString::number(before),
-                                   QString::number(before + topUp.count)});
     return countcards::runStep(
         ADOQuery1,
-        "Insert Into TblAddCardCountHistory(FUserID, FServiceID, FCount, FAdminID, FDaoGouID, FStoreID, FPayMoney, "
-        "FScore, FBeforeCount, FAfterCount, FDate, FMemo) values(" + values + ", '" + now + "', '" + topUp.memo + "')",
+        {QStringLiteral("Insert Into TblAddCardCountHistory(FUserID, FServiceID, FCount, FAdminID, FDaoGouID, "
+                        "FStoreID, FPayMoney, FScore, FBeforeCount, FAfterCount, FDate, FMemo) "
+                        "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+         {topUp.member, topUp.service, topUp.count, countcards::operatorId(), topUp.guide, topUp.store, topUp.pay,
+          topUp.points, before, before + topUp.count, now, topUp.memo}},
         QStringLiteral("更新充次历史记录时异常,错误SQL如下:"));
 }
 
 bool TFrmAddCardCount::raiseBalance(const TopUp &topUp)
 {
-    const QString count = QString::number(topUp.count);
     return countcards::runStep(
         ADOQuery1,
-        "Update TblAddCardCount Set FCount = FCount + " + count + ", FEnabledCount = FEnabledCount + " + count
-            + ", FDate = '" + countcards::quotedText(ui->edtDate->text()) + "' where FUserID = "
-            + QString::number(topUp.member) + " and FServiceID = " + QString::number(topUp.service),
+        {QStringLiteral("Update TblAddCardCount Set FCount = FCount + ?, FEnabledCount = FEnabledCount + ?, "
+                        "FDate = ? where FUserID = ? and FServiceID = ?"),
+         {topUp.count, topUp.count, rtl::trim(ui->edtDate->text()), topUp.member, topUp.service}},
         QStringLiteral("添加计次记录时异常,错误SQL如下:"), true, 1);
 }
 

@@ -52,10 +52,10 @@ private:
     bool entryAccepted();
     int memberByCard(const QString &card);
     bool post(const TopUp &topUp);
-    bool insertBalance(const TopUp &topUp, const QString &pay, const QString &now);
-    bool insertHistory(const TopUp &topUp, const QString &pay, const QString &now, int before);
+    bool insertBalance(const TopUp &topUp, const QString &now);
+    bool insertHistory(const TopUp &topUp, const QString &now, int before);
     bool raiseBalance(const TopUp &topUp);
     void showBalances(const QString &memberCondition, int member);
-    void showHistory(const QString &condition);
+    void showHistory(const QString &condition, const QVector<QVariant> &values);
     void showMemberHistory(int member);
 };

@@ -23,9 +23,44 @@ namespace countcards {
 
 bool serverDialect() { return settings().DatabaseKind == 2; }
 
-void openQuery(db::DataSet &dataSet, const QString &sql)
+namespace {
+
+QString literal(const QVariant &value)
 {
-    dataSet.prepare(sharedConnection(), sql);
+    if (value.typeId() == QMetaType::QString)
+        return u'\'' + escapeSql(value.toString()) + u'\'';
+    if (value.typeId() == QMetaType::Double)
+        return rtl::floatToStr(value.toDouble());
+    return value.toString();
+}
+
+void bind(db::DataSet &dataSet, const Statement &statement)
+{
+    dataSet.prepare(sharedConnection(), statement.text);
+    dataSet.setParameters(statement.values);
+}
+
+} // namespace
+
+QString Statement::shown() const
+{
+    QString result;
+    int next = 0;
+    bool quoted = false;
+    for (const QChar character : text) {
+        if (character == u'\'')
+            quoted = !quoted;
+        if (character == u'?' && !quoted && next < values.size())
+            result += literal(values.at(next++));
+        else
+            result += character;
+    }
+    return result;
+}
+
+void openQuery(db::DataSet &dataSet, const Statement &statement)
+{
+    bind(dataSet, statement);
     dataSet.open();
 }
 
@@ -41,9 +76,9 @@ int columnOf(const QTableView *grid, const QString &title)
 
 } // namespace
 
-void showRows(db::DataSet &dataSet, QTableView *grid, const QString &sql, const QString &hiddenKey)
+void showRows(db::DataSet &dataSet, QTableView *grid, const Statement &statement, const QString &hiddenKey)
 {
-    openQuery(dataSet, sql);
+    openQuery(dataSet, statement);
     ui::DataSetModel *model = modelOf(grid);
     model->load(dataSet);
     for (int column = 0; column < model->columnCount(); ++column)
@@ -52,7 +87,11 @@ void showRows(db::DataSet &dataSet, QTableView *grid, const QString &sql, const 
         grid->setCurrentIndex(model->index(0, 0));
 }
 
-QString quotedText(const QString &text) { return escapeSql(rtl::trim(text)); }
+int memberByCard(db::DataSet &dataSet, const QString &card)
+{
+    openQuery(dataSet, {QStringLiteral("Select * From User_Info where User_Card = ?"), {rtl::trim(card)}});
+    return dataSet.eof() ? 0 : dataSet.fieldByName("User_ID").asInteger();
+}
 
 void fillKeyedList(QComboBox *list, db::DataSet &dataSet, const QString &sql, const QString &nameColumn,
                    const QString &keyColumn)
@@ -115,17 +154,17 @@ double payment(const QString &text)
     return rtl::strToCurr(trimmed);
 }
 
-bool runStep(db::DataSet &dataSet, const QString &sql, const QString &message, bool withStatement,
+bool runStep(db::DataSet &dataSet, const Statement &statement, const QString &message, bool withStatement,
              int expectedRows)
 {
     try {
-        dataSet.prepare(sharedConnection(), sql);
+        bind(dataSet, statement);
         const int rows = dataSet.execute();
         if (expectedRows < 0 || rows == expectedRows)
             return true;
     } catch (const db::DbError &) {
     }
-    ui::showMessage(withStatement ? message + sql : message);
+    ui::showMessage(withStatement ? message + statement.shown() : message);
     return false;
 }
 

@@ -3,6 +3,8 @@
 // numbers of a posting, and the statements of a posting run inside one transaction.
 #include <QList>
 #include <QString>
+#include <QVariant>
+#include <QVector>
 
 class QAbstractButton;
 class QComboBox;
@@ -18,13 +20,23 @@ namespace countcards {
 // True on the server database, whose statements the screens write with explicit joins.
 bool serverDialect();
 
-void openQuery(db::DataSet &dataSet, const QString &sql);
+// A statement and the values of its "?" marks. It is sent with the values bound, so no typed
+// text can change it and one text is prepared once; a failure message shows it with the values
+// written in, as literals of the statement.
+struct Statement {
+    Statement(QString text, QVector<QVariant> values = {}) : text(std::move(text)), values(std::move(values)) {}
+    QString text;
+    QVector<QVariant> values;
+    QString shown() const;
+};
+
+void openQuery(db::DataSet &dataSet, const Statement &statement);
 // Opens the statement and shows its rows in the grid (whose model is a DataSetModel), the
 // first row current; a column titled hiddenKey is carried with each row but not shown.
-void showRows(db::DataSet &dataSet, QTableView *grid, const QString &sql, const QString &hiddenKey = {});
+void showRows(db::DataSet &dataSet, QTableView *grid, const Statement &statement, const QString &hiddenKey = {});
 
-// A trimmed typed text as it may stand between apostrophes: every apostrophe doubled.
-QString quotedText(const QString &text);
+// The key of the member with that (trimmed) card; 0 when there is none. The row stays open.
+int memberByCard(db::DataSet &dataSet, const QString &card);
 
 // Fills a list with one column's texts, each entry carrying its row's key, so a choice is
 // never turned back into a key by its (possibly shared) name.
@@ -43,7 +55,7 @@ double payment(const QString &text);        // optional "-", digits with at most
 // Runs one statement of a posting. A failure shows the message (followed by the statement
 // when withStatement) and answers false, so the caller leaves and its transaction rolls back.
 // expectedRows >= 0 also fails the statement when it changes another number of rows.
-bool runStep(db::DataSet &dataSet, const QString &sql, const QString &message, bool withStatement = true,
+bool runStep(db::DataSet &dataSet, const Statement &statement, const QString &message, bool withStatement = true,
              int expectedRows = -1);
 
 // Keys of a number edit: digits and backspace pass, and the characters in extra; the rest drop.

@@ -17,6 +17,8 @@ namespace {
 
 const QString Key = QStringLiteral("序号");
 const QString NoMember = QStringLiteral("请先录入会员卡信息!");
+const QString ServiceByCode = QStringLiteral("Select * From TblServiceInfo where FServiceCard = ?");
+const QString BalanceOfItemMember = QStringLiteral("Select * From TblAddCardCount where FServiceID = ? and FUserID = ?");
 
 // The balance key rides along, not shown, so a double-clicked row names its own item.
 const QString FileBalanceSelect = QStringLiteral(
@@ -133,18 +135,14 @@ void TFrmCountCardSale::ClearSaleEntry()
 void TFrmCountCardSale::showBalances(int member)
 {
     const QString select = countcards::serverDialect() ? ServerBalanceSelect : FileBalanceSelect;
-    countcards::showRows(ADODataSet1, ui->DBGrid1, select + QString::number(member), Key);
+    countcards::showRows(ADODataSet1, ui->DBGrid1, {select + "?", {member}}, Key);
     if (countcards::serverDialect())
         countcards::formatGrid(ui->DBGrid1, {80, 80, 60, 60, 150});
     else
         countcards::formatGrid(ui->DBGrid1, QList<int>(9, 80));
 }
 
-int TFrmCountCardSale::memberByCard(const QString &card)
-{
-    countcards::openQuery(ADOQuery1, "Select * From User_Info where User_Card = '" + countcards::quotedText(card) + "'");
-    return ADOQuery1.eof() ? 0 : ADOQuery1.fieldByName("User_ID").asInteger();
-}
+int TFrmCountCardSale::memberByCard(const QString &card) { return countcards::memberByCard(ADOQuery1, card); }
 
 void TFrmCountCardSale::focusServiceCode()
 {
@@ -201,14 +199,14 @@ void TFrmCountCardSale::btnScanClick()
         return;
     }
     const int member = memberByCard(ui->lbl_CardNo->text());
-    const QString code = countcards::quotedText(ui->edtServiceCard->text());
+    const QString code = rtl::trim(ui->edtServiceCard->text());
     if (code.isEmpty()) {
         ui::showMessage(QStringLiteral("服务项目代码不能为空,请先录入服务项目代码!"));
         ClearSaleEntry();
         ui->edtServiceCard->setFocus();
         return;
     }
-    countcards::openQuery(ADOQuery1, "Select * From TblServiceInfo where FServiceCard = '" + code + "'");
+    countcards::openQuery(ADOQuery1, {ServiceByCode, {code}});
     if (ADOQuery1.eof()) {
         ui::showMessage(QStringLiteral("录入的服务项目代码不存在,请查看服务项目定义屏幕中是否定义了该服务项目!"));
         ClearSaleEntry();
@@ -216,8 +214,7 @@ void TFrmCountCardSale::btnScanClick()
         return;
     }
     const int service = ADOQuery1.fieldByName("FID").asInteger();
-    countcards::openQuery(ADOQuery1, "Select * From TblAddCardCount where FServiceID = " + QString::number(service)
-                                         + " and FUserID = " + QString::number(member));
+    countcards::openQuery(ADOQuery1, {BalanceOfItemMember, {service, member}});
     if (ADOQuery1.eof()) {
         ui::showMessage(QStringLiteral("录入的服务项目没有充次记录!"));
         ClearSaleEntry();
@@ -239,9 +236,9 @@ void TFrmCountCardSale::DBGrid1DblClick()
     const QString key = countcards::currentText(ui->DBGrid1, Key);
     if (key.isEmpty())
         return;
-    countcards::openQuery(ADOQuery1, "Select TblServiceInfo.FServiceCard From TblAddCardCount Inner Join TblServiceInfo "
-                                     "On TblAddCardCount.FServiceID = TblServiceInfo.FID where TblAddCardCount.FID = "
-                                         + QString::number(rtl::strToInt(key)));
+    countcards::openQuery(ADOQuery1, {"Select TblServiceInfo.FServiceCard From TblAddCardCount Inner Join TblServiceInfo "
+                                     "On TblAddCardCount.FServiceID = TblServiceInfo.FID where TblAddCardCount.FID = ?",
+                                     {rtl::strToInt(key)}});
     if (ADOQuery1.eof())
         return;
     ui->edtServiceCard->setText(rtl::trim(ADOQuery1.fieldByName("FServiceCard").asString()));
@@ -274,9 +271,8 @@ void TFrmCountCardSale::btnSaleClick()
     use.member = memberByCard(ui->lbl_CardNo->text());
     use.guide = countcards::selectedKey(ui->cbSalePerson);
     use.store = countcards::selectedKey(ui->cbStore);
-    use.memo = countcards::quotedText(ui->mmOther->toPlainText());
-    countcards::openQuery(ADOQuery1, "Select * From TblServiceInfo where FServiceCard = '"
-                                         + countcards::quotedText(ui->edtServiceCard->text()) + "'");
+    use.memo = rtl::trim(ui->mmOther->toPlainText());
+    countcards::openQuery(ADOQuery1, {ServiceByCode, {rtl::trim(ui->edtServiceCard->text())}});
     use.service = ADOQuery1.eof() ? 0 : ADOQuery1.fieldByName("FID").asInteger();
     if (!post(use))
         return;
@@ -296,8 +292,7 @@ void TFrmCountCardSale::btnSaleClick()
 bool TFrmCountCardSale::post(Use &use)
 {
     db::Transaction transaction(*sharedConnection());
-    countcards::openQuery(ADOQuery1, "Select * From TblAddCardCount where FServiceID = " + QString::number(use.service)
-                                         + " and FUserID = " + QString::number(use.member));
+    countcards::openQuery(ADOQuery1, {BalanceOfItemMember, {use.service, use.member}});
     if (ADOQuery1.eof()) {
         members::refuseSelected(QStringLiteral("录入的服务项目代码不正确,请核对录入!"), ui->edtServiceCard);
         return false;
@@ -316,24 +311,25 @@ bool TFrmCountCardSale::post(Use &use)
 
 bool TFrmCountCardSale::writeBill(const Use &use)
 {
-    const QString values = "'" + use.bill + "', "
-                           + QStringList{QString::number(use.member), QString::number(use.service),
-                                         QString::number(use.count), QString::number(use.guide),
-                                         QString::number(use.store), QString::number(countcards::operatorId())}
-                                 .join(QStringLiteral(", "))
-                           + ", '" + countcards::nowText() + "', '" + use.memo + "')";
+    const QVector<QVariant> values = {use.bill,  use.member, use.service,          use.count,
+                                      use.guide, use.store,  countcards::operatorId(), countcards::nowText(),
+                                      use.memo};
     return countcards::runStep(ADOQuery1,
-                               "Insert Into TblCardCountSaleHistory(FBillNo, FUserID, FServiceID, FCount, FDaogouID, "
-                               "FStoreID, FAdminID, FDate, FMemo) values(" + values,
+                               {QStringLiteral("Insert Into TblCardCountSaleHistory(FBillNo, FUserID, FServiceID, "
+                                               "FCount, FDaogouID, FStoreID, FAdminID, FDate, FMemo) "
+                                               "values(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                values},
                                QStringLiteral("更新计次消费历史记录时异常,错误SQL如下："))
         && countcards::runStep(ADOQuery1,
-                               "Insert Into TblCardCountSale(FBillNo, FUserID, FServiceID, FCount,  FDaogouID, "
-                               "FStoreID, FAdminID, FDate, FMemo) values(" + values,
+                               {QStringLiteral("Insert Into TblCardCountSale(FBillNo, FUserID, FServiceID, FCount,  "
+                                               "FDaogouID, FStoreID, FAdminID, FDate, FMemo) "
+                                               "values(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                values},
                                QStringLiteral("添加消费记录时异常, 错误SQL如下:"))
         && countcards::runStep(ADOQuery1,
-                               "Update TblAddCardCount Set FEnabledCount = FEnabledCount - " + QString::number(use.count)
-                                   + " where FUserID = " + QString::number(use.member) + " and FServiceID = "
-                                   + QString::number(use.service),
+                               {QStringLiteral("Update TblAddCardCount Set FEnabledCount = FEnabledCount - ? "
+                                               "where FUserID = ? and FServiceID = ?"),
+                                {use.count, use.member, use.service}},
                                QStringLiteral("更新计次记录时异常,错误SQL如下:"), true, 1);
 }
 
@@ -380,21 +376,22 @@ void TFrmQueryService::edtServiceNameChange() { showItems(); }
 
 void TFrmQueryService::showItems()
 {
-    const QWidget *sale = screens().FrmCountCardSale;
-    const auto *card = sale->findChild<QLabel *>(QStringLiteral("lbl_CardNo"));
-    countcards::openQuery(ADOQuery1, "Select * From User_Info where User_Card = '"
-                                         + countcards::quotedText(card->text()) + "'");
-    const QString member = QString::number(ADOQuery1.eof() ? 0 : ADOQuery1.fieldByName("User_ID").asInteger());
+    const QLabel *card = screens().FrmCountCardSale->ui->lbl_CardNo;
     const bool server = countcards::serverDialect();
-    QString sql = server ? ServerPickerSelect + " where TSI.FShowed = 1 and TACC.FUserID = " + member + " "
-                         : FilePickerSelect + " where FShowed = 1 and FUserID = " + member + " ";
-    const QString code = countcards::quotedText(ui->edtServiceCard->text());
-    const QString name = countcards::quotedText(ui->edtServiceName->text());
-    if (!code.isEmpty())
-        sql += QStringLiteral(" And ") + (server ? "TSI.FServiceCard like " : "FServiceCard like ") + "'%" + code + "%'";
-    if (!name.isEmpty())
-        sql += QStringLiteral(" And ") + (server ? "TSI.FServiceName like " : "FServiceName like ") + "'%" + name + "%'";
-    countcards::showRows(ADODataSet1, ui->DBGrid1, sql);
+    countcards::Statement statement(server ? ServerPickerSelect + " where TSI.FShowed = 1 and TACC.FUserID = ? "
+                                           : FilePickerSelect + " where FShowed = 1 and FUserID = ? ",
+                                    {countcards::memberByCard(ADOQuery1, card->text())});
+    const QString code = rtl::trim(ui->edtServiceCard->text());
+    const QString name = rtl::trim(ui->edtServiceName->text());
+    if (!code.isEmpty()) {
+        statement.text += QStringLiteral(" And ") + (server ? "TSI.FServiceCard like ?" : "FServiceCard like ?");
+        statement.values << "%" + code + "%";
+    }
+    if (!name.isEmpty()) {
+        statement.text += QStringLiteral(" And ") + (server ? "TSI.FServiceName like ?" : "FServiceName like ?");
+        statement.values << "%" + name + "%";
+    }
+    countcards::showRows(ADODataSet1, ui->DBGrid1, statement);
     FormatGrid();
 }
 

@@ -23,7 +23,7 @@ const QString ServerListSelect = QStringLiteral(
 const QString EmptyCode = QStringLiteral("服务项目代码不能为空!");
 const QString EmptyName = QStringLiteral("服务项目名称不能为空!");
 
-QString shownFlag(bool checked) { return checked ? QStringLiteral("1") : QStringLiteral("0"); }
+int shownFlag(bool checked) { return checked ? 1 : 0; }
 
 } // namespace
 
@@ -87,15 +87,15 @@ bool TFrmServiceInfo::entryAccepted()
 
 bool TFrmServiceInfo::codeIsNew(const QString &code)
 {
-    countcards::openQuery(ADOQuery1, "Select * From TblServiceInfo where FServiceCard = '" + code + "'");
+    countcards::openQuery(ADOQuery1, {QStringLiteral("Select * From TblServiceInfo where FServiceCard = ?"), {code}});
     return ADOQuery1.eof();
 }
 
 void TFrmServiceInfo::btnOkClick()
 {
-    const QString code = countcards::quotedText(ui->edt_ServiceCard->text());
-    const QString name = countcards::quotedText(ui->edt_ServiceName->text());
-    const QString memo = countcards::quotedText(ui->edtMemo->text());
+    const QString code = rtl::trim(ui->edt_ServiceCard->text());
+    const QString name = rtl::trim(ui->edt_ServiceName->text());
+    const QString memo = rtl::trim(ui->edtMemo->text());
     if (!entryAccepted())
         return;
     if (!codeIsNew(code)) {
@@ -108,8 +108,9 @@ void TFrmServiceInfo::btnOkClick()
     }
     db::Transaction transaction(*sharedConnection());
     if (!countcards::runStep(ADOQuery1,
-                             "Insert Into TblServiceInfo(FServiceCard, FServiceName, FShowed, FMemo) values('" + code
-                                 + "', '" + name + "', " + shownFlag(ui->chkShow->isChecked()) + ", '" + memo + "') ",
+                             {QStringLiteral("Insert Into TblServiceInfo(FServiceCard, FServiceName, FShowed, FMemo) "
+                                             "values(?, ?, ?, ?) "),
+                              {code, name, shownFlag(ui->chkShow->isChecked()), memo}},
                              QStringLiteral("添加服务项目时出现异常, 错误SQL如下 ")))
         return;
     transaction.commit();
@@ -154,7 +155,7 @@ void TFrmModiServiceInfo::FormShow()
 {
     const QString code = rtl::trim(ui->edt_ServiceCode->text());
     ui->lblTempServiceCode->setText(code);
-    countcards::openQuery(ADOQuery1, "Select * From TblServiceInfo where FServiceCard = '" + countcards::quotedText(code) + "'");
+    countcards::openQuery(ADOQuery1, {QStringLiteral("Select * From TblServiceInfo where FServiceCard = ?"), {code}});
     ui->edt_ServiceName->setText(rtl::trim(ADOQuery1.fieldByName("FServiceName").asString()));
     ui->mmOther->setPlainText(rtl::trim(ADOQuery1.fieldByName("FMemo").asString()));
     const int shown = ADOQuery1.fieldByName("FShowed").asInteger();
@@ -166,9 +167,9 @@ void TFrmModiServiceInfo::FormShow()
 
 void TFrmModiServiceInfo::btnOkClick()
 {
-    const QString code = countcards::quotedText(ui->edt_ServiceCode->text());
-    const QString name = countcards::quotedText(ui->edt_ServiceName->text());
-    const QString memo = countcards::quotedText(ui->mmOther->toPlainText());
+    const QString code = rtl::trim(ui->edt_ServiceCode->text());
+    const QString name = rtl::trim(ui->edt_ServiceName->text());
+    const QString memo = rtl::trim(ui->mmOther->toPlainText());
     if (code.isEmpty()) {
         members::refuse(EmptyCode, ui->edt_ServiceCode);
         return;
@@ -179,9 +180,9 @@ void TFrmModiServiceInfo::btnOkClick()
     }
     db::Transaction transaction(*sharedConnection());
     if (!countcards::runStep(ADOQuery1,
-                             "Update TblServiceInfo Set FServiceName = '" + name + "', FMemo = '" + memo
-                                 + "', FShowed = " + shownFlag(ui->chkShow->isChecked()) + " where FServiceCard = '"
-                                 + code + "' ",
+                             {QStringLiteral("Update TblServiceInfo Set FServiceName = ?, FMemo = ?, FShowed = ? "
+                                             "where FServiceCard = ? "),
+                              {name, memo, shownFlag(ui->chkShow->isChecked()), code}},
                              QStringLiteral("更新计次项目记录时异常, 错误SQL如下：")))
         return;
     transaction.commit();

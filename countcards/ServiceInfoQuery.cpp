@@ -74,9 +74,14 @@ const QString ServerUses = QStringLiteral(
     "On TCCSH.FUserID = UI.User_ID Left Join SL_DaoGou SD On TCCSH.FDaoGouID = SD.DaoGouID Left Join SL_Store SS On "
     "TCCSH.FStoreID = SS.StoreID Left Join Admin AA On TCCSH.FAdminID = AA.Admin_ID ");
 
-QString keyCondition(const QString &keyword, const QString &column, int key)
+countcards::Statement keyCondition(const QString &keyword, const QString &column, int key)
 {
-    return keyword + " " + column + " = " + QString::number(key);
+    return {keyword + " " + column + " = ?", {key}};
+}
+
+countcards::Statement following(const QString &select, const countcards::Statement &condition)
+{
+    return {select + condition.text, condition.values};
 }
 
 } // namespace
@@ -107,16 +112,19 @@ bool TFrmServiceInfoQuery::showingTopUps() const { return ui->DisplayAddCardCoun
 
 // --- grids ---
 
-void TFrmServiceInfoQuery::showMembers(const QString &sql) { countcards::showRows(ADODataSet1, ui->DBGrid1, sql); }
+void TFrmServiceInfoQuery::showMembers(const countcards::Statement &statement)
+{
+    countcards::showRows(ADODataSet1, ui->DBGrid1, statement);
+}
 
-void TFrmServiceInfoQuery::showAccounts(const QString &condition)
+void TFrmServiceInfoQuery::showAccounts(const countcards::Statement &condition)
 {
     countcards::showRows(ADODataSet2, ui->DBGrid2,
-                         (countcards::serverDialect() ? ServerAccounts : FileAccounts) + condition);
+                         following(countcards::serverDialect() ? ServerAccounts : FileAccounts, condition));
 }
 
 // The history of the option that is on, of one member or (ofItem) of one item for all members.
-void TFrmServiceInfoQuery::showHistory(const QString &condition, bool ofItem)
+void TFrmServiceInfoQuery::showHistory(const countcards::Statement &condition, bool ofItem)
 {
     const bool server = countcards::serverDialect();
     QString sql;
@@ -124,7 +132,7 @@ void TFrmServiceInfoQuery::showHistory(const QString &condition, bool ofItem)
         sql = server ? ServerTopUps : (ofItem ? FileItemTopUps : FileTopUps);
     else
         sql = server ? ServerUses : FileUses;
-    countcards::showRows(ADODataSet3, ui->DBGrid3, sql + condition);
+    countcards::showRows(ADODataSet3, ui->DBGrid3, following(sql, condition));
 }
 
 void TFrmServiceInfoQuery::ShowEmptyGrids()
@@ -166,7 +174,7 @@ void TFrmServiceInfoQuery::showMemberDetails(int member)
 {
     const bool server = countcards::serverDialect();
     showAccounts(keyCondition(QStringLiteral("where"), server ? "TACC.FUserID" : "TblAddCardCount.FUserID", member));
-    const QString history = showingTopUps()
+    const countcards::Statement history = showingTopUps()
         ? keyCondition(QStringLiteral("where"), server ? "TACCH.FUserID" : "TblAddCardCountHistory.FUserID", member)
         : keyCondition(server ? "Where" : "where", server ? "TCCSH.FUserID" : "TblCardCountSaleHistory.FUserID", member);
     showHistory(history, false);
@@ -191,19 +199,20 @@ void TFrmServiceInfoQuery::showNotFound()
 
 void TFrmServiceInfoQuery::btnResultClick()
 {
-    const QString card = countcards::quotedText(ui->edt_UserCard->text());
-    const QString name = countcards::quotedText(ui->edt_UserName->text());
+    const QString card = rtl::trim(ui->edt_UserCard->text());
+    const QString name = rtl::trim(ui->edt_UserName->text());
     if (!card.isEmpty() || !name.isEmpty()) {
         // A typed card decides alone, even when it matches nobody.
-        const QString condition = !card.isEmpty() ? "where User_Card = '" + card + "'"
-                                                  : "where User_Name like '%" + name + "%'";
-        countcards::openQuery(ADOQuery1, "Select * From User_Info " + condition + (card.isEmpty() ? "" : " "));
+        const countcards::Statement condition = !card.isEmpty()
+            ? countcards::Statement(QStringLiteral("where User_Card = ?"), {card})
+            : countcards::Statement(QStringLiteral("where User_Name like ?"), {"%" + name + "%"});
+        countcards::openQuery(ADOQuery1, following(QStringLiteral("Select * From User_Info "), condition));
         if (ADOQuery1.eof()) {
             showNotFound();
             return;
         }
         const int member = ADOQuery1.fieldByName("User_ID").asInteger();
-        showMembers(memberSelect(showingTopUps()) + condition);
+        showMembers(following(memberSelect(showingTopUps()), condition));
         showMemberDetails(member);
     }
     ui->edt_UserCard->clear();
@@ -216,8 +225,7 @@ void TFrmServiceInfoQuery::DBGrid1CellClick()
     if (DataSource1->rowCount() == 0)
         return;
     const QString card = countcards::currentText(ui->DBGrid1, QStringLiteral("卡号"));
-    countcards::openQuery(ADOQuery1, "Select * From User_Info where User_Card = '" + countcards::quotedText(card) + "'");
-    showMemberDetails(ADOQuery1.eof() ? 0 : ADOQuery1.fieldByName("User_ID").asInteger());
+    showMemberDetails(countcards::memberByCard(ADOQuery1, card));
     FormatGrids();
 }
 
@@ -228,7 +236,7 @@ void TFrmServiceInfoQuery::DBGrid2DblClick()
         return;
     const int service = serviceOfAccount(rtl::strToInt(countcards::currentText(ui->DBGrid2, QStringLiteral("序号"))));
     const bool server = countcards::serverDialect();
-    QString condition;
+    countcards::Statement condition(QString{});
     if (showingTopUps())
         condition = keyCondition(QStringLiteral("where"), server ? "TACCH.FServiceID" : "TblAddCardCountHistory.FServiceID",
                                  service);
@@ -241,12 +249,12 @@ void TFrmServiceInfoQuery::DBGrid2DblClick()
 
 int TFrmServiceInfoQuery::serviceOfAccount(int account)
 {
-    countcards::openQuery(ADOQuery1, "Select * From TblAddCardCount where FID = " + QString::number(account));
+    countcards::openQuery(ADOQuery1, {QStringLiteral("Select * From TblAddCardCount where FID = ?"), {account}});
     if (ADOQuery1.eof())
         return 0;
     const int service = ADOQuery1.fieldByName("FServiceID").asInteger();
-    countcards::openQuery(ADOQuery1, "Select * From TblServiceInfo where FID = " + QString::number(service)
-                                         + " and FShowed = 1");
+    countcards::openQuery(ADOQuery1,
+                          {QStringLiteral("Select * From TblServiceInfo where FID = ? and FShowed = 1"), {service}});
     return ADOQuery1.eof() ? 0 : service;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "countcards/CountCardCommon.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Form.h"
 
@@ -40,9 +41,9 @@ public:
 
 private:
     bool showingTopUps() const;
-    void showMembers(const QString &condition);
-    void showAccounts(const QString &condition);
-    void showHistory(const QString &condition, bool ofItem);
+    void showMembers(const countcards::Statement &statement);
+    void showAccounts(const countcards::Statement &condition);
+    void showHistory(const countcards::Statement &condition, bool ofItem);
     void showMemberDetails(int member);
     void showNotFound();
     int serviceOfAccount(int account);

@@ -161,17 +161,18 @@ void TestServiceInfo::failedInsertKeepsTheEntry()
     ProgramFixture f;
     failOn(f.database(), "insert on TblServiceInfo");
     TFrmServiceInfo *screen = showDefine(f);
-    fill(screen, "S01", "洗衣", "备注");
+    fill(screen, "S01", "洗衣", "it's");
 
     ui::MessageScript messages;
     screen->ui->btnOk->click();
 
+    // The statement is shown as a text that would run, apostrophes doubled.
     QCOMPARE(messages.texts(),
              QStringList{"添加服务项目时出现异常, 错误SQL如下 Insert Into TblServiceInfo(FServiceCard, FServiceName, "
-                         "FShowed, FMemo) values('S01', '洗衣', 1, '备注') "});
+                         "FShowed, FMemo) values('S01', '洗衣', 1, 'it''s') "});
     QCOMPARE(items(f), QString());
     QCOMPARE(screen->ui->edt_ServiceCard->text(), QString("S01"));
-    QCOMPARE(screen->ui->edtMemo->text(), QString("备注"));
+    QCOMPARE(screen->ui->edtMemo->text(), QString("it's"));
 }
 
 void TestServiceInfo::modifyEditsTheCurrentRow()
