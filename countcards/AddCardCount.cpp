@@ -13,6 +13,7 @@
 #include "ui_FrmAddCardCount.h"
 #include "ui_LoginForm.h"
 
+#include <QAbstractItemView>
 #include <QDate>
 
 namespace {
@@ -75,6 +76,7 @@ TFrmAddCardCount::TFrmAddCardCount(QWidget *parent)
     countcards::installNumberKeys(ui->edtScore, QStringLiteral("-"));
     ui::installMoneyFilter(ui->edtPayMoney, true);
     countcards::enterClicks(ui->edtUserCard, ui->btnScan);
+    ui::onKeyPress(ui->cbServiceName, [this](QChar &key) { cbServiceNameKeyPress(key); });
     setOnShow([this] { FormShow(); });
     setOnClose([this] { FormClose(); });
     handle(ui->btnScan, &QPushButton::clicked, [this] { btnScanClick(); });
@@ -174,9 +176,16 @@ void TFrmAddCardCount::btnScanClick()
     }
     showBalances(BareMember, member);
     showMemberHistory(member);
-    if (!ADODataSet1.isEmpty())
+    m_dropListOnTyping = !ADODataSet1.isEmpty();
+    if (m_dropListOnTyping)
         ui->edtAfterCount->setText(QStringLiteral("0"));
     FormatHistoryGrid();
+}
+
+void TFrmAddCardCount::cbServiceNameKeyPress(QChar &)
+{
+    if (m_dropListOnTyping && !ui->cbServiceName->view()->isVisible())
+        ui->cbServiceName->showPopup();
 }
 
 void TFrmAddCardCount::btnQueryClick()

@@ -58,4 +58,8 @@ private:
     void showBalances(const QString &memberCondition, int member);
     void showHistory(const QString &condition, const QVector<QVariant> &values);
     void showMemberHistory(int member);
+    void cbServiceNameKeyPress(QChar &key);
+
+    // Set while the member found has top-ups: typing in the item list drops it down.
+    bool m_dropListOnTyping = false;
 };

@@ -5,6 +5,7 @@
 #include "members/FrmQueryUserInfo.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 #include "tests/support/CountCardSteps.h"
 #include "tests/support/TestSupport.h"
@@ -12,6 +13,7 @@
 #include "ui_FrmQueryUserInfo.h"
 #include "ui_LoginForm.h"
 
+#include <QAbstractItemView>
 #include <QDate>
 #include <QTest>
 
@@ -105,6 +107,8 @@ private slots:
     void pickedBalanceBelongsToTheMemberShown();
     void scanOfAnUnknownCard();
     void choosingAnItemShowsItsUsableCount();
+    void typingDropsTheItemListForAMemberWithTopUps_data();
+    void typingDropsTheItemListForAMemberWithTopUps();
     void memberPickerAnswersTheScreen();
     void cancelClearsAndCloses();
 };
@@ -442,6 +446,29 @@ void TestAddCardCount::choosingAnItemShowsItsUsableCount()
     QCOMPARE(t.ui().edtAfterCount->text(), QString("7"));
     t.choose("洗衣");
     QCOMPARE(t.ui().edtAfterCount->text(), QString("0"));
+}
+
+void TestAddCardCount::typingDropsTheItemListForAMemberWithTopUps_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<bool>("dropped");
+
+    QTest::newRow("member with top-ups") << "A1" << true;
+    QTest::newRow("member without") << "B2" << false;
+}
+
+void TestAddCardCount::typingDropsTheItemListForAMemberWithTopUps()
+{
+    QFETCH(QString, card);
+    QFETCH(bool, dropped);
+
+    TopUpFixture t;
+    t.f.database().exec("insert into TblAddCardCountHistory (FUserID, FServiceID, FCount) values (1, 1, 4)");
+    t.show();
+    t.scan(card);
+    ui::typeKey(t.ui().cbServiceName, u'x');
+    QCOMPARE(t.ui().cbServiceName->view()->isVisible(), dropped);
+    t.ui().cbServiceName->hidePopup();
 }
 
 void TestAddCardCount::memberPickerAnswersTheScreen()

@@ -348,42 +348,56 @@ void TestDialect::serverStatementRewritten()
     QCOMPARE(db::serverToPostgres(sql), rewritten);
 }
 
-// The count-card postings' statements, run in the order the screens send them.
+// The count-card postings' statements as the screens send them (values bound), in their order.
 void TestDialect::countCardWritesRun_data()
 {
     QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("values");
     QTest::addColumn<int>("rows");
 
+    const QString now = "2026-12-05 10:00:00";
     QTest::newRow("service item added")
-        << "Insert Into TblServiceInfo(FServiceCard, FServiceName, FShowed, FMemo) values('S''02', 'O''Neil', 1, 'it''s') " << 1;
+        << "Insert Into TblServiceInfo(FServiceCard, FServiceName, FShowed, FMemo) values(?, ?, ?, ?) "
+        << QVariantList{"S'02", "O'Neil", 1, "it's"} << 1;
     QTest::newRow("service item edited")
-        << "Update TblServiceInfo Set FServiceName = '熨烫', FMemo = '', FShowed = 0 where FServiceCard = 's''02' " << 1;
+        << "Update TblServiceInfo Set FServiceName = ?, FMemo = ?, FShowed = ? where FServiceCard = ? "
+        << QVariantList{"熨烫", "", 0, "s'02"} << 1;
     QTest::newRow("top-up money")
-        << "Update User_Info Set User_MoneyAll = User_MoneyAll + -5, User_CardCountMoney = User_CardCountMoney + -5 where User_ID = 1" << 1;
+        << "Update User_Info Set User_MoneyAll = User_MoneyAll + ?, User_CardCountMoney = User_CardCountMoney + ? where User_ID = ?"
+        << QVariantList{-5.0, -5.0, 1} << 1;
     QTest::newRow("first balance")
-        << "Insert Into TblAddCardCount(FUserID, FServiceID, FCount, FAdminID, FDaoGouID, FStoreID, FPayMoney, FScore, FBeforeCount, FEnabledCount, FDate, FMemo) values(2, 2, 3, 1, 1, 1, 12.5, 0, 0, 3, '2026-12-05 09:00:00', '')" << 1;
+        << "Insert Into TblAddCardCount(FUserID, FServiceID, FCount, FAdminID, FDaoGouID, FStoreID, FPayMoney, FScore, FBeforeCount, FEnabledCount, FDate, FMemo) values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+        << QVariantList{2, 2, 3, 1, 1, 1, 12.5, 0, 0, 3, now, ""} << 1;
     QTest::newRow("top-up history")
-        << "Insert Into TblAddCardCountHistory(FUserID, FServiceID, FCount, FAdminID, FDaoGouID, FStoreID, FPayMoney, FScore, FBeforeCount, FAfterCount, FDate, FMemo) values(2, 2, 3, 1, 1, 1, 12.5, 0, 0, 3, '2026-12-05 09:00:00', '')" << 1;
+        << "Insert Into TblAddCardCountHistory(FUserID, FServiceID, FCount, FAdminID, FDaoGouID, FStoreID, FPayMoney, FScore, FBeforeCount, FAfterCount, FDate, FMemo) values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+        << QVariantList{2, 2, 3, 1, 1, 1, 12.5, 0, 0, 3, now, ""} << 1;
     QTest::newRow("later balance")
-        << "Update TblAddCardCount Set FCount = FCount + 2, FEnabledCount = FEnabledCount + 2, FDate = '2026-12-05' where FUserID = 1 and FServiceID = 1" << 1;
+        << "Update TblAddCardCount Set FCount = FCount + ?, FEnabledCount = FEnabledCount + ?, FDate = ? where FUserID = ? and FServiceID = ?"
+        << QVariantList{2, 2, "2026-12-05", 1, 1} << 1;
     QTest::newRow("consumption line")
-        << "Insert Into TblCardCountSaleHistory(FBillNo, FUserID, FServiceID, FCount, FDaogouID, FStoreID, FAdminID, FDate, FMemo) values('2026125', 1, 1, 2, 1, 1, 1, '2026-12-05 10:00:00', '')" << 1;
+        << "Insert Into TblCardCountSaleHistory(FBillNo, FUserID, FServiceID, FCount, FDaogouID, FStoreID, FAdminID, FDate, FMemo) values(?, ?, ?, ?, ?, ?, ?, ?, ?)"
+        << QVariantList{"2026125", 1, 1, 2, 1, 1, 1, now, ""} << 1;
     QTest::newRow("consumption header")
-        << "Insert Into TblCardCountSale(FBillNo, FUserID, FServiceID, FCount,  FDaogouID, FStoreID, FAdminID, FDate, FMemo) values('2026125', 1, 1, 2, 1, 1, 1, '2026-12-05 10:00:00', '')" << 1;
+        << "Insert Into TblCardCountSale(FBillNo, FUserID, FServiceID, FCount,  FDaogouID, FStoreID, FAdminID, FDate, FMemo) values(?, ?, ?, ?, ?, ?, ?, ?, ?)"
+        << QVariantList{"2026125", 1, 1, 2, 1, 1, 1, now, ""} << 1;
     QTest::newRow("consumption balance")
-        << "Update TblAddCardCount Set FEnabledCount = FEnabledCount - 2 where FUserID = 1 and FServiceID = 1" << 1;
+        << "Update TblAddCardCount Set FEnabledCount = FEnabledCount - ? where FUserID = ? and FServiceID = ?"
+        << QVariantList{2, 1, 1} << 1;
     QTest::newRow("no balance row changes nothing")
-        << "Update TblAddCardCount Set FEnabledCount = FEnabledCount - 2 where FUserID = 2 and FServiceID = 1" << 0;
+        << "Update TblAddCardCount Set FEnabledCount = FEnabledCount - ? where FUserID = ? and FServiceID = ?"
+        << QVariantList{2, 2, 1} << 0;
 }
 
 void TestDialect::countCardWritesRun()
 {
     QFETCH(QString, sql);
+    QFETCH(QVariantList, values);
     QFETCH(int, rows);
 
     QCOMPARE(db::jetToSqlite(sql), sql);
     db::DataSet dataSet(m_connection.get());
     dataSet.setCommandText(sql);
+    dataSet.setParameters(QVector<QVariant>(values.begin(), values.end()));
     QCOMPARE(dataSet.execute(), rows);
 }
 
