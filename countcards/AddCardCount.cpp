@@ -153,6 +153,7 @@ void TFrmAddCardCount::FormClose() { ui->lbl_QueryFlag->setText(QStringLiteral("
 void TFrmAddCardCount::ClearEntry()
 {
     ui->edtUserCard->clear();
+    m_dropListOnTyping = false;
     ui->cbServiceName->setCurrentIndex(ui->cbServiceName->count() > 0 ? 0 : -1);
     ui->edtAddCount->setText(QStringLiteral("0"));
     ui->edtPayMoney->setText(QStringLiteral("0.00"));
