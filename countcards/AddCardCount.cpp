@@ -26,11 +26,6 @@ const QString FileBalanceSelect = QStringLiteral(
     "TblAddCardCount.FCount as 总次数, TblAddCardCount.FBeforeCount as 充次前次数, TblAddCardCount.FEnabledCount as "
     "可用次数, TblAddCardCount.FPayMoney as 交费金额, TblAddCardCount.FDate as 交费日期, TblAddCardCount.FScore as 积分, "
     "TblAddCardCount.FMemo as 备注 From ServiceView  where ");
-// The balance key rides along, not shown, so a picked row names its own member and item.
-const QString ServerBalanceSelect = QStringLiteral(
-    "Select UI.User_Name 会员名称, TSI.FServiceName 计次项目, TACC.FEnabledCount 可用次数, TACC.FCount 总次数, "
-    "TACC.FMemo 备注, TACC.FID 序号 From TblAddCardCount TACC Left Join User_Info UI On TACC.FUserID = UI.User_ID "
-    "Left Join TblServiceInfo TSI On TACC.FServiceID = TSI.FID  where ");
 
 const QString FileHistorySelect = QStringLiteral(
     "Select TblAddCardCountHistory.FID as 序号, User_Info.User_Name as 会员名称, User_Info.User_Card as 会员卡号, "
@@ -93,7 +88,7 @@ TFrmAddCardCount::~TFrmAddCardCount() = default;
 
 void TFrmAddCardCount::showBalances(const QString &memberCondition, int member)
 {
-    const QString sql = countcards::serverDialect() ? ServerBalanceSelect + "TACC.FUserID = ?"
+    const QString sql = countcards::serverDialect() ? countcards::ServerBalanceSelect + "TACC.FUserID = ?"
                                                     : FileBalanceSelect + memberCondition;
     // The file database's grid shows the key as its 序号; the server's carries it unseen.
     countcards::showRows(ADODataSet2, ui->DBGrid2, {sql, {member}}, countcards::serverDialect() ? Key : QString());

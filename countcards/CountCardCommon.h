@@ -17,6 +17,13 @@ class DataSet;
 
 namespace countcards {
 
+// The server's select list of a member's balances, up to its condition. The balance key rides
+// along, not shown, so a picked row names its own member and item.
+inline const QString ServerBalanceSelect = QStringLiteral(
+    "Select UI.User_Name 会员名称, TSI.FServiceName 计次项目, TACC.FEnabledCount 可用次数, TACC.FCount 总次数, "
+    "TACC.FMemo 备注, TACC.FID 序号 From TblAddCardCount TACC Left Join User_Info UI On TACC.FUserID = UI.User_ID "
+    "Left Join TblServiceInfo TSI On TACC.FServiceID = TSI.FID  where ");
+
 // True on the server database, whose statements the screens write with explicit joins.
 bool serverDialect();
 

@@ -25,10 +25,6 @@ const QString FileBalanceSelect = QStringLiteral(
     "Select User_Name as 会员名称,  FServiceName as 计次项目, FEnabledCount as 可用次数, FCount as 总次数, FPayMoney as "
     "交费金额,  FDate as 交费日期, FScore as 积分, FBeforeCount as 充次前次数, FMemo as 备注, FID as 序号 From ServiceView  "
     "where FUserID = ");
-const QString ServerBalanceSelect = QStringLiteral(
-    "Select UI.User_Name 会员名称, TSI.FServiceName 计次项目, TACC.FEnabledCount 可用次数, TACC.FCount 总次数, "
-    "TACC.FMemo 备注, TACC.FID 序号 From TblAddCardCount TACC Left Join User_Info UI On TACC.FUserID = UI.User_ID "
-    "Left Join TblServiceInfo TSI On TACC.FServiceID = TSI.FID  where FUserID = ");
 
 const QString FilePickerSelect = QStringLiteral(
     "Select FID as 序号, FServiceCard as 计次项目代码, FServiceName as 计次项目名称, FMemo as 备注 From QueryServiceView ");
@@ -134,7 +130,8 @@ void TFrmCountCardSale::ClearSaleEntry()
 
 void TFrmCountCardSale::showBalances(int member)
 {
-    const QString select = countcards::serverDialect() ? ServerBalanceSelect : FileBalanceSelect;
+    const QString select =
+        countcards::serverDialect() ? countcards::ServerBalanceSelect + "FUserID = " : FileBalanceSelect;
     countcards::showRows(ADODataSet1, ui->DBGrid1, {select + "?", {member}}, Key);
     if (countcards::serverDialect())
         countcards::formatGrid(ui->DBGrid1, {80, 80, 60, 60, 150});

@@ -1,6 +1,7 @@
 // The count top-up driven through the real screen on a fresh database file.
 #include "app/LoginForm.h"
 #include "app/Registry.h"
+#include "core/Settings.h"
 #include "countcards/AddCardCount.h"
 #include "members/FrmQueryUserInfo.h"
 #include "platform/rtl/Rtl.h"
@@ -111,6 +112,7 @@ private slots:
     void typingDropsTheItemListForAMemberWithTopUps();
     void memberPickerAnswersTheScreen();
     void cancelClearsAndCloses();
+    void serverTextsCarryTheBalanceKeyUnseen();
 };
 
 void TestAddCardCount::showFillsListsAndHistory()
@@ -503,6 +505,36 @@ void TestAddCardCount::cancelClearsAndCloses()
     QCOMPARE(t.ui().edtPayMoney->text(), QString("0.00"));
     QCOMPARE(t.screen->DataSource1->rowCount(), 0);
     QVERIFY(t.nothingWritten());
+}
+
+// The server's texts, run on the file: the balance grid has no 序号 of its own, so the key rides
+// along unseen and a picked row still names its member and item.
+void TestAddCardCount::serverTextsCarryTheBalanceKeyUnseen()
+{
+    TopUpFixture t;
+    const int namesake = t.f.database().addMember("C3", {{"User_Name", "张三"}});
+    addBalance(t.f.database(), namesake, t.ironing, 2, 5);
+    t.f.database().exec(QString("insert into TblAddCardCountHistory (FUserID, FServiceID, FCount) values (%1, 2, 5)")
+                            .arg(namesake));
+    t.f.signIn();
+    settings().DatabaseKind = 2;
+    t.screen = t.f.registry().FrmAddCardCount;
+    t.screen->show();
+    t.enter("A1", "洗衣", "3", "30");
+    ui::MessageScript messages;
+    t.ui().btnOk->click();
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(t.balances(), QString("3|2|5|2|0|0.0|3|首充;1|1|3|3|0|30.0|0|"));
+
+    t.scan("C3");
+    QCOMPARE(t.screen->DataSource2->titles(),
+             (QStringList{"会员名称", "计次项目", "可用次数", "总次数", "备注", "序号"}));
+    QVERIFY(t.ui().DBGrid2->isColumnHidden(5));
+    selectRow(t.ui().DBGrid2, 0);
+    emit t.ui().DBGrid2->clicked(t.ui().DBGrid2->currentIndex());
+    QCOMPARE(t.ui().edtAfterCount->text(), QString("2"));
+    QCOMPARE(gridColumn(t.ui().DBGrid1, "会员卡号"), QString("C3"));
+    QCOMPARE(t.screen->DataSource1->titles().size(), 11);
 }
 
 QTEST_MAIN(TestAddCardCount)

@@ -1,5 +1,6 @@
 // Count consumption and its service picker driven through the real screens on a fresh database file.
 #include "app/Registry.h"
+#include "core/Settings.h"
 #include "countcards/CountCardSale.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
@@ -118,6 +119,7 @@ private slots:
     void pickerFilters_data();
     void pickerFilters();
     void pickerHandsOverTheCode();
+    void serverTextsRunTheMainRoad();
 };
 
 void TestCountCardSale::showPreparesTheScreen()
@@ -570,6 +572,38 @@ void TestCountCardSale::pickerHandsOverTheCode()
     QCOMPARE(t.ui().edtServiceCard->text(), QString("S05"));
     QCOMPARE(t.ui().edtEnabledCount->text(), QString("8"));
     QCOMPARE(t.ui().edtSaleCount->text(), QString("1"));
+}
+
+// The server's texts, run on the file: balances with the key unseen, the picker's joins and
+// filters, a posting.
+void TestCountCardSale::serverTextsRunTheMainRoad()
+{
+    SaleFixture t;
+    t.f.signIn();
+    settings().DatabaseKind = 2;
+    t.screen = t.f.registry().FrmCountCardSale;
+    t.screen->show();
+    t.findMember("A1");
+    QCOMPARE(t.screen->DataSource1->titles(), (QStringList{"会员名称", "计次项目", "可用次数", "总次数", "备注", "序号"}));
+    QVERIFY(t.ui().DBGrid1->isColumnHidden(5));
+    QCOMPARE(t.ui().DBGrid1->columnWidth(4), 150);
+
+    ui::ModalScript modal([&](QWidget *dialog) {
+        auto *picker = static_cast<TFrmQueryService *>(dialog);
+        picker->ui->edtServiceName->setText("洗");
+        QCOMPARE(gridColumn(picker->ui->DBGrid1, "计次项目代码"), QString("S01"));
+        emit picker->ui->DBGrid1->doubleClicked(picker->ui->DBGrid1->currentIndex());
+    });
+    t.ui().btnQuery->click();
+    QCOMPARE(t.ui().edtEnabledCount->text(), QString("5"));
+
+    t.ui().cbSalePerson->setCurrentIndex(0);
+    t.ui().cbStore->setCurrentIndex(0);
+    ui::MessageScript messages;
+    messages.answer(ui::No);
+    t.ui().btnSale->click();
+    QCOMPARE(messages.texts(), QStringList{"结算成功,是否继续消费？"});
+    QCOMPARE(t.usable(), QString("4;2;3"));
 }
 
 QTEST_MAIN(TestCountCardSale)

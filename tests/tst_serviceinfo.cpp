@@ -1,5 +1,6 @@
 // Service items defined and edited through the real screens on a fresh database file.
 #include "app/Registry.h"
+#include "core/Settings.h"
 #include "countcards/ServiceInfo.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/Ui.h"
@@ -53,6 +54,7 @@ private slots:
     void failedUpdateKeepsTheDialogOpen();
     void modifyOnAnEmptyListDoesNothing();
     void cancelClearsAndCloses();
+    void serverListNamesTheFlag();
 };
 
 void TestServiceInfo::showListsEveryItem()
@@ -276,6 +278,21 @@ void TestServiceInfo::cancelClearsAndCloses()
     QVERIFY(screen->ui->chkShow->isChecked());
     QCOMPARE(screen->DataSource1->rowCount(), 0);
     QCOMPARE(items(f), QString("S01|洗衣|1|"));
+}
+
+// The server's list text, run on the file: the flag reads as words.
+void TestServiceInfo::serverListNamesTheFlag()
+{
+    ProgramFixture f;
+    addService(f.database(), "S01", "洗衣", 1);
+    addService(f.database(), "S02", "熨烫", 0);
+    f.signIn();
+    settings().DatabaseKind = 2;
+    TFrmServiceInfo *screen = f.registry().FrmServiceInfo;
+    screen->show();
+
+    QCOMPARE(gridColumn(screen->ui->DBGrid1, "是否显示"), QString("显示|不显示"));
+    QVERIFY(screen->ADODataSet1.commandText().contains("Case FShowed when 1 then '显示' when 0 then '不显示' end"));
 }
 
 QTEST_MAIN(TestServiceInfo)

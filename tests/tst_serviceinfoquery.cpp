@@ -1,5 +1,6 @@
 // The count-card member query driven through the real screen on a fresh database file.
 #include "app/Registry.h"
+#include "core/Settings.h"
 #include "countcards/ServiceInfoQuery.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/Ui.h"
@@ -69,6 +70,8 @@ private slots:
     void apostrophesSearchAsTyped();
     void enterRunsTheQuery();
     void closeResetsTheFlag();
+    void serverTexts_data();
+    void serverTexts();
 };
 
 void TestServiceInfoQuery::showEmptiesTheGrids()
@@ -226,6 +229,39 @@ void TestServiceInfoQuery::closeResetsTheFlag()
     t.ui().btnClose->click();
     QVERIFY(!t.screen->isVisible());
     QCOMPARE(t.ui().lbl_QueryFlag->text(), QString("0"));
+}
+
+void TestServiceInfoQuery::serverTexts_data()
+{
+    QTest::addColumn<bool>("topUps");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("itemCards");
+
+    QTest::newRow("consumptions") << false << 10 << "A1|B2";
+    QTest::newRow("top-ups") << true << 14 << "A1|B2";
+}
+
+// The server's texts, run on the file: the same rows through explicit joins.
+void TestServiceInfoQuery::serverTexts()
+{
+    QFETCH(bool, topUps);
+    QFETCH(int, columns);
+    QFETCH(QString, itemCards);
+
+    QueryFixture t;
+    settings().DatabaseKind = 2;
+    t.screen->hide();
+    t.screen->show();
+    QCOMPARE(t.screen->DataSource3->titles().at(4), QString("充次日期"));
+    if (topUps)
+        t.ui().DisplayAddCardCount->setChecked(true);
+    t.query("", "小明");
+
+    QCOMPARE(gridColumn(t.ui().DBGrid2, "计次项目"), QString("洗衣|停用"));
+    QCOMPARE(t.screen->DataSource3->titles().size(), columns);
+    QCOMPARE(gridColumn(t.ui().DBGrid3, "卡号"), QString("A1|A1"));
+    emit t.ui().DBGrid2->doubleClicked(t.ui().DBGrid2->currentIndex());
+    QCOMPARE(gridColumn(t.ui().DBGrid3, "卡号"), itemCards);
 }
 
 QTEST_MAIN(TestServiceInfoQuery)
