@@ -156,9 +156,13 @@ void TFrmModiServiceInfo::FormShow()
     const QString code = rtl::trim(ui->edt_ServiceCode->text());
     ui->lblTempServiceCode->setText(code);
     countcards::openQuery(ADOQuery1, {QStringLiteral("Select * From TblServiceInfo where FServiceCard = ?"), {code}});
-    ui->edt_ServiceName->setText(rtl::trim(ADOQuery1.fieldByName("FServiceName").asString()));
-    ui->mmOther->setPlainText(rtl::trim(ADOQuery1.fieldByName("FMemo").asString()));
-    const int shown = ADOQuery1.fieldByName("FShowed").asInteger();
+    // A code that names no item reads as empty fields, as the fields of no row do.
+    const auto field = [this](const char *name) {
+        return ADOQuery1.eof() ? db::Field(name, {}) : ADOQuery1.fieldByName(name);
+    };
+    ui->edt_ServiceName->setText(rtl::trim(field("FServiceName").asString()));
+    ui->mmOther->setPlainText(rtl::trim(field("FMemo").asString()));
+    const int shown = field("FShowed").asInteger();
     if (shown == 1 || shown == 0)
         ui->chkShow->setChecked(shown == 1);
     ui->edt_ServiceCode->selectAll();

@@ -84,7 +84,8 @@ void TestLayout::noTextRunsIntoAnother_data()
     QTest::addColumn<QString>("screen");
     for (const char *name : {"kestrom", "LoginForm", "Main", "CreateCard", "MemberForm", "ModiMemberInfo",
                              "OptionForm", "SaleForm", "PayType_Frm", "FrmBackupDatabase", "FrmQueryUserInfo",
-                             "FrmCardPwd"})
+                             "FrmCardPwd", "FrmServiceInfo", "FrmModiServiceInfo", "FrmAddCardCount",
+                             "FrmCountCardSale", "FrmQueryService", "FrmServiceInfoQuery"})
         QTest::newRow(name) << name;
 }
 

@@ -53,6 +53,7 @@ private slots:
     void modifyRefusesAnEmptyName();
     void failedUpdateKeepsTheDialogOpen();
     void modifyOnAnEmptyListDoesNothing();
+    void editDialogOfNoItemShowsEmptyFields();
     void cancelClearsAndCloses();
     void serverListNamesTheFlag();
 };
@@ -261,6 +262,20 @@ void TestServiceInfo::modifyOnAnEmptyListDoesNothing()
     ui::ModalScript modal;
     screen->ui->btnModify->click();
     QCOMPARE(modal.opened(), QStringList());
+}
+
+void TestServiceInfo::editDialogOfNoItemShowsEmptyFields()
+{
+    ProgramFixture f;
+    f.signIn();
+    TFrmModiServiceInfo *edit = f.registry().FrmModiServiceInfo;
+    edit->ui->edt_ServiceName->setText("旧名");
+    edit->ui->edt_ServiceCode->setText("S99");
+    ui::MessageScript messages;
+    edit->show();
+    QCOMPARE(messages.texts(), QStringList());
+    QVERIFY(edit->ui->edt_ServiceName->text().isEmpty());
+    QVERIFY(!edit->ui->chkShow->isChecked());
 }
 
 void TestServiceInfo::cancelClearsAndCloses()
