@@ -11,7 +11,9 @@
 #include "ui_FrmCountCardSale.h"
 #include "ui_FrmQueryService.h"
 
+#include <QClipboard>
 #include <QDate>
+#include <QGuiApplication>
 #include <QTest>
 
 using namespace countcardsteps;
@@ -115,6 +117,8 @@ private slots:
     void apostrophesInCardCodeAndMemo();
     void balanceRowNamesItsOwnItem();
     void countKeysAreDigitsOnly();
+    void pastedCountObeysTheKeys_data();
+    void pastedCountObeysTheKeys();
     void pickerListsTheMembersShownItems();
     void pickerFilters_data();
     void pickerFilters();
@@ -483,6 +487,33 @@ void TestCountCardSale::countKeysAreDigitsOnly()
     for (const QChar key : QString("1-a.2"))
         ui::typeKey(t.ui().edtSaleCount, key);
     QCOMPARE(t.ui().edtSaleCount->text(), QString("12"));
+}
+
+void TestCountCardSale::pastedCountObeysTheKeys_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("digits") << "3" << "3";
+    QTest::newRow("a negative count") << "-3" << "1";
+    QTest::newRow("letters") << "2a" << "1";
+}
+
+// A real Ctrl+V over the selected count lands only where the keys could have typed it.
+void TestCountCardSale::pastedCountObeysTheKeys()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QString, after);
+
+    SaleFixture t;
+    t.show();
+    t.enter("A1", "S01");
+    t.ui().edtSaleCount->setFocus();
+    t.ui().edtSaleCount->selectAll();
+    QGuiApplication::clipboard()->setText(clipboard);
+    QTest::keyClick(t.ui().edtSaleCount, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(t.ui().edtSaleCount->text(), after);
 }
 
 void TestCountCardSale::pickerListsTheMembersShownItems()
