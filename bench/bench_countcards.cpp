@@ -1,30 +1,26 @@
-// Cost of count-card postings through the top-up and consumption screens on a database of
-// realistic size, beside the same rows written in one plain SQLite transaction per posting, and
-// the time to show both screens. Run: bench_countcards [--members N] [--bills N] [--topups N]
-// [--postings N]
-#include "app/LoginForm.h"
+// Count-card postings through the top-up and consumption screens on a database of realistic size,
+// each beside the same rows written in one plain SQLite transaction with the same pragmas (the two
+// run posting by posting in turn, so a drift of the disk's speed hits both alike), and the time to
+// show both screens. Run: bench_countcards [--members N] [--bills N] [--topups N] [--postings N]
 #include "app/Registry.h"
+#include "bench/support/BenchSupport.h"
 #include "countcards/AddCardCount.h"
 #include "countcards/CountCardSale.h"
-#include "platform/db/Db.h"
 #include "platform/ui/Ui.h"
 #include "ui_FrmAddCardCount.h"
 #include "ui_FrmCountCardSale.h"
-#include "ui_LoginForm.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
 
-const QString SideConnection = QStringLiteral("bench.side");
+constexpr double RatioGoal = 2.0;
+constexpr double ShowGoalMs = 300.0;
 constexpr int ServiceCount = 10;
 constexpr int StartingCounts = 1000000;
 
@@ -58,205 +54,187 @@ Sizes parseSizes(const QApplication &app)
     parser.process(app);
     Sizes sizes{option(parser, "members"), option(parser, "bills"), option(parser, "topups"),
                 option(parser, "postings")};
-    // Each timed run takes its own members.
-    if (sizes.members < 3 * sizes.postings)
-        qFatal("--members must be at least three times --postings");
+    // Each of the four timed runs takes its own members.
+    if (sizes.members < 4 * sizes.postings)
+        qFatal("--members must be at least four times --postings");
     return sizes;
 }
 
-QString cardOf(int member) { return QStringLiteral("M%1").arg(member, 7, 10, QChar(u'0')); }
-
-void exec(const QString &sql)
+// Service items, one balance of the first item per member, earlier top-ups and consumption bills.
+void addCountCards(const bench::BenchDatabase &database, const Sizes &sizes)
 {
-    QSqlQuery query(QSqlDatabase::database(SideConnection));
-    if (!query.exec(sql))
-        qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-}
-
-QString series(int count)
-{
-    return QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) ").arg(count);
-}
-
-// Members with one balance of the first item each, earlier top-ups and consumption bills.
-void generate(const Sizes &sizes)
-{
-    QSqlDatabase side = QSqlDatabase::database(SideConnection);
+    QSqlDatabase side = database.side();
     side.transaction();
-    exec(series(sizes.members)
-         + "insert into User_Info (User_Card, User_Name, User_Date, User_Stop, User_ChuZhi, User_Num, "
-           "User_MoneyAll, User_CardCountMoney) select 'M' || substr('0000000' || i, -7), '会员' || i, "
-           "'2999-01-01', 0, 0, 0, 0, 0 from n");
-    exec(series(ServiceCount)
-         + "insert into TblServiceInfo (FServiceCard, FServiceName, FShowed, FMemo) "
-           "select 'S' || substr('00' || i, -2), '项目' || i, 1, '' from n");
-    exec(series(sizes.members)
-         + QStringLiteral("insert into TblAddCardCount (FUserID, FServiceID, FCount, FAdminID, FDaoGouID, FStoreID, "
-                          "FPayMoney, FScore, FBeforeCount, FEnabledCount, FDate, FMemo) select i, 1, %1, 1, 1, 1, "
-                          "100, 0, 0, %1, '2025-06-01 10:00:00', '' from n")
-               .arg(StartingCounts));
-    exec(series(sizes.topUps)
-         + QStringLiteral("insert into TblAddCardCountHistory (FUserID, FServiceID, FCount, FAdminID, FDaoGouID, "
-                          "FStoreID, FPayMoney, FScore, FBeforeCount, FAfterCount, FDate, FMemo) select "
-                          "(i % %1) + 1, 1, 10, 1, 1, 1, 100, 0, 0, 10, '2025-06-01 10:00:00', '' from n")
-               .arg(sizes.members));
+    database.exec(bench::series(ServiceCount)
+                  + "insert into TblServiceInfo (FServiceCard, FServiceName, FShowed, FMemo) "
+                    "select 'S' || substr('00' || i, -2), '项目' || i, 1, '' from n");
+    database.exec(bench::series(sizes.members)
+                  + QStringLiteral("insert into TblAddCardCount (FUserID, FServiceID, FCount, FAdminID, FDaoGouID, "
+                                   "FStoreID, FPayMoney, FScore, FBeforeCount, FEnabledCount, FDate, FMemo) select i, "
+                                   "1, %1, 1, 1, 1, 100, 0, 0, %1, '2025-06-01 10:00:00', '' from n")
+                        .arg(StartingCounts));
+    database.exec(bench::series(sizes.topUps)
+                  + QStringLiteral("insert into TblAddCardCountHistory (FUserID, FServiceID, FCount, FAdminID, "
+                                   "FDaoGouID, FStoreID, FPayMoney, FScore, FBeforeCount, FAfterCount, FDate, FMemo) "
+                                   "select (i % %1) + 1, 1, 10, 1, 1, 1, 100, 0, 0, 10, '2025-06-01 10:00:00', '' "
+                                   "from n")
+                        .arg(sizes.members));
     for (const char *table : {"TblCardCountSale", "TblCardCountSaleHistory"})
-        exec(series(sizes.bills)
-             + QStringLiteral("insert into %1 (FBillNo, FUserID, FServiceID, FCount, FDaogouID, FStoreID, FAdminID, "
-                              "FDate, FMemo) select '202561' || i, (i % %2) + 1, 1, 1, 1, 1, 1, "
-                              "'2025-06-01 10:00:00', '' from n")
-                   .arg(QLatin1String(table))
-                   .arg(sizes.members));
+        database.exec(bench::series(sizes.bills)
+                      + QStringLiteral("insert into %1 (FBillNo, FUserID, FServiceID, FCount, FDaogouID, FStoreID, "
+                                       "FAdminID, FDate, FMemo) select '202561' || i, (i % %2) + 1, 1, 1, 1, 1, 1, "
+                                       "'2025-06-01 10:00:00', '' from n")
+                            .arg(QLatin1String(table))
+                            .arg(sizes.members));
     if (!side.commit())
         qFatal("generating the rows failed: %s", qPrintable(side.lastError().text()));
     // The generated rows go into the file now, not into the first timed posting's commit.
-    exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    database.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
-void signIn(Registry &registry)
-{
-    registry.LoginForm->show();
-    registry.LoginForm->ui->edtUserName->setText(QStringLiteral("qorvu"));
-    registry.LoginForm->ui->edtUserPWD->setText(QStringLiteral("qorvu"));
-    registry.LoginForm->ui->BitBtn1->click();
-}
-
-// Milliseconds to show the screen (hidden first, so that each showing runs its show handler).
-double showTime(QWidget *screen)
+// Milliseconds to show the screen (hidden first, so that its show handler runs).
+double showMs(QWidget *screen)
 {
     screen->hide();
     QElapsedTimer timer;
     timer.start();
     screen->show();
     QApplication::processEvents();
-    return timer.nsecsElapsed() / 1e6;
+    return bench::elapsedMs(timer.nsecsElapsed());
 }
 
-double topUpThroughScreen(TFrmAddCardCount *screen, const Sizes &sizes)
+// The first card swipe after the top-up screen is shown: the history of every top-up that the
+// screen shows is read to its end before another statement runs.
+double firstSwipeMs(TFrmAddCardCount *screen)
 {
-    ui::MessageScript messages;
-    qint64 elapsed = 0;
-    for (int member = 1; member <= sizes.postings; ++member) {
-        screen->ui->edtUserCard->setText(cardOf(member));
-        screen->ui->cbServiceName->setCurrentIndex(0);
-        screen->ui->edtAddCount->setText(QStringLiteral("5"));
-        screen->ui->edtPayMoney->setText(QStringLiteral("50"));
-        QElapsedTimer timer;
-        timer.start();
-        screen->ui->btnOk->click();
-        elapsed += timer.nsecsElapsed();
-        if (!messages.shown().isEmpty())
-            qFatal("top-up %d was not posted: %s", member, qPrintable(messages.last()));
-    }
-    return elapsed / 1e6 / sizes.postings;
+    screen->ui->edtUserCard->setText(bench::cardOf(1));
+    QElapsedTimer timer;
+    timer.start();
+    screen->ui->btnScan->click();
+    return bench::elapsedMs(timer.nsecsElapsed());
 }
 
-double useThroughScreen(TFrmCountCardSale *screen, const Sizes &sizes)
+qint64 topUpThroughScreen(TFrmAddCardCount *screen, int member)
 {
     ui::MessageScript messages;
-    qint64 elapsed = 0;
-    for (int k = 1; k <= sizes.postings; ++k) {
-        screen->ui->edtUserCard->setText(cardOf(sizes.postings + k));
-        screen->ui->btnOk->click();
-        screen->ui->edtServiceCard->setText(QStringLiteral("S01"));
-        screen->ui->btnScan->click();
-        screen->ui->cbSalePerson->setCurrentIndex(0);
-        screen->ui->cbStore->setCurrentIndex(0);
-        messages.answer(ui::No);
+    screen->ui->edtUserCard->setText(bench::cardOf(member));
+    screen->ui->cbServiceName->setCurrentIndex(0);
+    screen->ui->edtAddCount->setText(QStringLiteral("5"));
+    screen->ui->edtPayMoney->setText(QStringLiteral("50"));
+    QElapsedTimer timer;
+    timer.start();
+    screen->ui->btnOk->click();
+    const qint64 elapsed = timer.nsecsElapsed();
+    if (!messages.shown().isEmpty())
+        qFatal("top-up of member %d was not posted: %s", member, qPrintable(messages.last()));
+    return elapsed;
+}
+
+qint64 useThroughScreen(TFrmCountCardSale *screen, int member)
+{
+    ui::MessageScript messages;
+    screen->ui->edtUserCard->setText(bench::cardOf(member));
+    screen->ui->btnOk->click();
+    screen->ui->edtServiceCard->setText(QStringLiteral("S01"));
+    screen->ui->btnScan->click();
+    screen->ui->cbSalePerson->setCurrentIndex(0);
+    screen->ui->cbStore->setCurrentIndex(0);
+    messages.answer(ui::No);
+    QElapsedTimer timer;
+    timer.start();
+    screen->ui->btnSale->click();
+    const qint64 elapsed = timer.nsecsElapsed();
+    if (messages.last() != QStringLiteral("结算成功,是否继续消费？"))
+        qFatal("consumption of member %d was not posted: %s", member, qPrintable(messages.last()));
+    return elapsed;
+}
+
+// The rows of a top-up and of a consumption, written with every value known beforehand.
+class PlainPostings {
+public:
+    explicit PlainPostings(const bench::BenchDatabase &database)
+        : m_side(database.side()),
+          m_money(prepared("update User_Info set User_MoneyAll = User_MoneyAll + ?, "
+                           "User_CardCountMoney = User_CardCountMoney + ? where User_ID = ?")),
+          m_history(prepared("insert into TblAddCardCountHistory (FUserID, FServiceID, FCount, FAdminID, FDaoGouID, "
+                             "FStoreID, FPayMoney, FScore, FBeforeCount, FAfterCount, FDate, FMemo) "
+                             "values (?, 1, 5, 1, 1, 1, 50, 0, ?, ?, '2026-01-01 10:00:00', '')")),
+          m_raise(prepared("update TblAddCardCount set FCount = FCount + 5, FEnabledCount = FEnabledCount + 5, "
+                           "FDate = '2026-01-01' where FUserID = ? and FServiceID = 1")),
+          m_line(prepared("insert into TblCardCountSaleHistory (FBillNo, FUserID, FServiceID, FCount, FDaogouID, "
+                          "FStoreID, FAdminID, FDate, FMemo) values (?, ?, 1, 1, 1, 1, 1, '2026-01-01 10:00:00', '')")),
+          m_header(prepared("insert into TblCardCountSale (FBillNo, FUserID, FServiceID, FCount, FDaogouID, "
+                            "FStoreID, FAdminID, FDate, FMemo) values (?, ?, 1, 1, 1, 1, 1, '2026-01-01 10:00:00', '')")),
+          m_lower(prepared("update TblAddCardCount set FEnabledCount = FEnabledCount - 1 "
+                           "where FUserID = ? and FServiceID = 1"))
+    {
+    }
+
+    qint64 topUp(int member)
+    {
+        return inTransaction([&] {
+            run(m_money, {50, 50, member});
+            run(m_history, {member, StartingCounts, StartingCounts + 5});
+            run(m_raise, {member});
+        });
+    }
+
+    qint64 use(int member)
+    {
+        const QString bill = QStringLiteral("plain%1").arg(member);
+        return inTransaction([&] {
+            run(m_line, {bill, member});
+            run(m_header, {bill, member});
+            run(m_lower, {member});
+        });
+    }
+
+private:
+    template <class Writes>
+    qint64 inTransaction(Writes writes)
+    {
         QElapsedTimer timer;
         timer.start();
-        screen->ui->btnSale->click();
-        elapsed += timer.nsecsElapsed();
-        if (messages.last() != QStringLiteral("结算成功,是否继续消费？"))
-            qFatal("consumption %d was not posted: %s", k, qPrintable(messages.last()));
-        messages.clear();
+        m_side.transaction();
+        writes();
+        if (!m_side.commit())
+            qFatal("plain commit failed: %s", qPrintable(m_side.lastError().text()));
+        return timer.nsecsElapsed();
     }
-    return elapsed / 1e6 / sizes.postings;
-}
+
+    QSqlQuery prepared(const QString &sql)
+    {
+        QSqlQuery query(m_side);
+        if (!query.prepare(sql))
+            qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+        return query;
+    }
+
+    static void run(QSqlQuery &query, const QVariantList &values)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            query.bindValue(i, values.at(i));
+        if (!query.exec())
+            qFatal("%s: %s", qPrintable(query.lastQuery()), qPrintable(query.lastError().text()));
+    }
+
+    QSqlDatabase m_side;
+    QSqlQuery m_money;
+    QSqlQuery m_history;
+    QSqlQuery m_raise;
+    QSqlQuery m_line;
+    QSqlQuery m_header;
+    QSqlQuery m_lower;
+};
 
 // The part of each consumption that makes the next bill number (a count of every bill).
-double newBillNumber(TFrmCountCardSale *screen, const Sizes &sizes)
+double billNumberMs(TFrmCountCardSale *screen, const Sizes &sizes)
 {
     QElapsedTimer timer;
     timer.start();
     for (int k = 0; k < sizes.postings; ++k)
         screen->NewBillNo();
-    return timer.nsecsElapsed() / 1e6 / sizes.postings;
-}
-
-QSqlQuery prepared(const QString &sql)
-{
-    QSqlQuery query(QSqlDatabase::database(SideConnection));
-    if (!query.prepare(sql))
-        qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-    return query;
-}
-
-void run(QSqlQuery &query, const QVariantList &values)
-{
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values.at(i));
-    if (!query.exec())
-        qFatal("%s: %s", qPrintable(query.lastQuery()), qPrintable(query.lastError().text()));
-}
-
-// Runs one posting's statements in one transaction; the milliseconds it took.
-template <class Posting>
-qint64 timedTransaction(Posting posting)
-{
-    QSqlDatabase side = QSqlDatabase::database(SideConnection);
-    QElapsedTimer timer;
-    timer.start();
-    side.transaction();
-    posting();
-    if (!side.commit())
-        qFatal("plain commit failed: %s", qPrintable(side.lastError().text()));
-    return timer.nsecsElapsed();
-}
-
-// The same rows as the postings write, with every value known beforehand.
-QPair<double, double> postPlain(const Sizes &sizes)
-{
-    QSqlQuery money = prepared("update User_Info set User_MoneyAll = User_MoneyAll + ?, "
-                               "User_CardCountMoney = User_CardCountMoney + ? where User_ID = ?");
-    QSqlQuery history = prepared("insert into TblAddCardCountHistory (FUserID, FServiceID, FCount, FAdminID, "
-                                 "FDaoGouID, FStoreID, FPayMoney, FScore, FBeforeCount, FAfterCount, FDate, FMemo) "
-                                 "values (?, 1, 5, 1, 1, 1, 50, 0, ?, ?, '2026-01-01 10:00:00', '')");
-    QSqlQuery raise = prepared("update TblAddCardCount set FCount = FCount + 5, FEnabledCount = FEnabledCount + 5, "
-                               "FDate = '2026-01-01' where FUserID = ? and FServiceID = 1");
-    QSqlQuery line = prepared("insert into TblCardCountSaleHistory (FBillNo, FUserID, FServiceID, FCount, FDaogouID, "
-                              "FStoreID, FAdminID, FDate, FMemo) values (?, ?, 1, 1, 1, 1, 1, '2026-01-01 10:00:00', '')");
-    QSqlQuery header = prepared("insert into TblCardCountSale (FBillNo, FUserID, FServiceID, FCount, FDaogouID, "
-                                "FStoreID, FAdminID, FDate, FMemo) values (?, ?, 1, 1, 1, 1, 1, '2026-01-01 10:00:00', '')");
-    QSqlQuery lower = prepared("update TblAddCardCount set FEnabledCount = FEnabledCount - 1 "
-                               "where FUserID = ? and FServiceID = 1");
-    qint64 topUps = 0;
-    qint64 uses = 0;
-    for (int k = 1; k <= sizes.postings; ++k) {
-        const int member = 2 * sizes.postings + k;
-        topUps += timedTransaction([&] {
-            run(money, {50, 50, member});
-            run(history, {member, StartingCounts, StartingCounts + 5});
-            run(raise, {member});
-        });
-        const QString bill = QStringLiteral("plain%1").arg(k);
-        uses += timedTransaction([&] {
-            run(line, {bill, member});
-            run(header, {bill, member});
-            run(lower, {member});
-        });
-    }
-    return {topUps / 1e6 / sizes.postings, uses / 1e6 / sizes.postings};
-}
-
-void openSide(const QString &file)
-{
-    QSqlDatabase side = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), SideConnection);
-    side.setDatabaseName(file);
-    if (!side.open())
-        qFatal("cannot open %s", qPrintable(file));
-    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    return bench::elapsedMs(timer.nsecsElapsed()) / sizes.postings;
 }
 
 } // namespace
@@ -268,42 +246,48 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const Sizes sizes = parseSizes(app);
 
-    QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("RGU_Wycfdm.byd"));
-    db::createDatabaseFile(file);
-    QDir::setCurrent(folder.path());
-    openSide(file);
-
+    const bench::BenchDatabase database;
     QElapsedTimer generation;
     generation.start();
-    generate(sizes);
+    database.addMembers(sizes.members);
+    addCountCards(database, sizes);
     std::printf("generated %d members, %d top-ups and %d consumption bills in %.1f s\n", sizes.members, sizes.topUps,
                 sizes.bills, generation.elapsed() / 1e3);
 
-    double topUpShowMs = 0;
-    double saleShowMs = 0;
-    double topUpMs = 0;
-    double useMs = 0;
-    double billNoMs = 0;
-    {
-        Registry registry;
-        signIn(registry);
-        topUpShowMs = showTime(registry.FrmAddCardCount);
-        saleShowMs = showTime(registry.FrmCountCardSale);
-        topUpMs = topUpThroughScreen(registry.FrmAddCardCount, sizes);
-        useMs = useThroughScreen(registry.FrmCountCardSale, sizes);
-        billNoMs = newBillNumber(registry.FrmCountCardSale, sizes);
-    }
-    const auto [plainTopUpMs, plainUseMs] = postPlain(sizes);
+    Registry registry;
+    bench::signIn(registry);
+    TFrmAddCardCount *topUpScreen = registry.FrmAddCardCount;
+    TFrmCountCardSale *useScreen = registry.FrmCountCardSale;
+    bench::report("showing the top-up screen (its history lists every top-up)", showMs(topUpScreen), "ms",
+                  ShowGoalMs);
+    bench::note("first card swipe after it (reads the rest of that history)", firstSwipeMs(topUpScreen), "ms");
+    bench::report("showing the consumption screen", showMs(useScreen), "ms", ShowGoalMs);
 
-    std::printf("showing the top-up screen (history of every top-up): %.1f ms\n", topUpShowMs);
-    std::printf("showing the consumption screen: %.1f ms\n", saleShowMs);
-    std::printf("top-up through the screen: %.3f ms; same rows in one plain SQLite transaction: %.3f ms (%.2fx)\n",
-                topUpMs, plainTopUpMs, topUpMs / plainTopUpMs);
-    std::printf("consumption through the screen: %.3f ms; same rows in one plain SQLite transaction: %.3f ms (%.2fx)\n",
-                useMs, plainUseMs, useMs / plainUseMs);
-    std::printf("  of which the next bill number (a count of every bill): %.3f ms\n", billNoMs);
-    QSqlDatabase::database(SideConnection).close();
-    QSqlDatabase::removeDatabase(SideConnection);
+    PlainPostings plain(database);
+    QVector<double> topUpMs, plainTopUpMs, topUpRatios, useMs, plainUseMs, useRatios;
+    for (int k = 1; k <= sizes.postings; ++k) {
+        const qint64 screenTopUp = topUpThroughScreen(topUpScreen, k);
+        const qint64 plainTopUp = plain.topUp(sizes.postings + k);
+        const qint64 screenUse = useThroughScreen(useScreen, 2 * sizes.postings + k);
+        const qint64 plainUse = plain.use(3 * sizes.postings + k);
+        topUpMs << bench::elapsedMs(screenTopUp);
+        plainTopUpMs << bench::elapsedMs(plainTopUp);
+        topUpRatios << double(screenTopUp) / double(plainTopUp);
+        useMs << bench::elapsedMs(screenUse);
+        plainUseMs << bench::elapsedMs(plainUse);
+        useRatios << double(screenUse) / double(plainUse);
+    }
+
+    std::printf("%d top-ups and %d consumptions, through the screens and plainly in turn\n", sizes.postings,
+                sizes.postings);
+    bench::note("top-up through the screen (median)", bench::median(topUpMs), "ms");
+    bench::note("same rows in one plain SQLite transaction (median)", bench::median(plainTopUpMs), "ms");
+    bench::report("top-up against the plain transaction, median ratio", bench::median(topUpRatios), "x", RatioGoal);
+    bench::note("consumption through the screen (median)", bench::median(useMs), "ms");
+    bench::note("same rows in one plain SQLite transaction (median)", bench::median(plainUseMs), "ms");
+    bench::report("consumption against the plain transaction, median ratio", bench::median(useRatios), "x",
+                  RatioGoal);
+    bench::note("of each consumption, the next bill number (a count of every bill)", billNumberMs(useScreen, sizes),
+                "ms");
     return 0;
 }
