@@ -30,7 +30,7 @@ void TLoginForm::LoginFormOnShow()
 {
     ui->MyDianMianID->setText(QStringLiteral("0"));
     Settings &values = settings();
-    values.DatabaseKind = 1;
+    values.DatabaseKind = startDatabaseKind();
     values.DatabaseFile = QStringLiteral("RGU_Wycfdm.byd");
     values.DatabaseCatalog = QStringLiteral("MoquanZhou_JXC");
     values.DatabasePassword = QStringLiteral("kt52907314mbrsoqle");

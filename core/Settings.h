@@ -30,3 +30,8 @@ struct Settings {
 // The one instance for the process; a new screen registry starts it afresh.
 Settings &settings();
 void resetSettings();
+
+// The database kind the login window chooses when it is shown: always 1 in the program. Tests
+// of the server dialect choose 2 here; this is a test seam, not a setting of the user's.
+int startDatabaseKind();
+void setStartDatabaseKind(int kind);

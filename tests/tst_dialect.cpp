@@ -1,5 +1,6 @@
-// The dialect step on the statements the screens send: each Jet statement is checked as
-// rewritten text and then run on a database made from the shipped schema.
+// The dialect step on the statements the screens send: each statement is checked as rewritten
+// text and then run on a database made from the shipped schema, the Jet ones on the database
+// file, the server ones on the throwaway server.
 #include "platform/db/Db.h"
 #include "tests/support/TestSupport.h"
 
@@ -10,10 +11,13 @@ namespace {
 
 const QString kJetConnection =
     QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=RGU_Wycfdm.byd;Persist Security Info=False");
+const QString kServerConnection =
+    QStringLiteral("Provider=SQLOLEDB.1;Password=kt52907314mbrsoqle;Persist Security Info=True;User ID=davuredadedoru;"
+                   "Initial Catalog=MoquanZhou_JXC;Data Source=(local)");
 
 // Members, sales around a period of 2026-12-01 .. 2026-12-12, top-ups on the period's edges
 // and one count-card account.
-void addSampleRows(const TempDatabase &database)
+void addSampleRows(const TestDatabase &database)
 {
     database.exec("INSERT INTO User_Info (User_Card, User_Name) VALUES ('AB', '张三'), ('cd01', '李四'), "
                   "('XX2026121', '散客')");
@@ -65,12 +69,18 @@ private slots:
     void chineseAliasesNameTheColumns();
     void serverStatementRewritten_data();
     void serverStatementRewritten();
+    void serverStatementRuns_data();
+    void serverStatementRuns();
     void countCardWritesRun_data();
     void countCardWritesRun();
+    void countCardWritesRunOnTheServer_data();
+    void countCardWritesRunOnTheServer();
 
 private:
     std::unique_ptr<TempDatabase> m_database;
     std::unique_ptr<db::Connection> m_connection;
+    std::unique_ptr<TempServerDatabase> m_serverDatabase;
+    std::unique_ptr<db::Connection> m_serverConnection;
 };
 
 void TestDialect::initTestCase()
@@ -79,10 +89,19 @@ void TestDialect::initTestCase()
     addSampleRows(*m_database);
     m_connection = std::make_unique<db::Connection>();
     m_connection->setConnectionString(kJetConnection);
+    m_connection->database();   // the file is found in the current folder, which the server's fixture changes
+    if (!engineUnavailable(Engine::Server).isEmpty())
+        return;
+    m_serverDatabase = std::make_unique<TempServerDatabase>();
+    addSampleRows(*m_serverDatabase);
+    m_serverConnection = std::make_unique<db::Connection>();
+    m_serverConnection->setConnectionString(kServerConnection);
 }
 
 void TestDialect::cleanupTestCase()
 {
+    m_serverConnection.reset();
+    m_serverDatabase.reset();
     m_connection.reset();
     m_database.reset();
 }
@@ -317,35 +336,106 @@ void TestDialect::serverStatementRewritten_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("rewritten");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("firstValue");
 
-    QTest::newRow("top 1")
-        << "select top 1 * from S_Sale where UserID = 5 order by SaleID DESC"
-        << "select * from S_Sale where UserID = 5 order by SaleID DESC LIMIT 1";
-    QTest::newRow("brackets become quotes")
-        << "select [User_Card] from [User_Info]" << "select \"User_Card\" from \"User_Info\"";
-    QTest::newRow("getdate becomes now")
-        << "update S_Sale set SaleDate = getdate() where SaleID = 1"
-        << "update S_Sale set SaleDate = now() where SaleID = 1";
-    QTest::newRow("plus, quoted dates and aliases without as stay")
-        << "Select TAM.FBillNo 单据号, UI.User_Card + '-' + UI.User_Name 名片 From TblAddMoney TAM Left Join User_Info UI On TAM.UserID = UI.User_ID where TAM.FDate >= '2026-12-01 00:00:00.000'"
-        << "Select TAM.FBillNo 单据号, UI.User_Card + '-' + UI.User_Name 名片 From TblAddMoney TAM Left Join User_Info UI On TAM.UserID = UI.User_ID where TAM.FDate >= '2026-12-01 00:00:00.000'";
-    QTest::newRow("literals stay") << "select 'top 1 [x] getdate()' as t" << "select 'top 1 [x] getdate()' as t";
-    const QStringList countCardStatements = {
-        "Select FServiceCard as 代码,  FServiceName as 名称, Case FShowed when 1 then '显示' when 0 then '不显示' end as 是否显示, FMemo as 备注 From TblServiceInfo ",
-        "Select UI.User_Name 会员名称, TSI.FServiceName 计次项目, TACC.FEnabledCount 可用次数, TACC.FCount 总次数, TACC.FMemo 备注, TACC.FID 序号 From TblAddCardCount TACC Left Join User_Info UI On TACC.FUserID = UI.User_ID Left Join TblServiceInfo TSI On TACC.FServiceID = TSI.FID  where TACC.FUserID = 1",
-        "Select TACCH.FID 序号, UI.User_Name 会员名称, UI.User_Card 会员卡号, TSI.FServiceName 计次项目, TACCH.FCount 充次次数, TACCH.FBeforeCount 充次前次数, TACCH.FAfterCount 充次后次数, TACCH.FPayMoney 交费金额, TACCH.FDate 交费日期, TACCH.FScore 积分,  TACCH.FMemo 备注 From TblAddCardCountHistory TACCH Left Join User_Info UI On TACCH.FUserID = UI.User_ID Left Join TblServiceInfo TSI On TACCH.FServiceID = TSI.FID  where TACCH.FUserID = 1 and TACCH.FServiceID = 1",
-        "Select TACC.FID 序号, TSI.FServiceCard 计次项目代码, TSI.FserviceName 计次项目名称, TSI.FMemo 备注 From TblAddCardCount TACC Inner Join TblServiceInfo TSI On TACC.FServiceID = TSI.FID Left Join User_Info UI On TACC.FUserID = UI.User_ID  where TSI.FShowed = 1 and TACC.FUserID = 1  And TSI.FServiceCard like '%S%'",
-        "Select TCCSH.FID 序号, UI.User_Name 姓名, UI.User_Card 卡号, TSI.FServiceName 计次项目, TCCSH.FCount 消费次数, SD.DaoGouName 销售员, SS.StoreName 门店, TCCSH.FDate 消费日期, AA.Admin_Name 操作员, TCCSH.FMemo 备注 From TblCardCountSaleHistory TCCSH Inner Join TblServiceInfo TSI On TCCSH.FServiceID = TSI.FID Left Join User_Info UI On TCCSH.FUserID = UI.User_ID Left Join SL_DaoGou SD On TCCSH.FDaoGouID = SD.DaoGouID Left Join SL_Store SS On TCCSH.FStoreID = SS.StoreID Left Join Admin AA On TCCSH.FAdminID = AA.Admin_ID Where TCCSH.FServiceID = 1",
-    };
-    for (const QString &statement : countCardStatements)
-        QTest::newRow(qPrintable("count cards: " + statement.left(40))) << statement << statement;
+    const QString same;     // the statement runs as written
+    QTest::newRow("top 1, newest sale of a member")
+        << "select top 1 * from S_Sale where UserID=1 order by SaleID DESC"
+        << "select * from S_Sale where UserID=1 order by SaleID DESC LIMIT 1" << 1 << "SaleID" << "2";
+    QTest::newRow("bracketed plain names go bare and fold like the others")
+        << "select [User_Card] from [User_Info] where [User_ID] = 1"
+        << "select User_Card from User_Info where User_ID = 1" << 1 << "User_Card" << "AB";
+    QTest::newRow("bracketed Chinese alias is quoted as written")
+        << "select User_Card as [卡号] from User_Info where User_ID = 2"
+        << "select User_Card as \"卡号\" from User_Info where User_ID = 2" << 1 << "卡号" << "cd01";
+    QTest::newRow("bracketed dotted view column is quoted in lower case")
+        << "select [S_Sale.SaleID] from SL_SaleSingleView where [S_Sale.UserID] = 2"
+        << "select \"s_sale.saleid\" from SL_SaleSingleView where \"s_sale.userid\" = 2" << 1 << "S_Sale.SaleID"
+        << "3";
+    QTest::newRow("dotted view column whose table is not in the statement")
+        << "Select Sum(S_Sale.FCashAll) as 总消费现金 From SL_SaleSingleView  where S_Sale.SaleDate>='2026-12-01' and S_Sale.SaleDate<'2026-12-13'"
+        << "Select Sum(\"s_sale.fcashall\") as 总消费现金 From SL_SaleSingleView  where \"s_sale.saledate\">='2026-12-01' and \"s_sale.saledate\"<'2026-12-13'"
+        << 1 << "总消费现金" << "130";
+    QTest::newRow("getdate is the server's local time")
+        << "select count(*) as 数量 from User_Info where getdate() > '2000-01-01' and GetDate ( ) < '2999-01-01'"
+        << "select count(*) as 数量 from User_Info where LOCALTIMESTAMP > '2000-01-01' and LOCALTIMESTAMP < '2999-01-01'"
+        << 1 << "数量" << "3";
+    QTest::newRow("plus beside a text joins texts")
+        << "select UI.User_Card + '-' + UI.User_Name 名片 from User_Info UI where UI.User_ID = 1"
+        << "select UI.User_Card || '-' || UI.User_Name 名片 from User_Info UI where UI.User_ID = 1"
+        << 1 << "名片" << "AB-张三";
+    QTest::newRow("plus between numbers stays")
+        << "select User_ID + 1 as 下一个 from User_Info where User_ID = 1" << same << 1 << "下一个" << "2";
+    QTest::newRow("quoted dates compare with the date columns")
+        << "Select Sum(FAddMoney) as 总充值金额 From TblAddMoney  where FDate>='2026-12-01' and FDate<'2026-12-13'"
+        << same << 1 << "总充值金额" << "50";
+    QTest::newRow("quoted dates with milliseconds, aliases with and without as, joins")
+        << "Select TAM.FBillNo as 单据号, UI.User_Card as 卡号, SS.StoreName 门店 From TblAddMoney TAM Left Join User_Info UI On TAM.UserID = UI.User_ID Left Join SL_Store SS On TAM.FStoreID = SS.StoreID Left Join Admin AD On TAM.FAdminID = AD.Admin_ID  where TAM.FDate >= '2026-12-01 00:00:00.000' and TAM.FDate < '2026-12-13 00:00:00.000'  Order By TAM.FDate Desc "
+        << same << 2 << "单据号" << "202612120003";
+    QTest::newRow("dates come back in the locale's form")
+        << "select SaleDate as 销售日期 from S_Sale where SaleID = 2" << same << 1 << "销售日期" << "2026-12-12 18:30:00";
+    QTest::newRow("member list with the lock column as words")
+        << "select User_ID as 序号,User_Card as 卡号,User_Name as 姓名,User_Sex as 性别, User_Num as 积分,User_MoneyAll as 消费金额, User_ChuZhi as 储值金额, User_Brithday as 出生日期,User_Date as 有效期, Case User_Stop when 0 then '启用' when 1 then '锁定' end as 锁定, User_Work as 职业,User_Wenhua as 文化程度,User_LikeColor as 爱好颜色,User_Size as 码号,User_Yaowei as 腰围,User_Tel as 电话,User_Mobi as 手机,User_InputDate as 时间  from User_Info  Order by User_MoneyAll DESC,User_ID DESC"
+        << same << 3 << "锁定" << "启用";
+    QTest::newRow("money reads as a number")
+        << "select Sum(FAddMoney) / 8 as 平均 from TblAddMoney" << same << 1 << "平均" << "12.5";
+    QTest::newRow("text equality ignores case")
+        << "Select * from User_Info where User_Card='ab'" << same << 1 << "User_Name" << "张三";
+    QTest::newRow("like ignores case")
+        << "Select * From User_Info where User_Card Like '%Ab%'" << same << 1 << "User_Card" << "AB";
+    QTest::newRow("sign-in compares the name without case")
+        << "Select * from admin where admin_name = 'QORVU' and admin_pwd = 'qorvu'" << same << 1 << "Admin_Group" << "99";
+    QTest::newRow("blanks and the full-width quote compare as typed")
+        << "Select * from User_Info where User_Name = '张三 ' or User_Name = 'O’Neil'" << same << 0 << "" << "";
+    QTest::newRow("count-card balances on the saved query by the dotted member key")
+        << "Select TblAddCardCount.FID as 序号, User_Info.User_Name as 会员名称 From ServiceView  where TblAddCardCount.FUserID = 1"
+        << "Select \"tbladdcardcount.fid\" as 序号, \"user_info.user_name\" as 会员名称 From ServiceView  where \"tbladdcardcount.fuserid\" = 1"
+        << 1 << "会员名称" << "张三";
+    QTest::newRow("nothing inside a string literal is rewritten")
+        << "select 'top 1 [x] getdate() a + b' as 文本" << same << 1 << "文本" << "top 1 [x] getdate() a + b";
+    // The count-card screens' server texts, on the sample's one item and one balance.
+    QTest::newRow("count cards: item list with the shown flag as words")
+        << "Select FServiceCard as 代码,  FServiceName as 名称, Case FShowed when 1 then '显示' when 0 then '不显示' end as 是否显示, FMemo as 备注 From TblServiceInfo "
+        << same << 1 << "是否显示" << "显示";
+    QTest::newRow("count cards: a member's balances")
+        << "Select UI.User_Name 会员名称, TSI.FServiceName 计次项目, TACC.FEnabledCount 可用次数, TACC.FCount 总次数, TACC.FMemo 备注, TACC.FID 序号 From TblAddCardCount TACC Left Join User_Info UI On TACC.FUserID = UI.User_ID Left Join TblServiceInfo TSI On TACC.FServiceID = TSI.FID  where TACC.FUserID = 1"
+        << same << 1 << "可用次数" << "8";
+    QTest::newRow("count cards: a member's top-ups of an item")
+        << "Select TACCH.FID 序号, UI.User_Name 会员名称, UI.User_Card 会员卡号, TSI.FServiceName 计次项目, TACCH.FCount 充次次数, TACCH.FBeforeCount 充次前次数, TACCH.FAfterCount 充次后次数, TACCH.FPayMoney 交费金额, TACCH.FDate 交费日期, TACCH.FScore 积分,  TACCH.FMemo 备注 From TblAddCardCountHistory TACCH Left Join User_Info UI On TACCH.FUserID = UI.User_ID Left Join TblServiceInfo TSI On TACCH.FServiceID = TSI.FID  where TACCH.FUserID = 1 and TACCH.FServiceID = 1"
+        << same << 0 << "" << "";
+    QTest::newRow("count cards: the service picker by part of the code")
+        << "Select TACC.FID 序号, TSI.FServiceCard 计次项目代码, TSI.FserviceName 计次项目名称, TSI.FMemo 备注 From TblAddCardCount TACC Inner Join TblServiceInfo TSI On TACC.FServiceID = TSI.FID Left Join User_Info UI On TACC.FUserID = UI.User_ID  where TSI.FShowed = 1 and TACC.FUserID = 1  And TSI.FServiceCard like '%s%'"
+        << same << 1 << "计次项目代码" << "S01";
+    QTest::newRow("count cards: the uses of an item")
+        << "Select TCCSH.FID 序号, UI.User_Name 姓名, UI.User_Card 卡号, TSI.FServiceName 计次项目, TCCSH.FCount 消费次数, SD.DaoGouName 销售员, SS.StoreName 门店, TCCSH.FDate 消费日期, AA.Admin_Name 操作员, TCCSH.FMemo 备注 From TblCardCountSaleHistory TCCSH Inner Join TblServiceInfo TSI On TCCSH.FServiceID = TSI.FID Left Join User_Info UI On TCCSH.FUserID = UI.User_ID Left Join SL_DaoGou SD On TCCSH.FDaoGouID = SD.DaoGouID Left Join SL_Store SS On TCCSH.FStoreID = SS.StoreID Left Join Admin AA On TCCSH.FAdminID = AA.Admin_ID Where TCCSH.FServiceID = 1"
+        << same << 0 << "" << "";
 }
 
 void TestDialect::serverStatementRewritten()
 {
     QFETCH(QString, sql);
     QFETCH(QString, rewritten);
-    QCOMPARE(db::serverToPostgres(sql), rewritten);
+    QCOMPARE(db::serverToPostgres(sql), rewritten.isEmpty() ? sql : rewritten);
+}
+
+void TestDialect::serverStatementRuns_data() { serverStatementRewritten_data(); }
+
+void TestDialect::serverStatementRuns()
+{
+    REQUIRE_ENGINE(Engine::Server);
+    QFETCH(QString, sql);
+    QFETCH(int, rows);
+    QFETCH(QString, field);
+    QFETCH(QString, firstValue);
+
+    db::DataSet dataSet(m_serverConnection.get());
+    dataSet.setCommandText(sql);
+    QCOMPARE(openError(dataSet), QString());
+    QCOMPARE(dataSet.recordCount(), rows);
+    if (rows > 0)
+        QCOMPARE(dataSet.fieldByName(field).asString(), firstValue);
 }
 
 // The count-card postings' statements as the screens send them (values bound), in their order.
@@ -396,6 +486,21 @@ void TestDialect::countCardWritesRun()
 
     QCOMPARE(db::jetToSqlite(sql), sql);
     db::DataSet dataSet(m_connection.get());
+    dataSet.setCommandText(sql);
+    dataSet.setParameters(QVector<QVariant>(values.begin(), values.end()));
+    QCOMPARE(dataSet.execute(), rows);
+}
+
+void TestDialect::countCardWritesRunOnTheServer_data() { countCardWritesRun_data(); }
+
+void TestDialect::countCardWritesRunOnTheServer()
+{
+    REQUIRE_ENGINE(Engine::Server);
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, values);
+    QFETCH(int, rows);
+
+    db::DataSet dataSet(m_serverConnection.get());
     dataSet.setCommandText(sql);
     dataSet.setParameters(QVector<QVariant>(values.begin(), values.end()));
     QCOMPARE(dataSet.execute(), rows);

@@ -23,7 +23,7 @@ struct Line {
 };
 
 // A posted sale of three lines for member "C001" (1326 points), as the posting leaves it.
-void arrangeSale(TempDatabase &database)
+void arrangeSale(TestDatabase &database)
 {
     database.exec("insert into User_Info (User_Card, User_Name, User_Num) values ('C001', '王芳', 1326)");
     database.exec("insert into S_Sale (UserID, AdminID, StoreID, PriceAll, JiFenAll, SaleDate) "

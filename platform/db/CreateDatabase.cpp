@@ -1,9 +1,13 @@
-// Writes a fresh database file from the schema and seed rows compiled into the program.
+// Writes a fresh database (a file, or a database on the server) from the schema and seed rows
+// compiled into the program.
 #include "platform/db/Db.h"
+#include "platform/db/Internal.h"
 #include "platform/Resources.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
+#include <QUuid>
 
 #include <sqlite3.h>
 
@@ -95,7 +99,78 @@ void writeSchemaAndSeed(const QString &path)
     database.run("COMMIT;");
 }
 
+// A connection of its own to a server database, closed and unregistered when done.
+class ServerConnection {
+public:
+    explicit ServerConnection(const ServerInfo &server)
+        : m_name(QStringLiteral("db.create.") + QUuid::createUuid().toString())
+    {
+        try {
+            m_database = openServerDatabase(m_name, server);
+        } catch (const DbError &) {
+            QSqlDatabase::removeDatabase(m_name);
+            throw;
+        }
+    }
+    ~ServerConnection()
+    {
+        m_database.close();
+        m_database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    ServerConnection(const ServerConnection &) = delete;
+    ServerConnection &operator=(const ServerConnection &) = delete;
+    QSqlDatabase &database() { return m_database; }
+
+private:
+    QString m_name;
+    QSqlDatabase m_database;
+};
+
+// Runs a script of several statements at once; the server names the failing one in its message.
+void runServerScript(QSqlDatabase &database, const QByteArray &script, const QString &name)
+{
+    QSqlQuery query(database);
+    if (!query.exec(QString::fromUtf8(script)))
+        throw DbError(internal::engineMessage(query.lastError()), name);
+}
+
+void requireNoTables(QSqlDatabase &database)
+{
+    QSqlQuery query(database);
+    const QString sql = QStringLiteral(
+        "SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema()");
+    if (!query.exec(sql) || !query.next())
+        throw DbError(internal::engineMessage(query.lastError()), sql);
+    if (query.value(0).toInt() > 0)
+        throw DbError(QStringLiteral("The database %1 is not empty.").arg(database.databaseName()));
+}
+
+void writeServerSchemaAndSeed(QSqlDatabase &database)
+{
+    requireNoTables(database);
+    // The seed rows are the file's own: its statements run on both engines.
+    const QByteArray schema = readResource(QStringLiteral(":/schema/server-schema.sql"));
+    const QByteArray seed = readResource(QStringLiteral(":/schema/seed.sql"));
+    runServerScript(database, "BEGIN", QStringLiteral("BEGIN"));
+    try {
+        runServerScript(database, schema, QStringLiteral("server-schema.sql"));
+        runServerScript(database, seed, QStringLiteral("seed.sql"));
+        runServerScript(database, "COMMIT", QStringLiteral("COMMIT"));
+    } catch (const DbError &) {
+        QSqlQuery(database).exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
 } // namespace
+
+void createServerDatabase(const QString &serverInfo)
+{
+    initResources();
+    ServerConnection connection(parseServerInfo(serverInfo));
+    writeServerSchemaAndSeed(connection.database());
+}
 
 void createDatabaseFile(const QString &path)
 {

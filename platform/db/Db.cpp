@@ -111,15 +111,58 @@ bool isBusyError(const QSqlError &error)
     return busyCodes.contains(error.nativeErrorCode());
 }
 
+ServerInfo &localServer()
+{
+    static ServerInfo server;
+    return server;
+}
+
+bool isThisMachine(const QString &dataSource)
+{
+    return dataSource.compare("(local)", Qt::CaseInsensitive) == 0 || dataSource == ".";
+}
+
+// The server the connection string names: "(local)" is this machine (or where the test seam
+// put it); the catalog is the database.
+ServerInfo serverOf(const ConnectionSettings &settings)
+{
+    ServerInfo server;
+    server.host = internal::serverHost(settings.dataSource);
+    server.port = isThisMachine(settings.dataSource) ? localServer().port : -1;
+    const bool replaced = isThisMachine(settings.dataSource) && !localServer().database.isEmpty();
+    server.database = replaced ? localServer().database : settings.catalog;
+    server.user = settings.user;
+    server.password = settings.password;
+    return server;
+}
+
 void openServer(const QString &name, const ConnectionSettings &settings)
 {
-    QSqlDatabase database = addDatabase("QPSQL", name);
-    database.setHostName(internal::serverHost(settings.dataSource));
-    database.setDatabaseName(settings.catalog);
-    database.setUserName(settings.user);
-    database.setPassword(settings.password);
-    if (!database.open())
-        throw DbError(internal::engineMessage(database.lastError()));
+    openServerDatabase(name, serverOf(settings));
+}
+
+// Reads one "key=value" of a server info text at `at`; the value may be quoted ('a b', \').
+int readServerInfoPart(const QString &text, int at, QString *key, QString *value)
+{
+    const int equals = text.indexOf(u'=', at);
+    if (equals < 0)
+        throw DbError(QString("无法识别的数据库服务器参数：%1").arg(text));
+    *key = text.mid(at, equals - at).trimmed().toLower();
+    value->clear();
+    int next = equals + 1;
+    while (next < text.size() && text.at(next).isSpace())
+        ++next;
+    if (next < text.size() && text.at(next) == u'\'') {
+        for (++next; next < text.size() && text.at(next) != u'\''; ++next) {
+            if (text.at(next) == u'\\' && next + 1 < text.size())
+                ++next;
+            value->append(text.at(next));
+        }
+        return next + 1;
+    }
+    for (; next < text.size() && !text.at(next).isSpace(); ++next)
+        value->append(text.at(next));
+    return next;
 }
 
 QSet<Connection *> &liveConnections()
@@ -159,6 +202,51 @@ ConnectionSettings parseConnectionString(const QString &text)
         throw badConnectionString(text);
     return settings;
 }
+
+ServerInfo parseServerInfo(const QString &text)
+{
+    ServerInfo server;
+    int at = 0;
+    while (true) {
+        while (at < text.size() && text.at(at).isSpace())
+            ++at;
+        if (at >= text.size())
+            return server;
+        QString key;
+        QString value;
+        at = readServerInfoPart(text, at, &key, &value);
+        if (key == "host")
+            server.host = value;
+        else if (key == "port")
+            server.port = value.toInt();
+        else if (key == "dbname")
+            server.database = value;
+        else if (key == "user")
+            server.user = value;
+        else if (key == "password")
+            server.password = value;
+        else
+            throw DbError(QString("无法识别的数据库服务器参数：%1").arg(key));
+    }
+}
+
+QSqlDatabase openServerDatabase(const QString &name, const ServerInfo &server)
+{
+    QSqlDatabase database = addDatabase("QPSQL", name);
+    database.setHostName(server.host);
+    database.setPort(server.port);
+    database.setDatabaseName(server.database);
+    database.setUserName(server.user);
+    database.setPassword(server.password);
+    // numeric columns read as numbers (12.5), not as the server's text "12.5000".
+    database.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!database.open())
+        throw DbError(internal::engineMessage(database.lastError()));
+    return database;
+}
+
+void setLocalServer(const ServerInfo &server) { localServer() = server; }
+
 
 Connection::Connection()
     : m_name(nextConnectionName()), m_statements(std::make_unique<internal::StatementCache>())
@@ -328,7 +416,9 @@ Statement runRewritten(Connection &connection, const QString &sql, const QVector
 
 QString serverHost(const QString &dataSource)
 {
-    return dataSource.compare("(local)", Qt::CaseInsensitive) == 0 || dataSource == "." ? "localhost" : dataSource;
+    if (!isThisMachine(dataSource))
+        return dataSource;
+    return localServer().host.isEmpty() ? QStringLiteral("localhost") : localServer().host;
 }
 
 sqlite3 *sqliteHandle(QSqlDatabase &database)

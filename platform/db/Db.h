@@ -46,6 +46,25 @@ ConnectionSettings parseConnectionString(const QString &text);
 void setBusyTimeout(int milliseconds);
 int busyTimeout();
 
+// A server database named the PostgreSQL way: "host=H port=P dbname=D user=U password=W"
+// (any of them may be left out; a value may stand in single quotes).
+struct ServerInfo {
+    QString host;           // a host name or a socket folder; empty: this machine
+    int port = -1;          // -1: the server's default
+    QString database;
+    QString user;
+    QString password;
+};
+// Throws DbError for a part it does not know.
+ServerInfo parseServerInfo(const QString &text);
+// Opens a QPSQL connection registered under `name`, with numbers read as numbers.
+QSqlDatabase openServerDatabase(const QString &name, const ServerInfo &server);
+
+// Test seam: where the connection string's "(local)" server is (host or socket folder and
+// port) and, when `database` is set, the database that stands in for its catalog, so that
+// tests run the server dialect on a throwaway server. The program never sets it.
+void setLocalServer(const ServerInfo &server);
+
 class Connection {
 public:
     Connection();
@@ -262,5 +281,8 @@ void dumpServerDatabase(Connection &connection, const QString &catalog, const QS
 // Writes a fresh database file from the schema and seed shipped with the program.
 // Throws DbError when the file exists or cannot be written.
 void createDatabaseFile(const QString &path);
+// Creates the schema and seed rows shipped with the program on an empty server database
+// (named as parseServerInfo reads it). Throws DbError when it holds tables already or fails.
+void createServerDatabase(const QString &serverInfo);
 
 } // namespace db

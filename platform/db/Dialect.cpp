@@ -3,6 +3,7 @@
 #include "platform/db/Db.h"
 #include "platform/db/SqlText.h"
 
+#include <QRegularExpression>
 #include <functional>
 
 namespace db {
@@ -151,20 +152,55 @@ void renameKeywordFunctions(Tokens &tokens)
     }
 }
 
-// [name] → "name" for PostgreSQL.
-void bracketsToQuotes(Tokens &tokens)
+bool isPlainName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return plain.match(name).hasMatch();
+}
+
+// [name] for PostgreSQL: a plain name goes bare, so it folds to lower case like every other
+// name; a view's dotted column is quoted in lower case, as the server's views name it; any
+// other name (an alias in Chinese, a name with blanks) is quoted as written.
+void bracketsToServerNames(Tokens &tokens)
 {
     for (Token &token : tokens) {
-        if (token.kind == TokenKind::Bracketed)
-            token = Token{TokenKind::Quoted, "\"" + token.text.mid(1, token.text.size() - 2) + "\""};
+        if (token.kind != TokenKind::Bracketed)
+            continue;
+        const QString name = token.text.mid(1, token.text.size() - 2);
+        if (isPlainName(name))
+            token = Token{TokenKind::Word, name};
+        else
+            token = Token{TokenKind::Quoted, "\"" + (name.contains(u'.') ? name.toLower() : name) + "\""};
     }
 }
 
-void getdateToNow(Tokens &tokens)
+// getdate() → LOCALTIMESTAMP: the server's local date and time, without a time zone.
+void getdateToLocalTimestamp(Tokens &tokens)
 {
     for (int at = 0; at < tokens.size(); ++at) {
-        if (isFunctionCall(tokens, at, "getdate"))
-            tokens[at].text = "now";
+        if (!isFunctionCall(tokens, at, "getdate"))
+            continue;
+        const int open = nextSignificant(tokens, at + 1);
+        const int close = nextSignificant(tokens, open + 1);
+        if (close < 0 || !isSymbol(tokens.at(close), ")"))
+            continue;
+        tokens.remove(at + 1, close - at);
+        tokens[at] = Token{TokenKind::Word, "LOCALTIMESTAMP"};
+    }
+}
+
+bool isStringAt(const Tokens &tokens, int at)
+{
+    return at >= 0 && tokens.at(at).kind == TokenKind::String;
+}
+
+// 'a' + b → 'a' || b: a "+" beside a text literal joins texts, which PostgreSQL writes "||".
+void plusBesideTextToBars(Tokens &tokens)
+{
+    for (int at = 0; at < tokens.size(); ++at) {
+        if (isSymbol(tokens.at(at), "+")
+            && (isStringAt(tokens, previousSignificant(tokens, at - 1)) || isStringAt(tokens, nextSignificant(tokens, at + 1))))
+            tokens[at].text = "||";
     }
 }
 
@@ -180,7 +216,10 @@ QString jetToSqlite(const QString &sql)
 
 QString serverToPostgres(const QString &sql)
 {
-    static const QVector<Rule> rules = {moveTopToLimit, bracketsToQuotes, getdateToNow};
+    // Quoted 'yyyy-mm-dd' dates and Case forms need no rule: the server's date columns are
+    // timestamps, which take the quoted text, and Case is the server's own.
+    static const QVector<Rule> rules = {
+        moveTopToLimit, bracketViewColumns, bracketsToServerNames, getdateToLocalTimestamp, plusBesideTextToBars};
     return applyRules(sql, rules);
 }
 

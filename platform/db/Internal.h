@@ -45,7 +45,8 @@ Statement run(Connection &connection, const QString &builtText, const QString &e
 // Rewrites the screen's statement for the connection's engine, then runs it.
 Statement runRewritten(Connection &connection, const QString &sql, const QVector<QVariant> &values = {});
 
-// The host a server connection string's data source names ("(local)" and "." are this machine).
+// The host a server connection string's data source names ("(local)" and "." are this machine, or
+// where the test seam setLocalServer put it).
 QString serverHost(const QString &dataSource);
 
 // The sqlite3 handle of an open SQLite database, or nullptr for another driver.

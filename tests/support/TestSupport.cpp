@@ -2,6 +2,7 @@
 
 #include "app/LoginForm.h"
 #include "app/Registry.h"
+#include "core/Settings.h"
 #include "platform/db/Db.h"
 #include "ui_LoginForm.h"
 
@@ -15,6 +16,11 @@
 
 namespace {
 
+// Where scripts/test tells the tests to find its throwaway server.
+const char *const ServerVariable = "MOQUANZHOU_TEST_SERVER";
+
+QString testServerInfo() { return qEnvironmentVariable(ServerVariable); }
+
 // A defaulted text argument means a blank field, as a screen stores it, not NULL.
 QVariant storedValue(const QVariant &value)
 {
@@ -23,64 +29,147 @@ QVariant storedValue(const QVariant &value)
     return value;
 }
 
-} // namespace
-
-TempDatabase::TempDatabase()
-    : m_previousFolder(QDir::currentPath()),
-      m_connectionName(QUuid::createUuid().toString())
+QSqlQuery execOrDie(QSqlQuery query, const QString &sql)
 {
-    db::createDatabaseFile(file());
-    QDir::setCurrent(m_dir.path());
-    QSqlDatabase side = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    side.setDatabaseName(file());
-    if (!side.open())
-        qFatal("cannot open the test database");
+    if (!query.exec(sql))
+        qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+    return query;
 }
 
-TempDatabase::~TempDatabase()
+QString newConnectionName() { return QUuid::createUuid().toString(); }
+
+// Runs one statement on the server's catalog, the database that stays while tests come and go.
+void execOnCatalog(const QString &sql)
 {
-    QSqlDatabase::database(m_connectionName).close();
-    QSqlDatabase::removeDatabase(m_connectionName);
+    const QString name = newConnectionName();
+    {
+        QSqlDatabase catalog = db::openServerDatabase(name, db::parseServerInfo(testServerInfo()));
+        execOrDie(QSqlQuery(catalog), sql);
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+db::ServerInfo withDatabase(const QString &database)
+{
+    db::ServerInfo server = db::parseServerInfo(testServerInfo());
+    server.database = database;
+    return server;
+}
+
+} // namespace
+
+QString engineUnavailable(Engine engine)
+{
+    if (engine == Engine::File || !testServerInfo().isEmpty())
+        return {};
+    return QStringLiteral("no throwaway PostgreSQL server: run the tests with scripts/test, which starts "
+                          "one when the postgresql package is installed (%1 is not set)")
+        .arg(QLatin1String(ServerVariable));
+}
+
+bool isContinuousIntegration() { return qEnvironmentVariable("CI") == QLatin1String("true"); }
+
+void addEngineColumn() { QTest::addColumn<Engine>("engine"); }
+
+TestDatabase::TestDatabase(Engine engine)
+    : m_engine(engine), m_previousFolder(QDir::currentPath()), m_connectionName(newConnectionName())
+{
+    QDir::setCurrent(m_dir.path());
+}
+
+TestDatabase::~TestDatabase()
+{
+    closeConnection();
     QDir::setCurrent(m_previousFolder);
 }
 
-QString TempDatabase::file() const { return m_dir.filePath(QStringLiteral("RGU_Wycfdm.byd")); }
-
-void TempDatabase::exec(const QString &sql) const
+void TestDatabase::closeConnection()
 {
-    QSqlQuery query(QSqlDatabase::database(m_connectionName));
-    if (!query.exec(sql))
-        qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    QSqlDatabase::database(m_connectionName, false).close();
+    QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-QString TempDatabase::scalar(const QString &sql) const
+void TestDatabase::exec(const QString &sql) const
 {
-    QSqlQuery query(QSqlDatabase::database(m_connectionName));
-    if (!query.exec(sql))
-        qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+    execOrDie(QSqlQuery(QSqlDatabase::database(m_connectionName)), sql);
+}
+
+QString TestDatabase::scalar(const QString &sql) const
+{
+    QSqlQuery query = execOrDie(QSqlQuery(QSqlDatabase::database(m_connectionName)), sql);
     return query.next() ? query.value(0).toString() : QString();
 }
 
-int TempDatabase::count(const QString &sql) const { return scalar(sql).toInt(); }
+int TestDatabase::count(const QString &sql) const { return scalar(sql).toInt(); }
 
-int TempDatabase::addMember(const QString &card, const QVariantMap &columns) const
+int TestDatabase::addMember(const QString &card, const QVariantMap &columns) const
 {
     QVariantMap row = columns;
     row.insert(QStringLiteral("User_Card"), card);
     const QStringList placeholders(row.size(), QStringLiteral("?"));
     const QString sql = "insert into User_Info (" + row.keys().join(", ") + ") values ("
-                        + placeholders.join(", ") + ")";
+                        + placeholders.join(", ") + ") returning User_ID";
     QSqlQuery query(QSqlDatabase::database(m_connectionName));
     query.prepare(sql);
     for (const QVariant &value : std::as_const(row))
         query.addBindValue(storedValue(value));
-    if (!query.exec())
+    if (!query.exec() || !query.next())
         qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-    return query.lastInsertId().toInt();
+    return query.value(0).toInt();
 }
 
-ProgramFixture::ProgramFixture()
-    : m_database(std::make_unique<TempDatabase>()), m_registry(std::make_unique<Registry>())
+TempDatabase::TempDatabase() : TestDatabase(Engine::File)
+{
+    db::createDatabaseFile(file());
+    QSqlDatabase side = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName());
+    side.setDatabaseName(file());
+    if (!side.open())
+        qFatal("cannot open the test database");
+}
+
+QString TempDatabase::file() const { return QDir(folder()).filePath(QStringLiteral("RGU_Wycfdm.byd")); }
+
+TempServerDatabase::TempServerDatabase()
+    : TestDatabase(Engine::Server),
+      m_name("moquanzhou_test_" + QUuid::createUuid().toString(QUuid::Id128))
+{
+    if (testServerInfo().isEmpty())
+        qFatal("%s", qPrintable(engineUnavailable(Engine::Server)));
+    execOnCatalog("CREATE DATABASE " + m_name + " TEMPLATE template0 ENCODING 'UTF8'");
+    db::createServerDatabase(serverInfo());
+    db::openServerDatabase(connectionName(), withDatabase(m_name));
+    db::setLocalServer(withDatabase(m_name));
+    setStartDatabaseKind(2);
+}
+
+TempServerDatabase::~TempServerDatabase()
+{
+    setStartDatabaseKind(1);
+    db::setLocalServer({});
+    closeConnection();
+    execOnCatalog("DROP DATABASE " + m_name + " WITH (FORCE)");
+}
+
+QString TempServerDatabase::serverInfo() const
+{
+    const db::ServerInfo server = withDatabase(m_name);
+    return QString("host='%1' port=%2 dbname='%3' user='%4' password='%5'")
+        .arg(server.host)
+        .arg(server.port)
+        .arg(server.database, server.user, server.password);
+}
+
+std::unique_ptr<TestDatabase> makeTestDatabase(Engine engine)
+{
+    if (engine == Engine::Server)
+        return std::make_unique<TempServerDatabase>();
+    return std::make_unique<TempDatabase>();
+}
+
+ProgramFixture::ProgramFixture(Engine engine)
+    : m_database(makeTestDatabase(engine)), m_registry(std::make_unique<Registry>())
 {
 }
 

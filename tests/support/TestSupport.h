@@ -1,9 +1,13 @@
 #pragma once
-// Shared fixtures: a fresh database file in a temporary folder that is the current folder while
-// the test runs (the program finds its database there), and a signed-in screen registry.
+// Shared fixtures: a fresh database in a temporary folder that is the current folder while the
+// test runs (the program finds its database file there), on either engine: the SQLite file, or a
+// database of its own on the throwaway PostgreSQL server that scripts/test starts, which the
+// program reaches through its server connection string; and a signed-in screen registry.
+#include <QMetaType>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariantMap>
+#include <QtTest>
 #include <memory>
 
 class Registry;
@@ -13,13 +17,54 @@ namespace db {
 class DataSet;
 }
 
-class TempDatabase {
+// The two database engines: the file (database kind 1) and the server (database kind 2).
+enum class Engine { File, Server };
+Q_DECLARE_METATYPE(Engine)
+
+// Why the engine cannot run here (no throwaway server was started), or empty when it can.
+QString engineUnavailable(Engine engine);
+// True when the tests run for the continuous integration, where a missing server is a failure.
+bool isContinuousIntegration();
+
+// At the top of a test that runs on `engine`: skips it with the reason when the engine cannot run
+// here, or fails it on the continuous integration, where the server must be there.
+#define REQUIRE_ENGINE(engine)                                                    \
+    do {                                                                          \
+        const QString unavailable_ = engineUnavailable(engine);                   \
+        if (!unavailable_.isEmpty()) {                                            \
+            if (isContinuousIntegration())                                        \
+                QFAIL(qPrintable(unavailable_));                                  \
+            QSKIP(qPrintable(unavailable_));                                      \
+        }                                                                         \
+    } while (false)
+
+// Adds a column "engine" before the given ones (in a _data() function).
+void addEngineColumn();
+// Adds the row once per engine, named "<name> (file)" and "<name> (server)", with the engine
+// in the first column and then the given values.
+template <typename... Values>
+void addEngineRows(const QString &name, const Values &...values)
+{
+    for (const auto &[engine, label] : {std::pair{Engine::File, "file"}, std::pair{Engine::Server, "server"}}) {
+        QTestData &row = QTest::newRow(qPrintable(name + " (" + label + ")"));
+        row << engine;
+        ((row << values), ...);
+    }
+}
+
+// A fresh database made from the shipped schema and seed, outside the program's connection.
+class TestDatabase {
 public:
-    TempDatabase();
-    ~TempDatabase();
+    virtual ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    Engine engine() const { return m_engine; }
+    // The temporary folder that is the current folder while the database lives.
     QString folder() const { return m_dir.path(); }
-    QString file() const;
-    // Runs a statement straight on the file, outside the program's connection.
+    // The database file (empty on the server).
+    virtual QString file() const { return {}; }
+    // Runs a statement straight on the database, outside the program's connection.
     void exec(const QString &sql) const;
     // The first column of the first row of a query, as text ("" when there is none).
     QString scalar(const QString &sql) const;
@@ -28,18 +73,49 @@ public:
     // text stored as '' like a blank field) and returns its User_ID.
     int addMember(const QString &card, const QVariantMap &columns = {}) const;
 
+protected:
+    explicit TestDatabase(Engine engine);
+    QString connectionName() const { return m_connectionName; }
+    // Closes this fixture's own connection (before the database itself goes).
+    void closeConnection();
+
 private:
+    Engine m_engine;
     QTemporaryDir m_dir;
     QString m_previousFolder;
     QString m_connectionName;
 };
 
+// The database file RGU_Wycfdm.byd, which the program's file connection string names.
+class TempDatabase : public TestDatabase {
+public:
+    TempDatabase();
+    QString file() const override;
+};
+
+// A database of its own on the throwaway server; while it lives, the program's server
+// connection ("(local)", its catalog) leads to it and the login window chooses database kind 2.
+class TempServerDatabase : public TestDatabase {
+public:
+    TempServerDatabase();
+    ~TempServerDatabase() override;
+    QString name() const { return m_name; }
+    // The database as make-database --server and QPSQL read it ("host=... dbname=...").
+    QString serverInfo() const;
+
+private:
+    QString m_name;
+};
+
+// A fresh database on the engine.
+std::unique_ptr<TestDatabase> makeTestDatabase(Engine engine);
+
 // A fresh database and screen registry; signIn() shows the login and signs in.
 class ProgramFixture {
 public:
-    ProgramFixture();
+    explicit ProgramFixture(Engine engine = Engine::File);
     ~ProgramFixture();
-    TempDatabase &database() { return *m_database; }
+    TestDatabase &database() { return *m_database; }
     Registry &registry() { return *m_registry; }
     // Shows the login window (connects, loads settings) and signs in with the given operator.
     void signIn(const QString &name = QStringLiteral("qorvu"),
@@ -48,7 +124,7 @@ public:
     void showLogin();
 
 private:
-    std::unique_ptr<TempDatabase> m_database;
+    std::unique_ptr<TestDatabase> m_database;
     std::unique_ptr<Registry> m_registry;
 };
 
