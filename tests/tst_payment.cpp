@@ -60,30 +60,12 @@ TSaleForm *saleFor(ProgramFixture &f, const QString &balance, const QString &poi
     return sale;
 }
 
-// Opens the payment dialog with the sale screen's pay button; it stays shown for the test.
-TPayType_Frm *openPayment(TSaleForm *sale)
-{
-    ui::ModalScript modal;
-    sale->ui->BitBtn5->click();
-    TPayType_Frm *pay = screens().PayType_Frm;
-    pay->activateWindow();
-    if (!QTest::qWaitForWindowActive(pay))
-        qWarning("the payment dialog did not become active");
-    return pay;
-}
-
 // One member of 100 stored value with one line of the given price, the dialog open.
 TPayType_Frm *paymentFor(ProgramFixture &f, const QString &price, const QString &balance = "100")
 {
     TSaleForm *sale = saleFor(f, balance);
     addLine(sale, QStringLiteral("衬衫"), price);
     return openPayment(sale);
-}
-
-void tender(TPayType_Frm *pay, const QString &cash, const QString &card)
-{
-    pay->ui->edt_Cash->setText(cash);
-    pay->ui->edt_Card->setText(card);
 }
 
 // The operator reaches OK however the amounts stand; the posting makes its own checks.

@@ -168,6 +168,29 @@ std::unique_ptr<TestDatabase> makeTestDatabase(Engine engine)
     return std::make_unique<TempDatabase>();
 }
 
+void addFailingTrigger(const TestDatabase &database, const QString &event, const QString &table,
+                       const QString &message)
+{
+    if (database.engine() == Engine::File) {
+        database.exec("create trigger Failing before " + event + " on " + table + " begin select raise(abort, '"
+                      + message + "'); end");
+        return;
+    }
+    database.exec("create function Failing() returns trigger language plpgsql as $$ begin raise exception '"
+                  + message + "'; end $$");
+    database.exec("create trigger Failing before " + event + " on " + table + " for each row execute function Failing()");
+}
+
+void removeFailingTrigger(const TestDatabase &database, const QString &table)
+{
+    if (database.engine() == Engine::File) {
+        database.exec("drop trigger Failing");
+        return;
+    }
+    database.exec("drop trigger Failing on " + table);
+    database.exec("drop function Failing()");
+}
+
 ProgramFixture::ProgramFixture(Engine engine)
     : m_database(makeTestDatabase(engine)), m_registry(std::make_unique<Registry>())
 {

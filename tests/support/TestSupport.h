@@ -110,6 +110,12 @@ private:
 // A fresh database on the engine.
 std::unique_ptr<TestDatabase> makeTestDatabase(Engine engine);
 
+// Makes every statement `event` ("insert", "delete", "update of User_Num") on the table fail
+// with the message, as a full disk would, until removeFailingTrigger().
+void addFailingTrigger(const TestDatabase &database, const QString &event, const QString &table,
+                       const QString &message);
+void removeFailingTrigger(const TestDatabase &database, const QString &table);
+
 // A fresh database and screen registry; signIn() shows the login and signs in.
 class ProgramFixture {
 public:
