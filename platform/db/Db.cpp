@@ -138,7 +138,9 @@ ServerInfo serverOf(const ConnectionSettings &settings)
 
 void openServer(const QString &name, const ConnectionSettings &settings)
 {
-    openServerDatabase(name, serverOf(settings));
+    QSqlDatabase database = openServerDatabase(name, serverOf(settings));
+    // A row another counter holds is waited for as long as a file's write lock, then reported busy.
+    execOrThrow(database, QString("SET lock_timeout = %1").arg(g_busyTimeoutMs));
 }
 
 // Reads one "key=value" of a server info text at `at`; the value may be quoted ('a b', \').
