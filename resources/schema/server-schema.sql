@@ -381,6 +381,21 @@ CREATE TABLE TblCardCountReturn (
     FMemo citext
 );
 
+-- A member's basket line waits while that member's sale is being posted (the posting holds the
+-- member's row until it commits). Without it a line added at another counter meanwhile would be
+-- deleted with the posted basket without having been sold. The database file gets the same from
+-- its single write lock.
+CREATE FUNCTION S_Order_WaitForPosting() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+    member integer := CASE WHEN TG_OP = 'DELETE' THEN OLD.UserID ELSE NEW.UserID END;
+BEGIN
+    PERFORM 1 FROM User_Info WHERE User_ID = member FOR KEY SHARE;
+    RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
+END $$;
+
+CREATE TRIGGER S_Order_WaitForPosting BEFORE INSERT OR UPDATE OR DELETE ON S_Order
+    FOR EACH ROW EXECUTE FUNCTION S_Order_WaitForPosting();
+
 -- Lookups by name, card, code and barcode, and the per-member and per-bill lists.
 CREATE UNIQUE INDEX IX_User_Info_User_Card ON User_Info(User_Card);
 CREATE INDEX IX_User_Info_User_Name ON User_Info(User_Name);
@@ -563,7 +578,10 @@ FROM S_Order
 LEFT JOIN SL_ProSort ON S_Order.ProSortID = SL_ProSort.ProSortID
 LEFT JOIN SL_Brand ON S_Order.BrandID = SL_Brand.BrandID
 LEFT JOIN SL_DaoGou ON S_Order.DaogouID = SL_DaoGou.DaoGouID
-LEFT JOIN SL_Store ON S_Order.StoreID = SL_Store.StoreID;
+LEFT JOIN SL_Store ON S_Order.StoreID = SL_Store.StoreID
+-- The basket screens read the lines without an order and show them as stored; the server's
+-- joins would return them in any order, so the view gives the stored (key) order.
+ORDER BY S_Order.OrderID;
 
 CREATE VIEW S_Sale_All AS
 SELECT

@@ -140,8 +140,7 @@ TempServerDatabase::TempServerDatabase()
     execOnCatalog("CREATE DATABASE " + m_name + " TEMPLATE template0 ENCODING 'UTF8'");
     db::createServerDatabase(serverInfo());
     db::openServerDatabase(connectionName(), withDatabase(m_name));
-    db::setLocalServer(withDatabase(m_name));
-    setStartDatabaseKind(2);
+    attachToDatabase(Engine::Server, m_name);
 }
 
 TempServerDatabase::~TempServerDatabase()
@@ -191,6 +190,33 @@ void removeFailingTrigger(const TestDatabase &database, const QString &table)
     database.exec("drop function Failing()");
 }
 
+QString placeOf(const TestDatabase &database)
+{
+    if (database.engine() == Engine::Server)
+        return static_cast<const TempServerDatabase &>(database).name();
+    return database.folder();
+}
+
+void attachToDatabase(Engine engine, const QString &place)
+{
+    if (engine == Engine::File) {
+        QDir::setCurrent(place);
+        setStartDatabaseKind(1);
+        return;
+    }
+    db::setLocalServer(withDatabase(place));
+    setStartDatabaseKind(2);
+}
+
+void signIn(Registry &registry, const QString &name, const QString &password)
+{
+    registry.LoginForm->show();
+    TLoginForm *login = registry.LoginForm;
+    login->ui->edtUserName->setText(name);
+    login->ui->edtUserPWD->setText(password);
+    login->ui->BitBtn1->click();
+}
+
 ProgramFixture::ProgramFixture(Engine engine)
     : m_database(makeTestDatabase(engine)), m_registry(std::make_unique<Registry>())
 {
@@ -204,14 +230,7 @@ ProgramFixture::~ProgramFixture()
 
 void ProgramFixture::showLogin() { m_registry->LoginForm->show(); }
 
-void ProgramFixture::signIn(const QString &name, const QString &password)
-{
-    showLogin();
-    TLoginForm *login = m_registry->LoginForm;
-    login->ui->edtUserName->setText(name);
-    login->ui->edtUserPWD->setText(password);
-    login->ui->BitBtn1->click();
-}
+void ProgramFixture::signIn(const QString &name, const QString &password) { ::signIn(*m_registry, name, password); }
 
 QString focusedName(const QWidget *screen)
 {

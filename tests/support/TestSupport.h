@@ -109,12 +109,20 @@ private:
 
 // A fresh database on the engine.
 std::unique_ptr<TestDatabase> makeTestDatabase(Engine engine);
+// Where another process finds the database: the folder of the file, or the server database's name.
+QString placeOf(const TestDatabase &database);
+// In another process: points the program at that database, as the fixture does for its own.
+void attachToDatabase(Engine engine, const QString &place);
 
 // Makes every statement `event` ("insert", "delete", "update of User_Num") on the table fail
 // with the message, as a full disk would, until removeFailingTrigger().
 void addFailingTrigger(const TestDatabase &database, const QString &event, const QString &table,
                        const QString &message);
 void removeFailingTrigger(const TestDatabase &database, const QString &table);
+
+// Shows the login window (connects, loads settings) and signs in with the given operator.
+void signIn(Registry &registry, const QString &name = QStringLiteral("qorvu"),
+            const QString &password = QStringLiteral("qorvu"));
 
 // A fresh database and screen registry; signIn() shows the login and signs in.
 class ProgramFixture {
