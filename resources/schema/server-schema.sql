@@ -399,6 +399,8 @@ CREATE TRIGGER S_Order_WaitForPosting BEFORE INSERT OR UPDATE OR DELETE ON S_Ord
 -- Lookups by name, card, code and barcode, and the per-member and per-bill lists.
 CREATE UNIQUE INDEX IX_User_Info_User_Card ON User_Info(User_Card);
 CREATE INDEX IX_User_Info_User_Name ON User_Info(User_Name);
+-- The member list sorted by spending, ties newest first, reads its first rows at once.
+CREATE INDEX IX_User_Info_User_MoneyAll ON User_Info(User_MoneyAll, User_ID);
 CREATE INDEX IX_Admin_Admin_Name ON Admin(Admin_Name);
 CREATE INDEX IX_SL_Store_StoreName ON SL_Store(StoreName);
 CREATE INDEX IX_SL_DaoGou_DaoGouName ON SL_DaoGou(DaoGouName);
