@@ -1,7 +1,8 @@
 // Cost of posting a member sale through the payment dialog on a database of realistic size,
-// beside the cost of writing the same rows in one plain SQLite transaction with the same pragmas.
-// The two run sale by sale in turn, so a drift of the disk's speed hits both alike.
-// Run: bench_posting [--members N] [--sale-lines N] [--sales N] [--lines-per-sale N] [--lookups N]
+// beside the cost of writing the same rows in one plain transaction on the same database (on the
+// file with the same pragmas). The two run sale by sale in turn, so a drift of the disk's speed
+// hits both alike. With --server it runs on the throwaway server of scripts/with-test-server.
+// Run: bench_posting [--server] [--members N] [--sale-lines N] [--sales N] [--lines-per-sale N] [--lookups N]
 #include "app/LoginForm.h"
 #include "app/Registry.h"
 #include "bench/support/BenchSupport.h"
@@ -27,6 +28,7 @@ constexpr int LinePoints = 88;
 constexpr double RatioGoal = 2;
 
 struct Sizes {
+    Engine engine = Engine::File;
     int members = 100000;
     int saleLines = 1000000;
     int sales = 1000;
@@ -47,6 +49,7 @@ Sizes parseSizes(const QApplication &app)
 {
     QCommandLineParser parser;
     parser.addHelpOption();
+    parser.addOption({QStringLiteral("server"), QStringLiteral("run on the database server (scripts/with-test-server)")});
     const Sizes defaults;
     const QList<QPair<const char *, int>> options = {{"members", defaults.members},
                                                      {"sale-lines", defaults.saleLines},
@@ -56,8 +59,9 @@ Sizes parseSizes(const QApplication &app)
     for (const auto &[name, value] : options)
         parser.addOption({QLatin1String(name), QStringLiteral("default %1").arg(value), "N", QString::number(value)});
     parser.process(app);
-    Sizes sizes{option(parser, "members"), option(parser, "sale-lines"), option(parser, "sales"),
-                option(parser, "lines-per-sale"), option(parser, "lookups")};
+    Sizes sizes{parser.isSet(QStringLiteral("server")) ? Engine::Server : Engine::File, option(parser, "members"),
+                option(parser, "sale-lines"), option(parser, "sales"), option(parser, "lines-per-sale"),
+                option(parser, "lookups")};
     // Each side posts for its own members, so that every basket belongs to one sale.
     if (sizes.members < 2 * sizes.sales)
         qFatal("--members must be at least twice --sales");
@@ -129,9 +133,10 @@ Posting postThroughDialog(TSaleForm *sale, TPayType_Frm *pay, int member)
 class PlainPosting {
 public:
     PlainPosting(const bench::BenchDatabase &database, const Sizes &sizes)
-        : m_side(database.side()), m_sizes(sizes),
-          m_header(prepared("insert into S_Sale (UserID, AdminID, StoreID, PriceAll, JiFenAll, SaleDate, "
-                            "FCashAll, FCardAll) values (?, 1, 1, ?, ?, ?, ?, 0)")),
+        : m_side(database.side()), m_sizes(sizes), m_server(database.engine() == Engine::Server),
+          m_header(prepared(QStringLiteral("insert into S_Sale (UserID, AdminID, StoreID, PriceAll, JiFenAll, SaleDate, "
+                                           "FCashAll, FCardAll) values (?, 1, 1, ?, ?, ?, ?, 0)")
+                            + (m_server ? QStringLiteral(" returning SaleID") : QString()))),
           m_line(prepared("insert into S_SaleDetail (SaleID, UserID, BrandID, ProSortID, DaogouID, ProName, "
                           "OrderOther, ProPrice, ProSalePrice, ProJifen, ProShuliang) "
                           "values (?, ?, 1, 1, 1, '衬衫', '', ?, ?, ?, 1)")),
@@ -148,7 +153,7 @@ public:
         timer.start();
         m_side.transaction();
         run(m_header, {member, total, points, QStringLiteral("2026-01-01 10:00:00"), total});
-        const qint64 saleId = m_header.lastInsertId().toLongLong();
+        const qint64 saleId = newKey(m_header);
         for (int i = 0; i < m_sizes.linesPerSale; ++i)
             run(m_line, {saleId, member, LinePrice, LinePrice, LinePoints});
         run(m_member, {0, points, total, member});
@@ -159,6 +164,15 @@ public:
     }
 
 private:
+    // The server gives the new sale's key from the insert itself; the file by its last row.
+    qint64 newKey(QSqlQuery &insert) const
+    {
+        if (!m_server)
+            return insert.lastInsertId().toLongLong();
+        insert.next();
+        return insert.value(0).toLongLong();
+    }
+
     QSqlQuery prepared(const QString &sql)
     {
         QSqlQuery query(m_side);
@@ -177,6 +191,7 @@ private:
 
     QSqlDatabase m_side;
     Sizes m_sizes;
+    bool m_server;
     QSqlQuery m_header;
     QSqlQuery m_line;
     QSqlQuery m_member;
@@ -206,7 +221,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const Sizes sizes = parseSizes(app);
 
-    const bench::BenchDatabase database;
+    const bench::BenchDatabase database(sizes.engine);
     QElapsedTimer generation;
     generation.start();
     database.addMembers(sizes.members);
@@ -232,10 +247,13 @@ int main(int argc, char *argv[])
         statements << double(posting.statements);
     }
 
-    std::printf("%d sales of %d lines each, posted through the payment dialog and plainly in turn\n", sizes.sales,
-                sizes.linesPerSale);
+    const bool server = sizes.engine == Engine::Server;
+    std::printf("%d sales of %d lines each, posted through the payment dialog and plainly in turn, on the %s\n",
+                sizes.sales, sizes.linesPerSale, server ? "database server" : "database file");
     bench::note("posting through the payment dialog (median)", bench::median(dialogMs), "ms");
-    bench::note("same rows in one plain SQLite transaction (median)", bench::median(plainMs), "ms");
+    bench::note(server ? "same rows in one plain PostgreSQL transaction (median)"
+                       : "same rows in one plain SQLite transaction (median)",
+                bench::median(plainMs), "ms");
     bench::note("statements per posting run by the data layer (median; BEGIN and COMMIT not counted)",
                 bench::median(statements), "statements");
     bench::report("posting against the plain transaction, median ratio of each sale", bench::median(ratios), "x",

@@ -17,8 +17,6 @@ namespace bench {
 
 namespace {
 
-const QString SideConnection = QStringLiteral("bench.side");
-
 double statusMiB(const char *line)
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -32,42 +30,34 @@ double statusMiB(const char *line)
 
 } // namespace
 
-BenchDatabase::BenchDatabase()
+BenchDatabase::BenchDatabase(Engine engine)
 {
-    const QString file = m_folder.filePath(QStringLiteral("RGU_Wycfdm.byd"));
-    db::createDatabaseFile(file);
-    QDir::setCurrent(m_folder.path());
-    QSqlDatabase side = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), SideConnection);
-    side.setDatabaseName(file);
-    if (!side.open())
-        qFatal("cannot open %s", qPrintable(file));
-    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    const QString unavailable = engineUnavailable(engine);
+    if (!unavailable.isEmpty())
+        qFatal("%s", qPrintable(unavailable));
+    m_database = makeTestDatabase(engine);
+    if (engine == Engine::File) {
+        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    }
 }
 
-BenchDatabase::~BenchDatabase()
-{
-    QSqlDatabase::database(SideConnection).close();
-    QSqlDatabase::removeDatabase(SideConnection);
-}
+BenchDatabase::~BenchDatabase() = default;
 
-QSqlDatabase BenchDatabase::side() const { return QSqlDatabase::database(SideConnection); }
+QSqlDatabase BenchDatabase::side() const { return m_database->connection(); }
 
-void BenchDatabase::exec(const QString &sql) const
-{
-    QSqlQuery query(side());
-    if (!query.exec(sql))
-        qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-}
+void BenchDatabase::exec(const QString &sql) const { m_database->exec(sql); }
 
 void BenchDatabase::addMembers(int count) const
 {
+    const QString zeroPadded = engine() == Engine::File ? QStringLiteral("substr('0000000' || i, -7)")
+                                                        : QStringLiteral("lpad(i::text, 7, '0')");
     QSqlDatabase database = side();
     database.transaction();
     exec(series(count)
          + "insert into User_Info (User_Card, User_Name, User_Sex, User_Brithday, User_Date, User_Stop, User_ChuZhi, "
            "User_Num, User_MoneyAll, User_Work, User_Tel, User_Mobi) "
-           "select 'M' || substr('0000000' || i, -7), '会员' || i, '女', '1988-1-1', '2999-01-01', 0, 0, 0, "
+           "select 'M' || " + zeroPadded + ", '会员' || i, '女', '1988-1-1', '2999-01-01', 0, 0, 0, "
            "(i * 7919) % 100000 / 10.0, '教师', '0571-' || i, '139' || i from n");
     if (!database.commit())
         qFatal("adding members failed: %s", qPrintable(database.lastError().text()));

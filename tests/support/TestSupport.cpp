@@ -91,14 +91,13 @@ void TestDatabase::closeConnection()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-void TestDatabase::exec(const QString &sql) const
-{
-    execOrDie(QSqlQuery(QSqlDatabase::database(m_connectionName)), sql);
-}
+QSqlDatabase TestDatabase::connection() const { return QSqlDatabase::database(m_connectionName); }
+
+void TestDatabase::exec(const QString &sql) const { execOrDie(QSqlQuery(connection()), sql); }
 
 QString TestDatabase::scalar(const QString &sql) const
 {
-    QSqlQuery query = execOrDie(QSqlQuery(QSqlDatabase::database(m_connectionName)), sql);
+    QSqlQuery query = execOrDie(QSqlQuery(connection()), sql);
     return query.next() ? query.value(0).toString() : QString();
 }
 
@@ -111,7 +110,7 @@ int TestDatabase::addMember(const QString &card, const QVariantMap &columns) con
     const QStringList placeholders(row.size(), QStringLiteral("?"));
     const QString sql = "insert into User_Info (" + row.keys().join(", ") + ") values ("
                         + placeholders.join(", ") + ") returning User_ID";
-    QSqlQuery query(QSqlDatabase::database(m_connectionName));
+    QSqlQuery query(connection());
     query.prepare(sql);
     for (const QVariant &value : std::as_const(row))
         query.addBindValue(storedValue(value));

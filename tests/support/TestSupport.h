@@ -4,6 +4,7 @@
 // database of its own on the throwaway PostgreSQL server that scripts/test starts, which the
 // program reaches through its server connection string; and a signed-in screen registry.
 #include <QMetaType>
+#include <QSqlDatabase>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariantMap>
@@ -72,6 +73,8 @@ public:
     // Inserts a member with the given card and further User_Info columns (values bound, a null
     // text stored as '' like a blank field) and returns its User_ID.
     int addMember(const QString &card, const QVariantMap &columns = {}) const;
+    // This fixture's own connection to the database, outside the program's.
+    QSqlDatabase connection() const;
 
 protected:
     explicit TestDatabase(Engine engine);
