@@ -395,7 +395,7 @@ void TestDialect::serverStatementRewritten_data()
         << 1 << "会员名称" << "张三";
     QTest::newRow("nothing inside a string literal is rewritten")
         << "select 'top 1 [x] getdate() a + b' as 文本" << same << 1 << "文本" << "top 1 [x] getdate() a + b";
-    // The count-card screens' server texts, on the sample's one item and one balance.
+    // The count-card screens' server texts, on the sample's one item, balance, top-up and use.
     QTest::newRow("count cards: item list with the shown flag as words")
         << "Select FServiceCard as 代码,  FServiceName as 名称, Case FShowed when 1 then '显示' when 0 then '不显示' end as 是否显示, FMemo as 备注 From TblServiceInfo "
         << same << 1 << "是否显示" << "显示";
@@ -404,13 +404,13 @@ void TestDialect::serverStatementRewritten_data()
         << same << 1 << "可用次数" << "8";
     QTest::newRow("count cards: a member's top-ups of an item")
         << "Select TACCH.FID 序号, UI.User_Name 会员名称, UI.User_Card 会员卡号, TSI.FServiceName 计次项目, TACCH.FCount 充次次数, TACCH.FBeforeCount 充次前次数, TACCH.FAfterCount 充次后次数, TACCH.FPayMoney 交费金额, TACCH.FDate 交费日期, TACCH.FScore 积分,  TACCH.FMemo 备注 From TblAddCardCountHistory TACCH Left Join User_Info UI On TACCH.FUserID = UI.User_ID Left Join TblServiceInfo TSI On TACCH.FServiceID = TSI.FID  where TACCH.FUserID = 1 and TACCH.FServiceID = 1"
-        << same << 0 << "" << "";
+        << same << 1 << "交费日期" << "2026-12-02 10:00:00";
     QTest::newRow("count cards: the service picker by part of the code")
         << "Select TACC.FID 序号, TSI.FServiceCard 计次项目代码, TSI.FserviceName 计次项目名称, TSI.FMemo 备注 From TblAddCardCount TACC Inner Join TblServiceInfo TSI On TACC.FServiceID = TSI.FID Left Join User_Info UI On TACC.FUserID = UI.User_ID  where TSI.FShowed = 1 and TACC.FUserID = 1  And TSI.FServiceCard like '%s%'"
         << same << 1 << "计次项目代码" << "S01";
     QTest::newRow("count cards: the uses of an item")
         << "Select TCCSH.FID 序号, UI.User_Name 姓名, UI.User_Card 卡号, TSI.FServiceName 计次项目, TCCSH.FCount 消费次数, SD.DaoGouName 销售员, SS.StoreName 门店, TCCSH.FDate 消费日期, AA.Admin_Name 操作员, TCCSH.FMemo 备注 From TblCardCountSaleHistory TCCSH Inner Join TblServiceInfo TSI On TCCSH.FServiceID = TSI.FID Left Join User_Info UI On TCCSH.FUserID = UI.User_ID Left Join SL_DaoGou SD On TCCSH.FDaoGouID = SD.DaoGouID Left Join SL_Store SS On TCCSH.FStoreID = SS.StoreID Left Join Admin AA On TCCSH.FAdminID = AA.Admin_ID Where TCCSH.FServiceID = 1"
-        << same << 0 << "" << "";
+        << same << 1 << "销售员" << "营业员";
 }
 
 void TestDialect::serverStatementRewritten()

@@ -13,7 +13,7 @@ namespace {
 QString quoted(QString text) { return text.replace(u'\'', QStringLiteral("''")); }
 } // namespace
 
-int addService(const TempDatabase &database, const QString &code, const QString &name, int shown, const QString &memo)
+int addService(const TestDatabase &database, const QString &code, const QString &name, int shown, const QString &memo)
 {
     database.exec(QStringLiteral("insert into TblServiceInfo (FServiceCard, FServiceName, FShowed, FMemo) "
                                  "values ('%1', '%2', %3, '%4')")
@@ -21,7 +21,7 @@ int addService(const TempDatabase &database, const QString &code, const QString 
     return database.count(QStringLiteral("select max(FID) from TblServiceInfo"));
 }
 
-int addBalance(const TempDatabase &database, int member, int service, int usable, int total)
+int addBalance(const TestDatabase &database, int member, int service, int usable, int total)
 {
     database.exec(QStringLiteral("insert into TblAddCardCount (FUserID, FServiceID, FCount, FEnabledCount, FScore, "
                                  "FDate, FMemo) values (%1, %2, %3, %4, 3, '2026-01-02 10:00:00', '首充')")
@@ -32,12 +32,12 @@ int addBalance(const TempDatabase &database, int member, int service, int usable
     return database.count(QStringLiteral("select max(FID) from TblAddCardCount"));
 }
 
-QString rows(const TempDatabase &database, const QString &columns, const QString &from)
+QString rows(const TestDatabase &database, const QString &columns, const QString &from)
 {
     return database.scalar("select group_concat(r, ';') from (select " + columns + " as r from " + from + ")");
 }
 
-void failOn(const TempDatabase &database, const QString &on)
+void failOn(const TestDatabase &database, const QString &on)
 {
     database.exec("create trigger refuse_posting before " + on + " begin select raise(abort, 'disk full'); end");
 }

@@ -2,21 +2,21 @@
 // Rows and steps the count-card screen tests share.
 #include <QString>
 
-class TempDatabase;
+class TestDatabase;
 class QComboBox;
 class QTableView;
 
 namespace countcardsteps {
 
 // A service item; returns its key.
-int addService(const TempDatabase &database, const QString &code, const QString &name, int shown = 1,
+int addService(const TestDatabase &database, const QString &code, const QString &name, int shown = 1,
                const QString &memo = {});
 // A member's balance row for an item; returns its key.
-int addBalance(const TempDatabase &database, int member, int service, int usable, int total);
+int addBalance(const TestDatabase &database, int member, int service, int usable, int total);
 // Every row of a query, columns joined by "|", rows by ";" (SQLite's own text of each value).
-QString rows(const TempDatabase &database, const QString &columns, const QString &from);
+QString rows(const TestDatabase &database, const QString &columns, const QString &from);
 // Makes the statement that matches `on` (e.g. "insert on TblAddCardCount") fail.
-void failOn(const TempDatabase &database, const QString &on);
+void failOn(const TestDatabase &database, const QString &on);
 
 // The grid's column (by title) as texts joined by "|".
 QString gridColumn(const QTableView *grid, const QString &title);
