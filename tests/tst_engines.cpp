@@ -1,7 +1,8 @@
 // The main roads of the built screens, each run once on the database file and once on the
 // database server (the server dialect on the throwaway PostgreSQL server): sign-in and the
 // settings load, card creation, the member list and editing, the picker, a free-entry sale
-// posted and its receipt, and a posting that fails part-way leaving nothing.
+// posted and its receipt, a posting that fails part-way leaving nothing, and one that finds the
+// member busy at another counter.
 #include "app/LoginForm.h"
 #include "app/Registry.h"
 #include "core/Settings.h"
@@ -9,6 +10,7 @@
 #include "members/FrmQueryUserInfo.h"
 #include "members/MemberForm.h"
 #include "members/ModiMemberInfo.h"
+#include "platform/db/Db.h"
 #include "platform/print/Print.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/Ui.h"
@@ -90,6 +92,8 @@ private slots:
     void failingPostingLeavesNothing();
     void receiptReadsThePostedSale_data();
     void receiptReadsThePostedSale();
+    void busyMemberWritesNothing_data();
+    void busyMemberWritesNothing();
 };
 
 void TestEngines::signsInAndLoadsSettings_data()
@@ -422,6 +426,47 @@ void TestEngines::receiptReadsThePostedSale()
     QCOMPARE(texts.mid(lines, 4), QStringList({"衬衫", "100000001 2 88.5 177", "牛仔裤 (XL)", "100000002 1 120 120"}));
     const int totals = texts.indexOf(QStringLiteral("总价格 RMB 297.00"));
     QCOMPARE(texts.mid(totals, 6), QStringList({"总价格 RMB 297.00", "现金 300", "储值 0", "找零 3", "积分 296", "总积分 306"}));
+}
+
+void TestEngines::busyMemberWritesNothing_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QStringList>("hold");
+    // Another counter in the middle of its own posting: the whole file, or the member's row.
+    QTest::newRow("file") << Engine::File << QStringList{"begin immediate"};
+    QTest::newRow("server") << Engine::Server
+                            << QStringList{"begin", "select User_ID from User_Info where User_Card = 'C001' for update"};
+}
+
+void TestEngines::busyMemberWritesNothing()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QStringList, hold);
+    REQUIRE_ENGINE(engine);
+    const int previousTimeout = db::busyTimeout();
+    db::setBusyTimeout(200);
+    ProgramFixture f(engine);
+    ui::MessageScript messages;
+    TSaleForm *sale = basketOfTwo(f);
+    TPayType_Frm *pay = openPayment(sale);
+    tender(pay, "297", "0");
+    for (const QString &statement : hold)
+        f.database().exec(statement);
+    pay->ui->BtnOk->click();
+    f.database().exec("rollback");
+    db::setBusyTimeout(previousTimeout);
+
+    QCOMPARE(messages.shown().size(), 1);
+    QVERIFY2(messages.last().startsWith(QStringLiteral("数据库正忙")), qPrintable(messages.last()));
+    QVERIFY(pay->isVisible());
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
+    QCOMPARE(f.database().count("select count(*) from S_Order"), 2);
+    QCOMPARE(memberTotals(f, "C001"), QStringLiteral("100|10|1000"));
+
+    messages.clear();
+    pay->ui->BtnOk->click();
+    QCOMPARE(messages.texts(), QStringList{Success});
+    QCOMPARE(memberTotals(f, "C001"), QStringLiteral("100|306|1297"));
 }
 
 QTEST_MAIN(TestEngines)
