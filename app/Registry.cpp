@@ -12,6 +12,8 @@
 #include "countcards/CountCardSale.h"
 #include "countcards/ServiceInfo.h"
 #include "countcards/ServiceInfoQuery.h"
+#include "members/AddMoneyForm.h"
+#include "members/CashForm.h"
 #include "members/CreateCard.h"
 #include "members/FrmCardPwd.h"
 #include "members/FrmQueryUserInfo.h"
@@ -51,8 +53,10 @@ Registry::Registry()
     create(OptionForm);
     create(MyFunctionForm);
     create(SaleForm);
+    create(AddMoney_Frm);
     create(PayType_Frm);
     create(FrmBackupDatabase);
+    create(CashForm);
     create(FrmServiceInfo);
     create(FrmAddCardCount);
     create(FrmQueryUserInfo);

@@ -4,6 +4,7 @@
 #include "app/LoginForm.h"
 #include "app/Registry.h"
 #include "core/Settings.h"
+#include "core/SpreadsheetExport.h"
 #include "members/MemberCommon.h"
 #include "members/ModiMemberInfo.h"
 #include "platform/rtl/Rtl.h"
@@ -45,9 +46,8 @@ TMemberForm::TMemberForm(QWidget *parent)
     handle(ui->BtnModify, &QPushButton::clicked, [this] { BtnModifyClick(); });
     handle(ui->BtnDelete, &QPushButton::clicked, [this] { BtnDeleteClick(); });
     handle(ui->BtnClose, &QPushButton::clicked, [this] { BtnCloseClick(); });
+    handle(ui->btnExcel, &QPushButton::clicked, [this] { btnExcelClick(); });
     connectNavigator();
-    // The export of the list arrives with the spreadsheet screens; until then it stays off.
-    ui->btnExcel->setEnabled(false);
 }
 
 TMemberForm::~TMemberForm() = default;
@@ -153,3 +153,5 @@ void TMemberForm::BtnDeleteClick()
 }
 
 void TMemberForm::BtnCloseClick() { close(); }
+
+void TMemberForm::btnExcelClick() { GridToSpreadsheetExport(ADODataSet1, ui->DBGrid1); }

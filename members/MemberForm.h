@@ -26,6 +26,7 @@ public:
     void BtnModifyClick();
     void BtnDeleteClick();
     void BtnCloseClick();
+    void btnExcelClick();
 
     std::unique_ptr<Ui::TMemberForm> ui;
     db::DataSet ADODataSet1;

@@ -11,6 +11,7 @@ namespace shell {
 namespace {
 WebPageScript *g_webPageScript = nullptr;
 FolderScript *g_folderScript = nullptr;
+SaveDialogScript *g_saveDialogScript = nullptr;
 }
 
 bool openWebPage(const QString &address)
@@ -43,6 +44,22 @@ std::optional<QString> FolderScript::take(const QString &prompt)
     if (m_answers.isEmpty())
         return std::nullopt;
     return m_answers.takeFirst();
+}
+
+QString chooseSaveFileName(QWidget *parent)
+{
+    if (g_saveDialogScript)
+        return g_saveDialogScript->take();
+    return QFileDialog::getSaveFileName(parent, {}, {}, {}, nullptr, QFileDialog::DontConfirmOverwrite);
+}
+
+SaveDialogScript::SaveDialogScript() : m_previous(g_saveDialogScript) { g_saveDialogScript = this; }
+SaveDialogScript::~SaveDialogScript() { g_saveDialogScript = m_previous; }
+
+QString SaveDialogScript::take()
+{
+    ++m_shown;
+    return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
 }
 
 } // namespace shell

@@ -1,8 +1,10 @@
 #pragma once
-// The desktop's shell services: web pages in the default browser, folder choice, file copy.
+// The desktop's shell services: web pages in the default browser, the save dialog, folder choice, file copy.
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+class QWidget;
 
 namespace shell {
 
@@ -47,6 +49,26 @@ private:
     QList<std::optional<QString>> m_answers;
     QStringList m_prompts;
     FolderScript *m_previous;
+};
+
+// A plain save dialog: no filter, no default extension and no overwrite question (the caller
+// decides what an existing file means). Empty when cancelled.
+QString chooseSaveFileName(QWidget *parent = nullptr);
+
+// While alive, save dialogs are answered from a queue (cancelled when it is empty) and counted.
+class SaveDialogScript {
+public:
+    SaveDialogScript();
+    ~SaveDialogScript();
+    SaveDialogScript(const SaveDialogScript &) = delete;
+    SaveDialogScript &operator=(const SaveDialogScript &) = delete;
+    void answer(const QString &fileName) { m_answers << fileName; }
+    int shown() const { return m_shown; }
+    QString take();
+private:
+    QStringList m_answers;
+    int m_shown = 0;
+    SaveDialogScript *m_previous;
 };
 
 } // namespace shell
