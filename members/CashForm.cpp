@@ -12,6 +12,7 @@
 #include "ui_CashForm.h"
 #include "ui_LoginForm.h"
 
+#include <QApplication>
 #include <QDialog>
 
 namespace {
@@ -88,6 +89,10 @@ void TCashForm::ResetMemberLabels() { ClearMemberLabels(); }
 
 void TCashForm::enableEntries(bool enabled)
 {
+    // Disabling the focused entry would hand the focus down the entries, into the added cash,
+    // and run its checks; the card edit takes it first.
+    if (!enabled && entryEdits().contains(QApplication::focusWidget()))
+        ui->Edit1->setFocus();
     for (QLineEdit *edit : entryEdits())
         edit->setEnabled(enabled);
 }
