@@ -5,6 +5,7 @@
 #include "app/Main.h"
 #include "app/Splash.h"
 #include "core/FrmBackupDatabase.h"
+#include "core/FrmExcelOption.h"
 #include "core/MyFunctionForm.h"
 #include "core/OptionForm.h"
 #include "core/Settings.h"
@@ -19,6 +20,7 @@
 #include "members/FrmQueryUserInfo.h"
 #include "members/MemberForm.h"
 #include "members/ModiMemberInfo.h"
+#include "members/ViewForm.h"
 #include "platform/Resources.h"
 #include "platform/ui/Ui.h"
 #include "sales/PayTypeForm.h"
@@ -50,6 +52,7 @@ Registry::Registry()
     create(CreateCard);
     create(MemberForm);
     create(ModiMemberInfo);
+    create(ViewForm);
     create(OptionForm);
     create(MyFunctionForm);
     create(SaleForm);
@@ -57,6 +60,7 @@ Registry::Registry()
     create(PayType_Frm);
     create(FrmBackupDatabase);
     create(CashForm);
+    create(FrmExcelOption);
     create(FrmServiceInfo);
     create(FrmAddCardCount);
     create(FrmQueryUserInfo);
