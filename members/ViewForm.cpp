@@ -166,6 +166,9 @@ void TViewForm::ViewFormOnShow()
     ui->Label8->setText(CaptionLikeColor + "：");
     ui->Label28->setText(CaptionSize + "：");
     ui->Label14->setText(CaptionYaowei + "：");
+    // The page opens in the card edit, so the card search is the default button.
+    ui->Edit1->setFocus();
+    Edit1OnEnter();
 }
 
 void TViewForm::FormClose()
