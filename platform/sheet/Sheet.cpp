@@ -14,7 +14,23 @@ QString SheetError::message() const { return QString::fromUtf8(what()); }
 
 namespace {
 
-QString reason(lxw_error error) { return QString::fromUtf8(lxw_strerror(error)); }
+QString reason(lxw_error error)
+{
+    switch (error) {
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        return QStringLiteral("无法创建文件（文件夹不存在或没有写入权限）");
+    case LXW_ERROR_CREATING_TMPFILE:
+        return QStringLiteral("无法创建临时文件（临时文件夹不可写或磁盘已满）");
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return QStringLiteral("写入文件时出错（磁盘可能已满）");
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return QStringLiteral("文字超过一个单元格能容纳的32767个字符");
+    default:
+        return QString::fromUtf8(lxw_strerror(error));
+    }
+}
 
 // A name in the target's own folder, so the final move never copies between file systems.
 QString partialNameFor(const QString &target)
