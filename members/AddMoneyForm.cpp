@@ -228,14 +228,7 @@ void TAddMoney_Frm::showMember(const db::DataSet &member)
 
 // --- amount ---
 
-bool TAddMoney_Frm::IsAmountText(const QString &text)
-{
-    for (const QChar c : text) {
-        if (!(c >= u'0' && c <= u'9') && c != u'-' && c != u'.')
-            return false;
-    }
-    return true;
-}
+bool TAddMoney_Frm::IsAmountText(const QString &text) { return rtl::onlyDigitsOr(text, u"-."); }
 
 void TAddMoney_Frm::edt_AddMoneyKeyPress(QChar &Key)
 {

@@ -20,16 +20,6 @@ namespace {
 const QList<int> ListWidths = {60, 80, 70, 120, 60, 60, 60, 60, 60, 60, 108, 100};
 const QString TooManyPoints = QStringLiteral("所兑积分不能大于当前积分！");
 
-bool onlyCharacters(const QString &text, bool pointAllowed)
-{
-    for (const QChar c : text) {
-        const bool digit = c >= u'0' && c <= u'9';
-        if (!digit && !(pointAllowed && c == u'.'))
-            return false;
-    }
-    return true;
-}
-
 // A refusal that leaves the focus where it is.
 bool refuseHere(const QString &message)
 {
@@ -60,9 +50,9 @@ TCashForm::~TCashForm() = default;
 
 // --- helpers ---
 
-bool TCashForm::IsNumeric(const QString &text) { return onlyCharacters(text, true); }
+bool TCashForm::IsNumeric(const QString &text) { return rtl::onlyDigitsOr(text, u"."); }
 
-bool TCashForm::IsInteger(const QString &text) { return onlyCharacters(text, false); }
+bool TCashForm::IsInteger(const QString &text) { return rtl::onlyDigitsOr(text); }
 
 QList<QLineEdit *> TCashForm::entryEdits() const
 {

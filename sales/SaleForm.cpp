@@ -27,16 +27,6 @@ const QString BasketSelect = QStringLiteral(
 
 const int BasketColumnWidths[] = {60, 80, 200, 60, 60, 60, 60, 60, 60, 90, 50, 75};
 
-bool onlyCharacters(const QString &text, bool pointAllowed)
-{
-    for (const QChar c : text) {
-        const bool digit = c >= u'0' && c <= u'9';
-        if (!digit && !(pointAllowed && c == u'.'))
-            return false;
-    }
-    return true;
-}
-
 // Points of one piece: the discounted price divided by 100 first, then times the setting, on
 // the exact decimal values so 29 at 100 points per 100 gives 29.
 qint64 piecePoints(double salePrice)
@@ -494,6 +484,6 @@ void TSaleForm::UserCardOnExit() { setDefaultButton(ui->BitBtn2); }
 
 void TSaleForm::ProNameOnEnter() { setDefaultButton(ui->BitBtn2); }
 
-bool TSaleForm::IsNumeric(const QString &text) { return onlyCharacters(text, true); }
+bool TSaleForm::IsNumeric(const QString &text) { return rtl::onlyDigitsOr(text, u"."); }
 
-bool TSaleForm::IsInteger(const QString &text) { return onlyCharacters(text, false); }
+bool TSaleForm::IsInteger(const QString &text) { return rtl::onlyDigitsOr(text); }

@@ -30,6 +30,8 @@ private slots:
     void trimRemovesOnlyControlAndBlank_data();
     void trimRemovesOnlyControlAndBlank();
     void convertErrorCarriesUtf8();
+    void onlyDigitsOr_data();
+    void onlyDigitsOr();
 
     void strToIntAccepts_data();
     void strToIntAccepts();
@@ -539,6 +541,29 @@ void TestRtl::valueToText()
     QFETCH(QVariant, value);
     QFETCH(QString, expected);
     QCOMPARE(rtl::valueToText(value), expected);
+}
+
+void TestRtl::onlyDigitsOr_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("others");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("empty") << "" << "" << true;
+    QTest::newRow("digits") << "0123456789" << "" << true;
+    QTest::newRow("point not allowed") << "1.5" << "" << false;
+    QTest::newRow("point allowed") << "1.5" << "." << true;
+    QTest::newRow("minus and points") << "-1.-2." << "-." << true;
+    QTest::newRow("minus not allowed") << "-1" << "." << false;
+    QTest::newRow("full-width digit") << QString(QChar(0xFF11)) << "" << false;
+    QTest::newRow("blank") << "1 2" << "." << false;
+}
+
+void TestRtl::onlyDigitsOr()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, others);
+    QFETCH(bool, expected);
+    QCOMPARE(rtl::onlyDigitsOr(text, others), expected);
 }
 
 QTEST_GUILESS_MAIN(TestRtl)

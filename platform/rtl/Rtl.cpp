@@ -300,6 +300,15 @@ double strToFloat(const QString &text)
     return *value;
 }
 
+bool onlyDigitsOr(const QString &text, QStringView others)
+{
+    for (const QChar c : text) {
+        if (!(c >= u'0' && c <= u'9') && !others.contains(c))
+            return false;
+    }
+    return true;
+}
+
 double strToCurr(const QString &text) { return toCurrency(strToFloat(text)); }
 
 double toCurrency(double value) { return roundTo(value, kCurrencyPlace); }

@@ -23,6 +23,10 @@ QString trim(const QString &text);
 // by a length limit): such a half must never reach a statement.
 QString dropUnpairedSurrogates(const QString &text);
 
+// True when every character is an ASCII digit or one of others (an empty text passes): the
+// screens' character tests on typed amounts, made before any conversion.
+bool onlyDigitsOr(const QString &text, QStringView others = {});
+
 // "'x' is not a valid integer value" on bad text; leading/trailing blanks are tolerated.
 int strToInt(const QString &text);
 // "'x' is not a valid floating point value" on bad text. Accepts "5.", ".5", "-0", exponents.
