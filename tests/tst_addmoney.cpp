@@ -2,6 +2,7 @@
 // card lookup, amounts typed and refused, the booking checked row by row, withdrawals, and a
 // booking that fails part-way.
 #include "app/LoginForm.h"
+#include "app/Main.h"
 #include "app/Registry.h"
 #include "members/AddMoneyForm.h"
 #include "platform/ui/DataSetModel.h"
@@ -12,7 +13,9 @@
 #include "ui_LoginForm.h"
 
 #include <QDate>
+#include <QAction>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -103,6 +106,7 @@ private slots:
     void failingBalanceUpdateWritesNothing();
     void memberGoneWritesNothing();
     void cancelEmptiesAndCloses();
+    void mainWindowOpensIt();
 };
 
 void TestAddMoney::showWaitsForCard()
@@ -366,6 +370,22 @@ void TestAddMoney::withdrawalBelowZeroIsBooked()
     QCOMPARE(balanceOf(f, "C001"), QStringLiteral("-40.5"));
     QCOMPARE(f.database().scalar("select FAddMoney || '|' || FAfterMoney from TblAddMoney"),
              QStringLiteral("-50.5|-40.5"));
+    const ui::ShownMessage question = shown.shown().first();
+    QCOMPARE(question.text, Withdrawal);
+    QCOMPARE(question.caption, QStringLiteral("墨泉舟会员软件"));
+    QCOMPARE(question.buttons, ui::Buttons::OkCancel);
+}
+
+void TestAddMoney::mainWindowOpensIt()
+{
+    ProgramFixture f;
+    f.signIn();
+    ui::ModalScript modal;
+    f.registry().Main->findChild<QToolButton *>("BtnAdd")->click();
+    QCOMPARE(modal.opened(), QStringList({"AddMoney_Frm"}));
+    f.registry().AddMoney_Frm->hide();
+    f.registry().Main->findChild<QAction *>("N1")->trigger();
+    QVERIFY(f.registry().AddMoney_Frm->isVisible());
 }
 
 void TestAddMoney::enterInAmountBooks()

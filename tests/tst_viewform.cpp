@@ -2,6 +2,7 @@
 // page, matches and sales with their lines, clicks in the grids, the editor with a changed
 // card, and the sale screen's purchase history.
 #include "app/LoginForm.h"
+#include "app/Main.h"
 #include "app/Registry.h"
 #include "members/ViewForm.h"
 #include "platform/ui/DataSetModel.h"
@@ -14,6 +15,7 @@
 #include "ui_ViewForm.h"
 
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -103,6 +105,7 @@ private slots:
     void modifyWithoutMemberDoesNothing();
     void saleScreenHistory();
     void saleScreenHistoryUnknownCard();
+    void mainWindowOpensIt();
 };
 
 void TestViewForm::showEmptiesPage()
@@ -342,6 +345,15 @@ void TestViewForm::saleScreenHistoryUnknownCard()
     sale->ui->BtnView->click();
     QCOMPARE(shown.texts(), QStringList({"没有查到此卡号!"}));
     QCOMPARE(view->ui->LUserCard->text(), QString());
+}
+
+void TestViewForm::mainWindowOpensIt()
+{
+    ProgramFixture f;
+    f.signIn();
+    f.registry().Main->findChild<QToolButton *>("BtnQuery")->click();
+    QVERIFY(f.registry().ViewForm->isVisible());
+    QCOMPARE(focusedName(f.registry().ViewForm), QStringLiteral("Edit1"));
 }
 
 QTEST_MAIN(TestViewForm)
