@@ -430,8 +430,7 @@ void TestAddMoney::longAmountIsRefused()
     addMember(f, "C001");
     TAddMoney_Frm *topUp = openTopUp(f);
     lookUp(topUp, "C001");
-    // A text past the typing limit (as a paste could leave): leaving the edit and OK both refuse it.
-    topUp->ui->edt_AddMoney->setMaxLength(32767);
+    // A text past the typing limit, set by the program: leaving the edit and OK both refuse it.
     topUp->ui->edt_AddMoney->setText("1234567890");
     ui::MessageScript shown;
     topUp->ui->cbStore->setFocus();

@@ -85,7 +85,8 @@ void TestLayout::noTextRunsIntoAnother_data()
     for (const char *name : {"kestrom", "LoginForm", "Main", "CreateCard", "MemberForm", "ModiMemberInfo",
                              "OptionForm", "SaleForm", "PayType_Frm", "FrmBackupDatabase", "FrmQueryUserInfo",
                              "FrmCardPwd", "FrmServiceInfo", "FrmModiServiceInfo", "FrmAddCardCount",
-                             "FrmCountCardSale", "FrmQueryService", "FrmServiceInfoQuery"})
+                             "FrmCountCardSale", "FrmQueryService", "FrmServiceInfoQuery", "ViewForm",
+                             "AddMoney_Frm", "CashForm", "FrmExcelOption"})
         QTest::newRow(name) << name;
 }
 
