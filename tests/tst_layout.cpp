@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStyle>
 #include <QTest>
 
@@ -67,6 +68,20 @@ QStringList overlaps(const QWidget *screen)
 
 const QString LongAddress = QStringLiteral("浙江省杭州市西湖区文三路一百二十八号华星科技大厦十八楼一八零八室"
                                            "转前台收件人王芳女士电话联系");
+// Screens that show the member once its card is typed and looked up: the card edit and its button.
+const QMap<QString, QPair<QString, QString>> CardLookups = {{"ViewForm", {"Edit1", "BitBtn3"}},
+                                                            {"AddMoney_Frm", {"edt_CardNo", "BtnCard"}},
+                                                            {"CashForm", {"Edit1", "BtnMember"}}};
+
+void lookUpCard(QWidget *screen, const QString &card)
+{
+    if (!CardLookups.contains(screen->objectName()))
+        return;
+    const auto &[edit, button] = CardLookups.value(screen->objectName());
+    screen->findChild<QLineEdit *>(edit)->setText(card);
+    screen->findChild<QPushButton *>(button)->click();
+}
+
 const QString LongNote = QStringLiteral("老顾客，喜欢深色系的外套和长裤，每季新款到店请电话通知，生日当月有双倍积分");
 
 } // namespace
@@ -106,6 +121,7 @@ void TestLayout::noTextRunsIntoAnother()
     QWidget *shown = f.registry().byName(screen);
     QVERIFY(shown);
     shown->show();
+    lookUpCard(shown, "C00000000000000001");
     const QStringList found = overlaps(shown);
     QVERIFY2(found.isEmpty(), qPrintable(found.join(", ")));
 }
