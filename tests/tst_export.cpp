@@ -3,6 +3,7 @@
 // failures that leave no file, and the inquiry's chooser.
 #include "app/Registry.h"
 #include "core/FrmExcelOption.h"
+#include "core/Settings.h"
 #include "members/AddMoneyForm.h"
 #include "members/CashForm.h"
 #include "members/MemberForm.h"
@@ -73,6 +74,7 @@ private slots:
     void inquiryChooser();
     void chooserDeadAfterInquiryCloses();
     void wholeTableOfSaleLines();
+    void wholeTableNeedsAKnownDatabaseKind();
 };
 
 void TestExport::memberListCellByCell()
@@ -285,6 +287,20 @@ void TestExport::wholeTableOfSaleLines()
     lines.sort();
     QCOMPARE(lines, QStringList({"张三|2026-01-01 10:00:00|裙子|||100|90.5|2|181|2||",
                                  "张三|2026-01-02 10:00:00|袜子|||10|9|-1|9|3||退"}));
+}
+
+void TestExport::wholeTableNeedsAKnownDatabaseKind()
+{
+    ProgramFixture f;
+    f.signIn();
+    settings().DatabaseKind = 3;
+    TViewForm *view = f.registry().ViewForm;
+    view->show();
+    shell::SaveDialogScript dialog;
+    ui::MessageScript shown;
+    view->ui->btnExcel->click();
+    QCOMPARE(dialog.shown(), 0);
+    QCOMPARE(shown.texts(), QStringList());
 }
 
 QTEST_MAIN(TestExport)
