@@ -196,7 +196,6 @@ void TAddMoney_Frm::acceptCard(const db::DataSet &member)
     ui->edt_CardNo->setEnabled(false);
     paintBackground(ui->edt_CardNo, GrayTextColour);
     ui->edt_AddMoney->setEnabled(true);
-    ui->edt_AddMoney->setFocus();
     ui->BtnOk->setEnabled(true);
     ui->BtnCancel->setEnabled(true);
     showMember(member);
