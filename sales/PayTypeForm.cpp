@@ -461,7 +461,7 @@ void TPayType_Frm::openBasket()
 }
 
 // The basket in the database is the one the operator saw on the calling screen: the same
-// lines (by key, in order) and the same total.
+// lines (by key, in order) and the same total as the amount due.
 bool TPayType_Frm::basketAsShown()
 {
     double total = 0;
@@ -471,7 +471,9 @@ bool TPayType_Frm::basketAsShown()
         keys << ADOQuery2.fieldByName("OrderID").asInteger();
     }
     ADOQuery2.first();
-    if (rtl::formatMoney(total) != callerText("LabelMoneyAll"))
+    // The amount this dialog charges and the total the screen shows must both be the basket's.
+    const QString basketTotal = rtl::formatMoney(total);
+    if (basketTotal != rtl::trim(ui->edt_PayMoney->text()) || basketTotal != callerText("LabelMoneyAll"))
         return false;
     const auto *grid = callerPart<QAbstractItemView>("DBGrid2");
     return !grid || !grid->model() || shownKeys(grid->model()) == keys;

@@ -117,6 +117,7 @@ private slots:
     void pointsAreStoredWhole();
     void changedBasketWritesNothing_data();
     void changedBasketWritesNothing();
+    void basketGivenUpBehindTheDialogWritesNothing();
     void busyDatabaseWritesNothing();
 
     void receiptCopies_data();
@@ -614,6 +615,24 @@ void TestPayment::changedBasketWritesNothing()
     QCOMPARE(messages.texts(), QStringList{BasketChanged});
     QVERIFY(pay->isVisible());
     verifyNothingWritten(f, linesAfter, "100.0|10|1000.0");
+}
+
+// The dialog charges what it showed: a basket emptied since (the screen given up behind the
+// dialog) is not posted as a sale of nothing that still takes the stored value.
+void TestPayment::basketGivenUpBehindTheDialogWritesNothing()
+{
+    ProgramFixture f;
+    ui::MessageScript messages;
+    TSaleForm *sale = saleFor(f, "100");
+    addLine(sale, QStringLiteral("衬衫"), "88.5");
+    TPayType_Frm *pay = openPayment(sale);
+    tender(pay, "0", "88.5");
+    sale->ui->BitBtn6->click();
+    QCOMPARE(f.database().count("select count(*) from S_Order"), 0);
+    acceptCard(sale, QStringLiteral("C001"));
+    pay->ui->BtnOk->click();
+    QCOMPARE(messages.texts(), QStringList{BasketChanged});
+    verifyNothingWritten(f, 0, "100.0|10|1000.0");
 }
 
 // Another counter holding the write lock past the wait: a clear message and nothing written;
