@@ -489,6 +489,7 @@ QList<qint64> TPayType_Frm::shownKeys(QAbstractItemModel *model)
     return keys;
 }
 
+// The header by one executed INSERT that gives back the new key: no row is read to insert it.
 qint64 TPayType_Frm::insertSale()
 {
     const double card = amount(ui->edt_Card);
@@ -496,33 +497,48 @@ qint64 TPayType_Frm::insertSale()
     const double price = rtl::toCurrency(rtl::strToFloat(callerText("LabelMoneyAll")));
     const double points = rtl::toCurrency(rtl::strToFloat(callerText("JifenAll")));
     const int admin = rtl::strToInt(screens().LoginForm->ui->MyAdminID->text());
-    openQuery(ADOQuery1, QStringLiteral("Select * from S_Sale where SaleID = 0"));
-    ADOQuery1.insert();
-    ADOQuery1.setField("UserID", PayUserID);
-    ADOQuery1.setField("AdminID", admin);
-    ADOQuery1.setField("StoreID", PayStoreID);
-    ADOQuery1.setField("PriceAll", price);
-    ADOQuery1.setField("JiFenAll", points);
-    ADOQuery1.setField("SaleDate", rtl::dateTimeToStr(QDateTime::currentDateTime()));
-    ADOQuery1.setField("FCashAll", cash);
-    ADOQuery1.setField("FCardAll", card);
-    return ADOQuery1.post();
+    ADOQuery1.prepare(sharedConnection(), QStringLiteral(
+        "insert into S_Sale (UserID, AdminID, StoreID, PriceAll, JiFenAll, SaleDate, FCashAll, FCardAll) "
+        "values (?, ?, ?, ?, ?, ?, ?, ?) returning SaleID"));
+    ADOQuery1.setParameters({PayUserID, admin, PayStoreID, price, points,
+                             rtl::dateTimeToStr(QDateTime::currentDateTime()), cash, card});
+    ADOQuery1.open();
+    return ADOQuery1.fieldByName("SaleID").asInteger();
 }
 
+// The basket's lines, in their order, written by one INSERT of many rows: on the server every
+// statement is a round trip.
 void TPayType_Frm::insertSaleLines(qint64 saleId)
 {
-    ADOQuery3.prepare(sharedConnection(), QStringLiteral(
-        "insert into S_SaleDetail (UserID, SaleID, BrandID, ProSortID, DaogouID, ProJifen, ProName, "
-        "OrderOther, ProPrice, ProSalePrice, ProShuliang) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    constexpr int LinesPerStatement = 100;
+    QVector<QVariant> values;
+    int lines = 0;
     for (ADOQuery2.first(); !ADOQuery2.eof(); ADOQuery2.next()) {
         const auto integer = [this](const char *column) { return ADOQuery2.fieldByName(column).asInteger(); };
         const auto text = [this](const char *column) { return ADOQuery2.fieldByName(column).asString(); };
         const auto number = [this](const char *column) { return ADOQuery2.fieldByName(column).asFloat(); };
-        ADOQuery3.setParameters({PayUserID, saleId, integer("BrandID"), integer("ProSortID"), integer("DaogouID"),
-                                 integer("ProJifen"), text("ProName"), text("OrderOther"), number("ProPrice"),
-                                 number("ProSalePrice"), integer("ProShuLiang")});
-        ADOQuery3.execute();
+        values << PayUserID << saleId << integer("BrandID") << integer("ProSortID") << integer("DaogouID")
+               << integer("ProJifen") << text("ProName") << text("OrderOther") << number("ProPrice")
+               << number("ProSalePrice") << integer("ProShuLiang");
+        if (++lines == LinesPerStatement) {
+            insertLineRows(lines, values);
+            lines = 0;
+        }
     }
+    if (lines > 0)
+        insertLineRows(lines, values);
+}
+
+void TPayType_Frm::insertLineRows(int lines, QVector<QVariant> &values)
+{
+    const QStringList rows(lines, QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    ADOQuery3.prepare(sharedConnection(),
+                      "insert into S_SaleDetail (UserID, SaleID, BrandID, ProSortID, DaogouID, ProJifen, ProName, "
+                      "OrderOther, ProPrice, ProSalePrice, ProShuliang) values "
+                          + rows.join(QStringLiteral(", ")));
+    ADOQuery3.setParameters(values);
+    ADOQuery3.execute();
+    values.clear();
 }
 
 // Stored value, points and spending written from the row read under the lock. Points are whole

@@ -82,6 +82,7 @@ private:
     static QList<qint64> shownKeys(QAbstractItemModel *model);
     qint64 insertSale();
     void insertSaleLines(qint64 saleId);
+    void insertLineRows(int lines, QVector<QVariant> &values);
     void updateMember(double balance, int points, double spent);
     void emptyBasket();
     void printReceipts();

@@ -118,6 +118,7 @@ private slots:
     void changedBasketWritesNothing_data();
     void changedBasketWritesNothing();
     void basketGivenUpBehindTheDialogWritesNothing();
+    void longBasketPostsEveryLineInOrder();
     void busyDatabaseWritesNothing();
 
     void receiptCopies_data();
@@ -633,6 +634,30 @@ void TestPayment::basketGivenUpBehindTheDialogWritesNothing()
     pay->ui->BtnOk->click();
     QCOMPARE(messages.texts(), QStringList{BasketChanged});
     verifyNothingWritten(f, 0, "100.0|10|1000.0");
+}
+
+// Lines are written many to a statement; a basket longer than one statement takes loses none.
+void TestPayment::longBasketPostsEveryLineInOrder()
+{
+    ProgramFixture f;
+    ui::MessageScript messages;
+    addMember(f, "C001", "100");
+    f.database().exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 250) "
+                      "insert into S_Order (UserID, ProName, ProPrice, ProSalePrice, ProShuliang, ProJifen, "
+                      "ProSalePrice2, ProJifen2) select 1, '纽扣' || i, 2, 1.5, 1, 1, 1.5, 1 from n");
+    TSaleForm *sale = openSale(f);
+    acceptCard(sale, QStringLiteral("C001"));
+    QCOMPARE(sale->ui->LabelMoneyAll->text(), QStringLiteral("375.00"));
+    TPayType_Frm *pay = openPayment(sale);
+    tender(pay, "400", "0");
+    pay->ui->BtnOk->click();
+    QCOMPARE(messages.texts(), QStringList{Success});
+    QCOMPARE(f.database().count("select count(*) from S_SaleDetail"), 250);
+    QCOMPARE(f.database().scalar("select group_concat(ProName, ',') from (select ProName from S_SaleDetail "
+                                 "order by SaleDetailID)"),
+             f.database().scalar("with recursive n(i) as (select 1 union all select i + 1 from n where i < 250) "
+                                 "select group_concat('纽扣' || i, ',') from n"));
+    QCOMPARE(f.database().count("select count(*) from S_Order"), 0);
 }
 
 // Another counter holding the write lock past the wait: a clear message and nothing written;

@@ -335,8 +335,7 @@ QString StatementCache::engineText(const QString &sql, QVector<QVariant> *values
     if (!engine) {
         auto made = new EngineText;
         made->text = m_dialect == Dialect::Jet ? jetToSqlite(sql) : serverToPostgres(sql);
-        made->parameterized = m_dialect == Dialect::Jet ? sqltext::parameterizeLiterals(made->text, &made->literals)
-                                                        : made->text;
+        made->parameterized = sqltext::parameterizeLiterals(made->text, &made->literals);
         engine = made;
         m_engineTexts.insert(sql, made);
     }
