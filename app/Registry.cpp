@@ -23,6 +23,8 @@
 #include "members/ViewForm.h"
 #include "platform/Resources.h"
 #include "platform/ui/Ui.h"
+#include "sales/FrmPayType.h"
+#include "sales/FrmRetailInputBill.h"
 #include "sales/PayTypeForm.h"
 #include "sales/SaleForm.h"
 
@@ -58,6 +60,8 @@ Registry::Registry()
     create(SaleForm);
     create(AddMoney_Frm);
     create(PayType_Frm);
+    create(FrmRetailInputBill);
+    create(FrmPayType);
     create(FrmBackupDatabase);
     create(CashForm);
     create(FrmExcelOption);

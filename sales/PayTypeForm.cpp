@@ -18,7 +18,6 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 
 int PayUserID = 0;
 int PayStoreID = 0;
@@ -28,23 +27,7 @@ namespace {
 
 constexpr char16_t Enter = 13;
 
-const QString ShortPaymentOnCash = QStringLiteral("收款方式中实收金额必须要大于等于应收金额!");
-const QString ShortPayment = QStringLiteral("收款方式中实收金额必须大于等于应收金额!");
 const QString PrintFailed = QStringLiteral("打印小票错误，请查看小票打印机设置！");
-
-// The system colours the dialog was drawn with.
-const QColor ScrollBarColour(200, 200, 200);
-const QColor GrayTextColour(128, 128, 128);
-
-void paint(QLineEdit *edit, const QColor &text, const QColor &background)
-{
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::Base, background);
-    edit->setPalette(palette);
-}
-
-QColor windowColour() { return QApplication::palette().color(QPalette::Active, QPalette::Base); }
 
 QString textOf(const QObject *component)
 {
@@ -83,17 +66,12 @@ QString flagOf(const QWidget *screen)
 
 } // namespace
 
-TPayType_Frm::TPayType_Frm(QWidget *parent) : ui::Form(parent), ui(std::make_unique<Ui::TPayType_Frm>())
+TPayType_Frm::TPayType_Frm(QWidget *parent)
+    : ui::Form(parent), ui(std::make_unique<Ui::TPayType_Frm>()), tender(setUpLayout())
 {
-    ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setFixedSize(size());
     centreOnScreen();
-    for (QLineEdit *edit : {ui->edt_Cash, ui->edt_Card, ui->edt_RealMoney, ui->edt_PayZero, ui->edt_PayMoney}) {
-        QFont font = edit->font();
-        font.setPixelSize(32);
-        edit->setFont(font);
-    }
     setOnShow([this] { FormShow(); });
     ui::onKeyPress(ui->edt_PayMoney, [this](QChar &key) { edt_PayMoneyKeyPress(key); });
     ui::onKeyPress(ui->edt_Cash, [this](QChar &key) { edt_CashKeyPress(key); });
@@ -109,6 +87,12 @@ TPayType_Frm::TPayType_Frm(QWidget *parent) : ui::Form(parent), ui(std::make_uni
 }
 
 TPayType_Frm::~TPayType_Frm() = default;
+
+sales::TenderEdits TPayType_Frm::setUpLayout()
+{
+    ui->setupUi(this);
+    return {ui->edt_PayMoney, ui->edt_Cash, ui->edt_Card, ui->edt_RealMoney, ui->edt_PayZero, ui->BtnOk};
+}
 
 // --- the calling sale screen ---
 
@@ -145,68 +129,16 @@ void TPayType_Frm::openQuery(db::DataSet &query, const QString &sql)
     query.open();
 }
 
-// --- amounts ---
-
-double TPayType_Frm::amount(const QLineEdit *edit) const { return rtl::strToCurr(rtl::trim(edit->text())); }
-
-bool TPayType_Frm::paidInFull() const { return amount(ui->edt_RealMoney) >= amount(ui->edt_PayMoney); }
-
-void TPayType_Frm::showReceived()
-{
-    const double received = rtl::toCurrency(amount(ui->edt_Cash) + amount(ui->edt_Card));
-    ui->edt_RealMoney->setText(rtl::floatToStr(received));
-}
-
-void TPayType_Frm::showChange()
-{
-    const double change = rtl::toCurrency(amount(ui->edt_RealMoney) - amount(ui->edt_PayMoney));
-    ui->edt_PayZero->setText(rtl::floatToStr(change));
-}
-
-void TPayType_Frm::allowOk()
-{
-    ui->BtnOk->setEnabled(true);
-    ui->BtnOk->setFocus();
-}
-
-void TPayType_Frm::focusCash()
-{
-    ui->edt_Cash->selectAll();
-    ui->edt_Cash->setFocus();
-}
-
 // --- show ---
 
 void TPayType_Frm::FormShow()
 {
-    ui->edt_PayMoney->setText(callerText("LabelMoneyAll"));
-    ui->edt_PayMoney->setReadOnly(true);
-    const QList<QLineEdit *> amounts = {ui->edt_Cash, ui->edt_Card, ui->edt_RealMoney, ui->edt_PayZero};
-    for (QLineEdit *edit : amounts)
-        edit->setText(QStringLiteral("0"));
-    ui->edt_RealMoney->setReadOnly(true);
-    for (QLineEdit *edit : amounts)
-        edit->setText(QStringLiteral("0"));
-    for (QLineEdit *edit : amounts)
-        edit->selectAll();
-    ui->edt_Cash->setFocus();
-    paint(ui->edt_Cash, QColor(0x00, 0x80, 0x00), windowColour());
-    paint(ui->edt_Card, QColor(0x00, 0x00, 0xFF), windowColour());
-    paint(ui->edt_RealMoney, QColor(0x80, 0x00, 0x80), ScrollBarColour);
-    paint(ui->edt_PayZero, QColor(0xFF, 0x00, 0xFF), ScrollBarColour);
-    paint(ui->edt_PayMoney, QColor(0xFF, 0x00, 0x00), ScrollBarColour);
+    tender.start(callerText("LabelMoneyAll"));
     CheckCardMoney();
     ui->BtnOk->setEnabled(false);
 }
 
-void TPayType_Frm::CheckCardMoney()
-{
-    const bool hasStoredValue = storedValue() > 0;
-    ui->edt_Card->setEnabled(hasStoredValue);
-    QPalette palette = ui->edt_Card->palette();
-    palette.setColor(QPalette::Base, hasStoredValue ? windowColour() : GrayTextColour);
-    ui->edt_Card->setPalette(palette);
-}
+void TPayType_Frm::CheckCardMoney() { tender.allowCard(storedValue() > 0); }
 
 // --- keys ---
 
@@ -223,12 +155,12 @@ void TPayType_Frm::edt_PayMoneyKeyPress(QChar &Key)
 void TPayType_Frm::edt_CashKeyPress(QChar &Key)
 {
     if (Key == QChar(Enter)) {
-        if (paidInFull()) {
-            allowOk();
+        if (tender.paidInFull()) {
+            tender.allowOk();
         } else {
-            ui::showMessage(ShortPaymentOnCash);
+            ui::showMessage(sales::ShortPaymentOnCash);
             if (storedValue() > 0)
-                focusCash();
+                tender.focusCash();
         }
     }
     ui::filterMoneyKey(ui->edt_Cash, Key);
@@ -237,16 +169,16 @@ void TPayType_Frm::edt_CashKeyPress(QChar &Key)
 void TPayType_Frm::edt_CardKeyPress(QChar &Key)
 {
     if (Key == QChar(Enter)) {
-        if (paidInFull()) {
-            allowOk();
+        if (tender.paidInFull()) {
+            tender.allowOk();
         } else {
-            ui::showMessage(ShortPayment);
-            focusCash();
+            ui::showMessage(sales::ShortPayment);
+            tender.focusCash();
         }
     }
     ui::filterMoneyKey(ui->edt_Card, Key);
-    if (paidInFull())
-        allowOk();
+    if (tender.paidInFull())
+        tender.allowOk();
 }
 
 void TPayType_Frm::edt_RealMoneyKeyPress(QChar &Key)
@@ -254,12 +186,12 @@ void TPayType_Frm::edt_RealMoneyKeyPress(QChar &Key)
     if (Key != QChar(Enter))
         return;
     Key = QChar();
-    if (paidInFull()) {
-        allowOk();
+    if (tender.paidInFull()) {
+        tender.allowOk();
     } else {
-        ui::showMessage(ShortPayment);
+        ui::showMessage(sales::ShortPayment);
         ui->BtnOk->setEnabled(false);
-        focusCash();
+        tender.focusCash();
     }
 }
 
@@ -276,58 +208,36 @@ void TPayType_Frm::edt_PayZeroKeyPress(QChar &Key)
 
 void TPayType_Frm::edt_CashChange()
 {
-    if (rtl::trim(ui->edt_Cash->text()).isEmpty()) {
-        ui->edt_Cash->setText(QStringLiteral("0"));
-        ui->edt_RealMoney->setText(QStringLiteral("0"));
-        ui->edt_PayZero->setText(QStringLiteral("0"));
+    if (!tender.partChanged(ui->edt_Cash)) {
         ui->edt_Cash->selectAll();
         return;
     }
-    showReceived();
-    showChange();
-    ui->BtnOk->setEnabled(paidInFull());
+    ui->BtnOk->setEnabled(tender.paidInFull());
 }
 
 void TPayType_Frm::edt_CardChange()
 {
-    if (rtl::trim(ui->edt_Card->text()).isEmpty()) {
-        ui->edt_Card->setText(QStringLiteral("0"));
-        ui->edt_RealMoney->setText(QStringLiteral("0"));
-        ui->edt_PayZero->setText(QStringLiteral("0"));
-    } else {
-        showReceived();
-        showChange();
-        if (!paidInFull())
-            ui->BtnOk->setEnabled(false);
-    }
+    if (tender.partChanged(ui->edt_Card) && !tender.paidInFull())
+        ui->BtnOk->setEnabled(false);
     // A card amount that completes the payment moves straight on to OK.
-    if (paidInFull())
-        allowOk();
+    if (tender.paidInFull())
+        tender.allowOk();
 }
 
 void TPayType_Frm::edt_CardExit()
 {
-    showReceived();
-    const double card = amount(ui->edt_Card);
+    tender.showReceived();
+    const double card = tender.amount(ui->edt_Card);
     const QString stored = callerText("Label20");
-    if (card <= rtl::toCurrency(rtl::strToFloat(stored)) && card <= amount(ui->edt_PayMoney))
+    if (card <= rtl::toCurrency(rtl::strToFloat(stored)) && card <= tender.amount(ui->edt_PayMoney))
         return;
-    showCardLimitMessage();
-}
-
-void TPayType_Frm::showCardLimitMessage()
-{
-    ui::showMessage(QStringLiteral("收付款方式中所输入的储值金额[") + ui->edt_Card->text()
-                    + QStringLiteral("]不能大于卡面金额[") + callerText("Label20") + QStringLiteral(" ]和应付金额[")
-                    + rtl::trim(ui->edt_PayMoney->text()) + QStringLiteral("]!"));
-    ui->edt_Card->selectAll();
-    ui->edt_Card->setFocus();
+    tender.showCardLimitMessage(stored);
 }
 
 void TPayType_Frm::edt_RealMoneyExit()
 {
     if (!rtl::trim(ui->edt_RealMoney->text()).isEmpty())
-        showChange();
+        tender.showChange();
 }
 
 // --- posting ---
@@ -356,16 +266,14 @@ void TPayType_Frm::BtnOkClick()
 {
     // A member or store that is not found must not be paid under the previous payment's keys.
     if (!LookupUserID()) {
-        ui::showMessage(QStringLiteral("没有找到卡号为[") + rtl::trim(callerText("Label16"))
-                        + QStringLiteral("]的会员，不能收款结帐！"));
+        sales::Tender::refuseMissingMember(rtl::trim(callerText("Label16")));
         return;
     }
     if (!LookupStoreID()) {
-        ui::showMessage(QStringLiteral("没有找到唯一的店名[") + callerText("ComboBox4")
-                        + QStringLiteral("]，不能收款结帐！"));
+        sales::Tender::refuseMissingStore(callerText("ComboBox4"));
         return;
     }
-    if (tenderRefused())
+    if (tender.refused(callerText("Label20")))
         return;
     const std::optional<qint64> saleId = post();
     if (!saleId)
@@ -376,46 +284,6 @@ void TPayType_Frm::BtnOkClick()
     finishPayment();
 }
 
-// Every amount is checked as the number it must be at the moment OK is pressed: the edits
-// may have changed (or been pasted into) after their own checks ran.
-bool TPayType_Frm::tenderRefused()
-{
-    const QString cash = rtl::trim(ui->edt_Cash->text());
-    const QString card = rtl::trim(ui->edt_Card->text());
-    if (!amountAccepted(ui->edt_Cash, QStringLiteral("现金")) || !amountAccepted(ui->edt_Card, QStringLiteral("储值卡")))
-        return true;
-    if (cash == QLatin1String("0") && card == QLatin1String("0")) {
-        ui::showMessage(QStringLiteral("现金和储值卡金额不能同时为空，请重新输入现金或储值卡金额!"));
-        return true;
-    }
-    const double due = amount(ui->edt_PayMoney);
-    if (amount(ui->edt_Card) > due) {
-        showCardLimitMessage();
-        return true;
-    }
-    if (rtl::toCurrency(amount(ui->edt_Cash) + amount(ui->edt_Card)) < due) {
-        ui::showMessage(ShortPayment);
-        focusCash();
-        return true;
-    }
-    return false;
-}
-
-// Only a text the money keys could have produced: digits with at most one point, no sign.
-bool TPayType_Frm::amountAccepted(QLineEdit *edit, const QString &part)
-{
-    static const QRegularExpression moneyText(QStringLiteral(R"(^(\d+\.?\d*|\.\d+)$)"));
-    const QString text = rtl::trim(edit->text());
-    if (moneyText.match(text).hasMatch())
-        return true;
-    const bool negative = text.startsWith(u'-') && moneyText.match(text.mid(1)).hasMatch();
-    ui::showMessage(part + QStringLiteral("金额[") + text
-                    + (negative ? QStringLiteral("]不能为负数，请重新输入!") : QStringLiteral("]不是有效的金额，请重新输入!")));
-    edit->selectAll();
-    edit->setFocus();
-    return false;
-}
-
 std::optional<qint64> TPayType_Frm::post()
 {
     // All of the sale lands or none of it does. The transaction takes the write lock first, so
@@ -423,7 +291,7 @@ std::optional<qint64> TPayType_Frm::post()
     db::Transaction transaction(*sharedConnection());
     openMember();
     const double balance = ADOQuery1.fieldByName("User_ChuZhi").asCurrency();
-    if (amount(ui->edt_Card) > balance) {
+    if (tender.amount(ui->edt_Card) > balance) {
         ui::showMessage(QStringLiteral("储值卡内金额不足,请充值!"));
         return std::nullopt;
     }
@@ -492,8 +360,8 @@ QList<qint64> TPayType_Frm::shownKeys(QAbstractItemModel *model)
 // The header by one executed INSERT that gives back the new key: no row is read to insert it.
 qint64 TPayType_Frm::insertSale()
 {
-    const double card = amount(ui->edt_Card);
-    const double cash = rtl::toCurrency(amount(ui->edt_PayMoney) - card);
+    const double card = tender.amount(ui->edt_Card);
+    const double cash = rtl::toCurrency(tender.amount(ui->edt_PayMoney) - card);
     const double price = rtl::toCurrency(rtl::strToFloat(callerText("LabelMoneyAll")));
     const double points = rtl::toCurrency(rtl::strToFloat(callerText("JifenAll")));
     const int admin = rtl::strToInt(screens().LoginForm->ui->MyAdminID->text());
@@ -545,7 +413,7 @@ void TPayType_Frm::insertLineRows(int lines, QVector<QVariant> &values)
 // numbers, as the column is: the part of an edited fraction is dropped, as every points rule does.
 void TPayType_Frm::updateMember(double balance, int points, double spent)
 {
-    const double card = amount(ui->edt_Card);
+    const double card = tender.amount(ui->edt_Card);
     const qint64 earned = rtl::trunc(rtl::strToFloat(callerText("JifenAll")));
     const double money = rtl::toCurrency(rtl::strToFloat(callerText("LabelMoneyAll")));
     ADOQuery1.prepare(sharedConnection(), QStringLiteral(

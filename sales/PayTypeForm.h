@@ -2,6 +2,7 @@
 #include "platform/db/Db.h"
 #include "platform/ui/Form.h"
 #include "sales/Receipt.h"
+#include "sales/Tender.h"
 
 #include <memory>
 #include <optional>
@@ -55,6 +56,7 @@ public:
     db::DataSet ADOQuery1;  // lookups, the sale's rows and the receipts
     db::DataSet ADOQuery2;  // the basket walked line by line
     db::DataSet ADOQuery3;  // the new sale line
+    sales::Tender tender;
 
 private:
     QWidget *caller() const;
@@ -63,18 +65,10 @@ private:
     QString callerText(const char *name) const;
     void openQuery(db::DataSet &query, const QString &sql);
 
-    double amount(const QLineEdit *edit) const;
-    bool paidInFull() const;
-    void showReceived();
-    void showChange();
-    void allowOk();
-    void focusCash();
+    sales::TenderEdits setUpLayout();
     double storedValue() const;
     QString acceptedCard() const;
 
-    void showCardLimitMessage();
-    bool tenderRefused();
-    bool amountAccepted(QLineEdit *edit, const QString &part);
     std::optional<qint64> post();
     void openMember();
     void openBasket();

@@ -4,6 +4,7 @@
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QApplication>
 #include <QKeyEvent>
@@ -32,6 +33,14 @@ void Form::centreOnScreen()
 {
     if (const QScreen *display = QGuiApplication::primaryScreen())
         move(display->geometry().center() - rect().center());
+}
+
+void Form::onChecked(QAbstractButton *button, std::function<void()> handler)
+{
+    connect(button, &QAbstractButton::toggled, this, [handler](bool checked) {
+        if (checked)
+            guarded(handler);
+    });
 }
 
 void Form::onEnter(QWidget *control, std::function<void()> handler)

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <functional>
 
+class QAbstractButton;
+
 namespace ui {
 
 class Form : public QDialog {
@@ -32,6 +34,10 @@ public:
     // window takes the focus and gives it back to the same control.
     void onEnter(QWidget *control, std::function<void()> handler);
     void onExit(QWidget *control, std::function<void()> handler);
+
+    // The click handler of a radio or check box: it runs whenever the button becomes checked,
+    // by the operator or by code, and never when it is unchecked.
+    void onChecked(QAbstractButton *button, std::function<void()> handler);
 
     void centreOnScreen();
 

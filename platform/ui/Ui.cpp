@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QWidget>
 #include <cstdio>
@@ -68,6 +69,19 @@ void errorBox(const QString &text)
             QMessageBox::Critical);
 }
 
+QString inputBox(const QString &caption, const QString &prompt, const QString &defaultText)
+{
+    const ShownMessage message{"input", caption, prompt, Buttons::OkCancel};
+    if (g_messageScript)
+        return g_messageScript->takeInput(message);
+    QInputDialog box(QApplication::activeWindow());
+    box.setWindowTitle(caption);
+    box.setLabelText(prompt);
+    box.setTextValue(defaultText);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    return box.exec() == QDialog::Accepted ? box.textValue() : QString();
+}
+
 int showModal(QWidget *screen)
 {
     if (g_modalScript)
@@ -123,6 +137,14 @@ int MessageScript::take(const ShownMessage &message)
     if (!m_answers.isEmpty())
         return m_answers.takeFirst();
     return message.buttons == Buttons::YesNo ? Yes : Ok;
+}
+
+QString MessageScript::takeInput(const ShownMessage &message)
+{
+    m_shown.append(message);
+    if (m_inputs.isEmpty())
+        return {};
+    return m_inputs.takeFirst().value_or(QString());
 }
 
 ModalScript::ModalScript(std::function<void(QWidget *)> handler)

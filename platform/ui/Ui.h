@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -19,6 +20,9 @@ void showMessage(const QString &text);
 int messageBox(const QString &text, const QString &caption, Buttons buttons);
 // The standard error box the class library showed for an uncaught error.
 void errorBox(const QString &text);
+// An input box with its caption, prompt and default text; returns the text entered, or the
+// empty text when it is cancelled.
+QString inputBox(const QString &caption, const QString &prompt, const QString &defaultText);
 
 // Shows a screen modally and returns when it closes (1 when accepted, 0 otherwise).
 int showModal(QWidget *screen);
@@ -37,13 +41,14 @@ struct ProcessExit {
 void guard(const std::function<void()> &body);
 
 struct ShownMessage {
-    QString kind;     // "message", "box" or "error"
+    QString kind;     // "message", "box", "error" or "input"
     QString caption;
-    QString text;
+    QString text;     // an input box's prompt
     Buttons buttons = Buttons::Ok;
 };
 
-// While alive, message boxes are answered from a queue (OK / Yes when it is empty) and recorded.
+// While alive, message boxes are answered from a queue (OK / Yes when it is empty) and recorded;
+// input boxes take their texts from a queue of their own (cancelled when it is empty).
 class MessageScript {
 public:
     MessageScript();
@@ -52,15 +57,20 @@ public:
     MessageScript &operator=(const MessageScript &) = delete;
 
     void answer(int answer) { m_answers.append(answer); }
+    void answerInput(const QString &text) { m_inputs.append(text); }
+    void cancelInput() { m_inputs.append(std::nullopt); }
     QStringList texts() const;
     QString last() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }
     const QList<ShownMessage> &shown() const { return m_shown; }
     void clear() { m_shown.clear(); }
 
     int take(const ShownMessage &message);
+    // The text an input box returns; empty when cancelled.
+    QString takeInput(const ShownMessage &message);
 
 private:
     QList<int> m_answers;
+    QList<std::optional<QString>> m_inputs;
     QList<ShownMessage> m_shown;
     MessageScript *m_previous;
 };

@@ -1,0 +1,350 @@
+#include "sales/FrmPayType.h"
+
+#include "app/LoginForm.h"
+#include "app/Registry.h"
+#include "core/Settings.h"
+#include "countcards/CountCardCommon.h"
+#include "platform/rtl/Rtl.h"
+#include "platform/ui/KeyFilter.h"
+#include "platform/ui/Ui.h"
+#include "sales/FrmRetailInputBill.h"
+#include "ui_FrmPayType.h"
+#include "ui_FrmRetailInputBill.h"
+
+#include <QDateTime>
+
+namespace {
+
+constexpr char16_t Enter = 13;
+
+bool isEnter(QChar &key)
+{
+    if (key != QChar(Enter))
+        return false;
+    key = QChar();
+    return true;
+}
+
+} // namespace
+
+TFrmPayType::TFrmPayType(QWidget *parent)
+    : ui::Form(parent), ui(std::make_unique<Ui::TFrmPayType>()), tender(setUpLayout())
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    setFixedSize(size());
+    centreOnScreen();
+    setOnShow([this] { FormShow(); });
+    ui::onKeyPress(ui->edt_PayMoney, [this](QChar &key) { edt_PayMoneyKeyPress(key); });
+    ui::onKeyPress(ui->edt_Cash, [this](QChar &key) { edt_CashKeyPress(key); });
+    ui::onKeyPress(ui->edt_Card, [this](QChar &key) { edt_CardKeyPress(key); });
+    ui::onKeyPress(ui->edt_RealMoney, [this](QChar &key) { edt_RealMoneyKeyPress(key); });
+    ui::onKeyPress(ui->edt_PayZero, [this](QChar &key) { edt_PayZeroKeyPress(key); });
+    handle(ui->edt_Cash, &QLineEdit::textChanged, [this] { edt_CashChange(); });
+    handle(ui->edt_Card, &QLineEdit::textChanged, [this] { edt_CardChange(); });
+    handle(ui->BtnOk, &QPushButton::clicked, [this] { BtnOkClick(); });
+    handle(ui->btnCancel, &QPushButton::clicked, [this] { btnCancelClick(); });
+    onExit(ui->edt_Card, [this] { edt_CardExit(); });
+    onExit(ui->edt_RealMoney, [this] { edt_RealMoneyExit(); });
+}
+
+TFrmPayType::~TFrmPayType() = default;
+
+sales::TenderEdits TFrmPayType::setUpLayout()
+{
+    ui->setupUi(this);
+    return {ui->edt_PayMoney, ui->edt_Cash, ui->edt_Card, ui->edt_RealMoney, ui->edt_PayZero, ui->BtnOk};
+}
+
+TFrmRetailInputBill *TFrmPayType::bill() const { return screens().FrmRetailInputBill; }
+
+bool TFrmPayType::memberMode() const { return bill()->ui->RB_CardNo->isChecked(); }
+
+QString TFrmPayType::storedValue() const { return bill()->ui->lbl_ChuZhiJinE->text(); }
+
+// --- show ---
+
+void TFrmPayType::FormShow()
+{
+    tender.start(bill()->ui->lbl_TotalPrice->text());
+    CheckCardMoney();
+    ui->BtnOk->setEnabled(false);
+}
+
+void TFrmPayType::CheckCardMoney()
+{
+    tender.allowCard(memberMode() && rtl::strToFloat(rtl::trim(storedValue())) > 0);
+}
+
+// --- keys ---
+
+void TFrmPayType::edt_PayMoneyKeyPress(QChar &Key)
+{
+    if (isEnter(Key))
+        ui->edt_Cash->setFocus();
+}
+
+void TFrmPayType::onEnterWhenPaid(QChar &key, const QString &shortMessage, bool disableOk)
+{
+    if (!isEnter(key))
+        return;
+    if (tender.paidInFull()) {
+        tender.allowOk();
+        return;
+    }
+    ui::showMessage(shortMessage);
+    if (disableOk)
+        ui->BtnOk->setEnabled(false);
+    tender.focusCash();
+}
+
+void TFrmPayType::edt_CashKeyPress(QChar &Key)
+{
+    onEnterWhenPaid(Key, sales::ShortPaymentOnCash, false);
+    ui::filterMoneyKey(ui->edt_Cash, Key);
+}
+
+void TFrmPayType::edt_CardKeyPress(QChar &Key)
+{
+    onEnterWhenPaid(Key, sales::ShortPayment, false);
+    ui::filterMoneyKey(ui->edt_Card, Key);
+}
+
+void TFrmPayType::edt_RealMoneyKeyPress(QChar &Key) { onEnterWhenPaid(Key, sales::ShortPayment, true); }
+
+void TFrmPayType::edt_PayZeroKeyPress(QChar &Key)
+{
+    if (isEnter(Key) && ui->BtnOk->isEnabled())
+        ui->BtnOk->click();
+}
+
+// --- changes and exits ---
+
+void TFrmPayType::edt_CashChange()
+{
+    if (!tender.partChanged(ui->edt_Cash)) {
+        ui->edt_Cash->selectAll();
+        return;
+    }
+    ui->BtnOk->setEnabled(tender.paidInFull());
+}
+
+// A card amount never enables OK by itself: Enter in the amounts does.
+void TFrmPayType::edt_CardChange()
+{
+    if (!tender.partChanged(ui->edt_Card)) {
+        ui->edt_Cash->selectAll();
+        return;
+    }
+    if (!tender.paidInFull())
+        ui->BtnOk->setEnabled(false);
+}
+
+void TFrmPayType::edt_CardExit()
+{
+    tender.showReceived();
+    if (!memberMode())
+        return;
+    const double card = tender.amount(ui->edt_Card);
+    if (card > rtl::strToCurr(rtl::trim(storedValue())) || card > tender.amount(ui->edt_PayMoney))
+        tender.showCardLimitMessage(storedValue());
+}
+
+void TFrmPayType::edt_RealMoneyExit()
+{
+    if (!rtl::trim(ui->edt_RealMoney->text()).isEmpty())
+        tender.showChange();
+}
+
+// --- posting ---
+
+bool TFrmPayType::LookupUserID()
+{
+    if (!memberMode()) {
+        UserID = countcards::memberByCard(ADOQuery1, bill()->ui->lbl_RetailNo->text());
+        return true;
+    }
+    countcards::openQuery(ADOQuery1, {QStringLiteral("Select * from User_Info where User_Card = ?"),
+                                      {rtl::trim(bill()->ui->lbl_CardNo->text())}});
+    if (ADOQuery1.recordCount() != 1)
+        return false;
+    UserID = ADOQuery1.fieldByName("User_ID").asInteger();
+    return true;
+}
+
+bool TFrmPayType::LookupStoreID()
+{
+    countcards::openQuery(ADOQuery1, {QStringLiteral("Select * from SL_Store where StoreName = ?"),
+                                      {rtl::trim(bill()->ui->cb_Store->currentText())}});
+    if (ADOQuery1.recordCount() != 1)
+        return false;
+    StoreID = ADOQuery1.fieldByName("StoreID").asInteger();
+    return true;
+}
+
+void TFrmPayType::BtnOkClick()
+{
+    // A member or store that is not found must not be paid under the previous payment's keys.
+    if (!LookupUserID()) {
+        sales::Tender::refuseMissingMember(rtl::trim(bill()->ui->lbl_CardNo->text()));
+        return;
+    }
+    if (!LookupStoreID()) {
+        sales::Tender::refuseMissingStore(rtl::trim(bill()->ui->cb_Store->currentText()));
+        return;
+    }
+    if (tender.refused(memberMode() ? storedValue() : QStringLiteral("0")))
+        return;
+    const std::optional<qint64> saleId = post();
+    if (!saleId)
+        return;
+    SaleID = *saleId;
+    finishPayment();
+}
+
+std::optional<qint64> TFrmPayType::post()
+{
+    // All of the bill lands or none of it does. The transaction takes the write lock first, so
+    // the balance and the lines checked below cannot change before the sale is written.
+    db::Transaction transaction(*sharedConnection());
+    if (!balanceCovers())
+        return std::nullopt;
+    int points = 0;
+    if (!linesAsShown(&points))
+        return std::nullopt;
+    const qint64 saleId = insertSale(points);
+    postLines(saleId);
+    if (memberMode())
+        updateMember(points);
+    transaction.commit();
+    return saleId;
+}
+
+// The member's row, read inside the transaction (the server locks it until the commit); a
+// walk-in has no stored value to take.
+bool TFrmPayType::balanceCovers()
+{
+    const double card = tender.amount(ui->edt_Card);
+    double balance = 0;
+    if (memberMode()) {
+        const QString lock = settings().DatabaseKind == 2 ? QStringLiteral(" FOR UPDATE") : QString();
+        countcards::openQuery(ADOQuery1, {"Select * From User_Info where User_ID = ?" + lock, {UserID}});
+        if (ADOQuery1.eof())
+            throw db::DbError(QStringLiteral("会员已不存在，不能收款结帐！"), ADOQuery1.commandText());
+        balance = ADOQuery1.fieldByName("User_ChuZhi").asCurrency();
+    }
+    if (card <= balance)
+        return true;
+    ui::showMessage(QStringLiteral("对不起,储值卡内余额不足,请充值!"));
+    return false;
+}
+
+// The bill's lines in the database are the ones whose totals the operator saw and tendered for.
+bool TFrmPayType::linesAsShown(int *points)
+{
+    countcards::openQuery(ADOQuery2, {QStringLiteral("Select * from S_Order where FBillNo = ? Order By OrderID"),
+                                      {rtl::trim(bill()->ui->lbl_BillNo->text())}});
+    double money = 0;
+    qint64 pieces = 0;
+    *points = 0;
+    for (ADOQuery2.first(); !ADOQuery2.eof(); ADOQuery2.next()) {
+        const int quantity = ADOQuery2.fieldByName("ProShuLiang").asInteger();
+        money = rtl::toCurrency(money + rtl::decimalMul(ADOQuery2.fieldByName("ProSalePrice").asFloat(), quantity));
+        pieces += quantity;
+        *points += ADOQuery2.fieldByName("ProJiFen").asInteger() * quantity;
+    }
+    const double shownMoney = rtl::toCurrency(rtl::strToFloat(rtl::trim(bill()->ui->lbl_TotalPrice->text())));
+    const QString shownPieces = rtl::trim(bill()->ui->lbl_TotalNum->text());
+    if (pieces > 0 && money == shownMoney && QString::number(pieces) == shownPieces)
+        return true;
+    ui::showMessage(QStringLiteral("该单据的产品明细已被更改（可能是另一台收银机），请核对后再收款结帐！"));
+    return false;
+}
+
+qint64 TFrmPayType::insertSale(int points)
+{
+    const double card = tender.amount(ui->edt_Card);
+    const double due = tender.amount(ui->edt_PayMoney);
+    countcards::openQuery(ADOQuery1, {QStringLiteral("Select * from S_Sale where SaleID = 0")});
+    ADOQuery1.insert();
+    ADOQuery1.setField("UserID", UserID);
+    ADOQuery1.setField("AdminID", countcards::operatorId());
+    ADOQuery1.setField("StoreID", StoreID);
+    ADOQuery1.setField("PriceAll", due);
+    ADOQuery1.setField("JiFenAll", points);
+    ADOQuery1.setField("SaleDate", countcards::nowText());
+    ADOQuery1.setField("NumAll", rtl::strToInt(rtl::trim(bill()->ui->lbl_TotalNum->text())));
+    ADOQuery1.setField("FBillNo", "零售" + rtl::trim(bill()->ui->lbl_BillNo->text()));
+    ADOQuery1.setField("FCashAll", rtl::toCurrency(due - card));
+    ADOQuery1.setField("FCardAll", card);
+    return ADOQuery1.post();
+}
+
+// Each line counts against the one article its barcode belongs to (through the barcode's
+// style), and becomes a line of the sale.
+void TFrmPayType::postLines(qint64 saleId)
+{
+    const QString stock = QStringLiteral(
+        "Update Pro_Huo Set Pro_AllSaleNum = Pro_AllSaleNum + ?, Pro_AllCunNum = Pro_AllCunNum - ?, "
+        "Pro_AllSaleJinE = Pro_AllSaleJinE + ?, Pro_AllCunJinE = Pro_AllCunJinE - ? where Pro_HuoID = "
+        "(Select Pro_Kuan.Pro_HuoID From Pro_Tiao Inner Join Pro_Kuan On Pro_Kuan.Pro_KuanID = Pro_Tiao.Pro_KuanID "
+        "where Pro_Tiao.Pro_TiaoID = ?)");
+    const QString detail = QStringLiteral(
+        "insert into S_SaleDetail (UserID, SaleID, BrandID, ProSortID, DaogouID, ProName, OrderOther, ProJifen, "
+        "ProPrice, ProSalePrice, ProShuliang, FTiaoID) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (ADOQuery2.first(); !ADOQuery2.eof(); ADOQuery2.next()) {
+        const auto integer = [this](const char *column) { return ADOQuery2.fieldByName(column).asInteger(); };
+        const auto number = [this](const char *column) { return ADOQuery2.fieldByName(column).asFloat(); };
+        const auto text = [this](const char *column) { return ADOQuery2.fieldByName(column).asString(); };
+        const int quantity = integer("ProShuLiang");
+        const double amount = rtl::toCurrency(rtl::decimalMul(number("ProSalePrice"), quantity));
+        const countcards::Statement counters(stock, {quantity, quantity, amount, amount, integer("FTiaoID")});
+        ADOQuery1.prepare(sharedConnection(), counters.text);
+        ADOQuery1.setParameters(counters.values);
+        if (ADOQuery1.execute() != 1)
+            throw db::DbError(QStringLiteral("产品[") + text("ProName") + QStringLiteral("]的条码没有对应的货号，不能收款结帐！"),
+                              counters.shown());
+        ADOQuery1.prepare(sharedConnection(), detail);
+        ADOQuery1.setParameters({UserID, saleId, integer("BrandID"), integer("ProSortID"), integer("DaogouID"),
+                                 text("ProName"), text("OrderOther"), integer("ProJiFen"), number("ProPrice"),
+                                 number("ProSalePrice"), quantity, integer("FTiaoID")});
+        ADOQuery1.execute();
+    }
+}
+
+// Stored value, points and spending written from the row read under the lock.
+void TFrmPayType::updateMember(int points)
+{
+    countcards::openQuery(ADOQuery1, {QStringLiteral("Select * From User_Info where User_ID = ?"), {UserID}});
+    const double balance = ADOQuery1.fieldByName("User_ChuZhi").asCurrency();
+    const qint64 earned = ADOQuery1.fieldByName("User_Num").asInteger() + qint64(points);
+    const double spent = ADOQuery1.fieldByName("User_MoneyAll").asCurrency() + tender.amount(ui->edt_PayMoney);
+    ADOQuery1.prepare(sharedConnection(), QStringLiteral(
+        "update User_Info set User_ChuZhi = ?, User_Num = ?, User_MoneyAll = ? where User_ID = ?"));
+    ADOQuery1.setParameters({rtl::toCurrency(balance - tender.amount(ui->edt_Card)), earned, rtl::toCurrency(spent), UserID});
+    ADOQuery1.execute();
+}
+
+// --- after the posting ---
+
+void TFrmPayType::ClearStatus()
+{
+    TFrmRetailInputBill *screen = bill();
+    screen->clearMember();
+    screen->clearEntry();
+    screen->ui->edt_Price->setText(QStringLiteral("0.00"));
+    screen->ui->lbl_TotalPrice->setText(QStringLiteral("0.00"));
+    screen->ui->lbl_TotalNum->setText(QStringLiteral("0"));
+}
+
+void TFrmPayType::finishPayment()
+{
+    // The next bill's number is taken after the commit, so it skips the number just posted.
+    bill()->NewBillNo();
+    ClearStatus();
+    ui::showMessage(QStringLiteral("收款结帐成功，请刷卡，操作下一位客户!"));
+    bill()->ui->lbl_PrintFlag->setText(QStringLiteral("1"));
+    bill()->ResetForm();
+    close();
+}
+
+void TFrmPayType::btnCancelClick() { close(); }

@@ -1,0 +1,66 @@
+#pragma once
+#include "platform/db/Db.h"
+#include "platform/ui/Form.h"
+#include "sales/Tender.h"
+
+#include <memory>
+#include <optional>
+
+namespace Ui {
+class TFrmPayType;
+}
+class TFrmRetailInputBill;
+
+// The payment of a retail bill: cash and, for a member, stored value up to the balance; OK posts
+// the bill's lines as one sale with the goods' stock counters and the member's account, all in
+// one transaction, then gives the bill screen a new number and resets it.
+class TFrmPayType : public ui::Form {
+    Q_OBJECT
+public:
+    explicit TFrmPayType(QWidget *parent = nullptr);
+    ~TFrmPayType() override;
+
+    void FormShow();
+    void CheckCardMoney();
+    void edt_PayMoneyKeyPress(QChar &Key);
+    void edt_CashKeyPress(QChar &Key);
+    void edt_CardKeyPress(QChar &Key);
+    void edt_RealMoneyKeyPress(QChar &Key);
+    void edt_PayZeroKeyPress(QChar &Key);
+    void edt_CashChange();
+    void edt_CardChange();
+    void edt_CardExit();
+    void edt_RealMoneyExit();
+    void BtnOkClick();
+    void btnCancelClick();
+
+    // The member of the shown card (exactly one row) or of the walk-in number (0 when none),
+    // and the store shown (exactly one row); false when not found.
+    bool LookupUserID();
+    bool LookupStoreID();
+    // Blanks the member, the item entry and the totals on the bill screen.
+    void ClearStatus();
+
+    std::unique_ptr<Ui::TFrmPayType> ui;
+    db::DataSet ADOQuery1;  // lookups and single writes
+    db::DataSet ADOQuery2;  // the bill's lines
+    sales::Tender tender;
+    // Keys of the last payment.
+    int UserID = 0;
+    int StoreID = 0;
+    qint64 SaleID = 0;
+
+private:
+    sales::TenderEdits setUpLayout();
+    TFrmRetailInputBill *bill() const;
+    bool memberMode() const;
+    QString storedValue() const;
+    void onEnterWhenPaid(QChar &key, const QString &shortMessage, bool disableOk);
+    std::optional<qint64> post();
+    bool balanceCovers();
+    bool linesAsShown(int *points);
+    qint64 insertSale(int points);
+    void postLines(qint64 saleId);
+    void updateMember(int points);
+    void finishPayment();
+};

@@ -1,0 +1,91 @@
+#pragma once
+#include "platform/db/Db.h"
+#include "platform/ui/Form.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace Ui {
+class TFrmRetailInputBill;
+}
+namespace ui {
+class DataSetModel;
+}
+
+// The barcode retail bill: a member card or a walk-in number, barcode goods scanned into the
+// bill's lines (S_Order under the bill number, kept after payment), the running totals of the
+// lines shown, and the retail payment dialog that posts them.
+class TFrmRetailInputBill : public ui::Form {
+    Q_OBJECT
+public:
+    explicit TFrmRetailInputBill(QWidget *parent = nullptr);
+    ~TFrmRetailInputBill() override;
+
+    void FormShow();
+    void FormClose();
+    void RB_CardNoClick();
+    void RB_ClientRetailClick();
+    void btnokClick();
+    void edt_CardNoKeyPress(QChar &Key);
+    void BtnScanCodeClick();
+    void edt_ProdTiaoKeyPress(QChar &Key);
+    void edt_PriceChange();
+    void cb_DisCountChange();
+    void edt_DisCountPriceChange();
+    void edt_DisCountPriceKeyPress(QChar &Key);
+    void btnJoinInClick();
+    void btnDeletItemClick();
+    void btnPayMoneyClick();
+    void btnQueryClick();
+    void BtnViewClick();
+    void BtnCloseClick();
+
+    // Takes the next free bill number for today and shows it with today's date.
+    void NewBillNo();
+    // Clears the screen for the next customer; the bill number stays.
+    void ResetForm();
+    void ShowEmptyOrderGrid();
+    void FormatGrid();
+    void FillDaoGouCombo();
+    void FillStoreCombo();
+    // The points of a price text: its whole part / 100 × the points setting, "0" below 10.
+    QString CalcJiFen(const QString &price);
+
+    // The member labels blank; the item entry back to its empty line.
+    void clearMember();
+    void clearEntry();
+
+    // The bill number of today's date with the given count behind it.
+    static QString billNumber(const QDate &day, qint64 count);
+
+    std::unique_ptr<Ui::TFrmRetailInputBill> ui;
+    db::DataSet ADOQuery1;   // lookups
+    db::DataSet OrderQuery;  // the bill's lines in the grid
+    ui::DataSetModel *OrderModel = nullptr;
+
+private:
+    QList<QPair<QLabel *, QString>> memberFields() const;
+    void refuseCard(const QString &message);
+    void acceptMember();
+    bool cardIsUsable();
+    bool passwordConfirmed();
+    void showWalkInNumber();
+    bool customerChosen() const;
+    bool lookUpBarcode(const QString &code);
+    void fillNameField(QLineEdit *field, const QString &sql, int key, const QString &nameColumn,
+                       const QString &missingMessage);
+    int keyByName(const QString &table, const QString &nameColumn, const QString &keyColumn, const QString &name);
+    void insertLine(qint64 barcodeId);
+    // The grid shows the shown bill's lines and the totals are their sums.
+    void showBillLines();
+    void showLines(const QString &condition, const QVector<QVariant> &values);
+    void showTotals();
+    void openLookup(const QString &sql, const QVector<QVariant> &values = {});
+    bool billNumberTaken(const QString &number);
+};

@@ -1,0 +1,59 @@
+#pragma once
+// What the payment dialogs share: the amount due, the cash and stored-value parts, the amount
+// received and the change, shown in their edits, and the OK button that may post them.
+#include <QString>
+
+class QLineEdit;
+class QPushButton;
+
+namespace sales {
+
+struct TenderEdits {
+    QLineEdit *due = nullptr;
+    QLineEdit *cash = nullptr;
+    QLineEdit *card = nullptr;
+    QLineEdit *received = nullptr;
+    QLineEdit *change = nullptr;
+    QPushButton *ok = nullptr;
+};
+
+class Tender {
+public:
+    // Gives the edits the dialogs' large amount font.
+    explicit Tender(const TenderEdits &edits);
+
+    // A fresh payment of the amount due: every part "0", received read-only, the cash focused,
+    // the edits in their colours and OK disabled.
+    void start(const QString &due);
+    // The card part takes stored value only while there is some to take.
+    void allowCard(bool allowed);
+
+    // The trimmed text of an amount edit as currency; a conversion error when it is no number.
+    double amount(const QLineEdit *edit) const;
+    bool paidInFull() const;
+    void showReceived();
+    void showChange();
+    // Received and change recomputed after a part changed; the part left empty becomes "0"
+    // with received and change. False when the part was empty.
+    bool partChanged(QLineEdit *part);
+    void allowOk();
+    void focusCash();
+
+    // Checks of the amounts as they stand when OK is pressed, before anything is written; each
+    // refusal shows its message. storedValue is the limit the card part was offered.
+    bool refused(const QString &storedValue);
+    void showCardLimitMessage(const QString &storedValue);
+
+    // Refusals of a payment whose member or store is not found as exactly one row.
+    static void refuseMissingMember(const QString &card);
+    static void refuseMissingStore(const QString &store);
+
+private:
+    bool amountAccepted(QLineEdit *edit, const QString &part);
+    TenderEdits m_edits;
+};
+
+extern const QString ShortPaymentOnCash;
+extern const QString ShortPayment;
+
+} // namespace sales
