@@ -1,0 +1,827 @@
+// The barcode retail bill and its payment on a fresh database file: customers, barcode lookups,
+// points, lines and totals, bill numbers, and postings checked row by row.
+#include "app/Registry.h"
+#include "core/Settings.h"
+#include "platform/rtl/Rtl.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/KeyFilter.h"
+#include "platform/ui/Ui.h"
+#include "sales/FrmPayType.h"
+#include "sales/FrmRetailInputBill.h"
+#include "tests/support/TestSupport.h"
+#include "ui_FrmPayType.h"
+#include "ui_FrmRetailInputBill.h"
+
+#include <QDate>
+#include <QTest>
+
+namespace {
+
+const QString Success = QStringLiteral("收款结帐成功，请刷卡，操作下一位客户!");
+const QString NotEnough = QStringLiteral("对不起,储值卡内余额不足,请充值!");
+const QString BadQuantity = QStringLiteral("数量只能为正整数!");
+const QString WrongPassword = QStringLiteral("录入的卡密码不正确,请重新录入!");
+
+QString today(qint64 count) { return TFrmRetailInputBill::billNumber(QDate::currentDate(), count); }
+
+// One article with one style and one barcode; returns the article's key.
+int addGoods(ProgramFixture &f, const QString &barcode, const QString &name, const QString &price,
+             const QString &note = {})
+{
+    TempDatabase &db = f.database();
+    db.exec("insert into Pro_Huo (Pro_HuoCard, Pro_HuoName, Pro_SordID, Pro_BrankID, Pro_ShouJia, Pro_Other, "
+            "Pro_AllCunNum, Pro_AllCunJinE) values ('H" + barcode + "', '" + QString(name).replace("'", "''")
+            + "', 1, 1, " + price + ", '" + QString(note).replace("'", "''") + "', 100, 10000)");
+    const int article = db.scalar("select max(Pro_HuoID) from Pro_Huo").toInt();
+    db.exec(QStringLiteral("insert into Pro_Kuan (Pro_HuoID, Pro_KuanCard) values (%1, 'K%2')").arg(article).arg(barcode));
+    db.exec("insert into Pro_Tiao (Pro_KuanID, Pro_TiaoTiaoMa) values ((select max(Pro_KuanID) from Pro_Kuan), '"
+            + barcode + "')");
+    return article;
+}
+
+void addMember(ProgramFixture &f, const QString &card, const QString &balance = "500", const QVariantMap &more = {})
+{
+    QVariantMap columns = {{"User_Name", "王芳"}, {"User_Date", "2999-01-01"}, {"User_Stop", 0},
+                           {"User_ChuZhi", balance}, {"User_Num", 10}, {"User_MoneyAll", 1000},
+                           {"User_Tel", "0571-1234"}, {"User_Mobi", "13900001111"}, {"User_CardPWD", "pw"}};
+    for (auto it = more.begin(); it != more.end(); ++it)
+        columns[it.key()] = it.value();
+    f.database().addMember(card, columns);
+}
+
+TFrmRetailInputBill *openBill(ProgramFixture &f, int pointsSetting = 10)
+{
+    f.database().exec(QStringLiteral("update DataSeting set JifenSeting = %1").arg(pointsSetting));
+    f.signIn();
+    TFrmRetailInputBill *bill = screens().FrmRetailInputBill;
+    bill->show();
+    return bill;
+}
+
+void acceptCard(TFrmRetailInputBill *bill, const QString &card)
+{
+    bill->ui->edt_CardNo->setText(card);
+    ui::typeKey(bill->ui->edt_CardNo, QChar(13));
+}
+
+void scan(TFrmRetailInputBill *bill, const QString &code)
+{
+    bill->ui->edt_ProdTiao->setText(code);
+    ui::typeKey(bill->ui->edt_ProdTiao, QChar(13));
+}
+
+// Scans a barcode and adds it with the quantity and, when given, a typed discounted price.
+void addLine(TFrmRetailInputBill *bill, const QString &code, const QString &quantity = "1",
+             const QString &discounted = {})
+{
+    scan(bill, code);
+    if (!discounted.isEmpty())
+        bill->ui->edt_DisCountPrice->setText(discounted);
+    bill->ui->edt_Num->setText(quantity);
+    bill->ui->btnJoinIn->click();
+}
+
+// Opens the payment, tenders the amounts and presses OK (which posts when the amounts allow).
+void pay(TFrmRetailInputBill *bill, const QString &cash, const QString &card = "0")
+{
+    ui::ModalScript modal([&](QWidget *) {
+        TFrmPayType *payment = screens().FrmPayType;
+        payment->ui->edt_Cash->setText(cash);
+        if (payment->ui->edt_Card->isEnabled())
+            payment->ui->edt_Card->setText(card);
+        payment->ui->BtnOk->setEnabled(true);
+        payment->ui->BtnOk->click();
+    });
+    bill->ui->btnPayMoney->click();
+}
+
+QString article(ProgramFixture &f, int key)
+{
+    return f.database().scalar(QStringLiteral("select Pro_AllSaleNum || '|' || Pro_AllCunNum || '|' || Pro_AllSaleJinE "
+                                              "|| '|' || Pro_AllCunJinE from Pro_Huo where Pro_HuoID = %1").arg(key));
+}
+
+QString account(ProgramFixture &f)
+{
+    return f.database().scalar("select User_ChuZhi || '|' || User_Num || '|' || User_MoneyAll from User_Info "
+                               "where User_ID = 1");
+}
+
+} // namespace
+
+class TestRetailBill : public QObject {
+    Q_OBJECT
+
+private slots:
+    void showStartsABill();
+    void memberBillIsPostedRowByRow();
+    void walkInBillIsPostedWithoutMember();
+    void onlyTheSoldArticleCounts();
+    void cardsAreRefused_data();
+    void cardsAreRefused();
+    void cardPassword_data();
+    void cardPassword();
+    void memberLabelsShowTheirColumns();
+    void barcodeLookupFillsTheEntry();
+    void barcodeRefusals_data();
+    void barcodeRefusals();
+    void pickedBarcodeIsNotCut();
+    void pointsOfAPrice_data();
+    void pointsOfAPrice();
+    void discountFollowsTheChoice();
+    void linesAreCheckedBeforeWriting_data();
+    void linesAreCheckedBeforeWriting();
+    void totalsAreTheShownLines_data();
+    void totalsAreTheShownLines();
+    void billNumbersNeverRepeat_data();
+    void billNumbersNeverRepeat();
+    void walkInNumbersCountWalkInCards();
+    void uncheckingARadioRunsNothing();
+    void storedValueIsCapped_data();
+    void storedValueIsCapped();
+    void paymentAmounts();
+    void failedStockUpdateWritesNothing();
+    void missingStoreOrMemberWritesNothing_data();
+    void missingStoreOrMemberWritesNothing();
+    void apostrophesAreStoredAsTyped();
+    void payButtonNeedsACustomerAndLines();
+    void closeResetsTheScreen();
+};
+
+void TestRetailBill::showStartsABill()
+{
+    ProgramFixture f;
+    f.database().exec("insert into S_Order (FBillNo, ProName) values ('x', 'a'), ('y', 'b')");
+    TFrmRetailInputBill *bill = openBill(f);
+    QCOMPARE(bill->ui->lbl_BillNo->text(), today(3));
+    QCOMPARE(bill->ui->lbl_BillDate->text(), rtl::dateToStr(QDate::currentDate()));
+    QVERIFY(bill->ui->RB_CardNo->isChecked());
+    QVERIFY(bill->ui->edt_CardNo->isEnabled());
+    QCOMPARE(focusedName(bill), QStringLiteral("edt_CardNo"));
+    QCOMPARE(bill->OrderModel->rowCount(), 0);
+    QCOMPARE(bill->OrderModel->columnCount(), 11);
+    QCOMPARE(bill->OrderModel->titles().first(), QStringLiteral("序号"));
+    QCOMPARE(bill->ui->DBGrid1->columnWidth(0), 30);
+    QCOMPARE(bill->ui->DBGrid1->columnWidth(10), 80);
+    QCOMPARE(bill->ui->lbl_TotalNum->text(), QStringLiteral("0"));
+    QCOMPARE(bill->ui->cb_DisCount->count(), 19);
+    QCOMPARE(bill->ui->cb_Store->currentText(), QStringLiteral("本店"));
+    // A second showing lists each guide once.
+    bill->hide();
+    bill->show();
+    QCOMPARE(bill->ui->cb_DaoGou->count(), 2);
+    for (QLabel *flag : {bill->ui->lbl_flag, bill->ui->lbl_QueryFlag, bill->ui->lbl_PrintFlag})
+        QCOMPARE(flag->text(), QStringLiteral("0"));
+}
+
+void TestRetailBill::memberBillIsPostedRowByRow()
+{
+    ProgramFixture f;
+    addMember(f, "C001");
+    const int shirt = addGoods(f, "111", "衬衫", "155.8", "纯棉");
+    const int trousers = addGoods(f, "222", "长裤", "200");
+    TFrmRetailInputBill *bill = openBill(f);
+    const QString number = bill->ui->lbl_BillNo->text();
+    acceptCard(bill, "C001");
+    QCOMPARE(bill->ui->lbl_CardNo->text(), QStringLiteral("C001"));
+    QCOMPARE(focusedName(bill), QStringLiteral("edt_ProdTiao"));
+    addLine(bill, "111", "2");
+    addLine(bill, "222", "1", "150");
+    QCOMPARE(bill->OrderModel->rowCount(), 2);
+    QCOMPARE(bill->ui->lbl_TotalPrice->text(), QStringLiteral("460"));
+    QCOMPARE(bill->ui->lbl_TotalNum->text(), QStringLiteral("3"));
+
+    ui::MessageScript messages;
+    pay(bill, "60", "400");
+    QCOMPARE(messages.texts(), QStringList{Success});
+    QCOMPARE(f.database().scalar("select UserID || '|' || StoreID || '|' || PriceAll || '|' || JiFenAll || '|' || NumAll "
+                                 "|| '|' || FBillNo || '|' || FCashAll || '|' || FCardAll || '|' || AdminID from S_Sale"),
+             "1|1|460.0|45.0|3|零售" + number + "|60.0|400.0|1");
+    // Points: 155 gives 15.5 a piece, kept whole as 15; 150 gives 15.
+    QCOMPARE(f.database().scalar("select group_concat(Row, ';') from (select UserID || '|' || SaleID || '|' || ProName "
+                                 "|| '|' || ifnull(OrderOther, '') || '|' || ProPrice || '|' || ProSalePrice || '|' || "
+                                 "ProJifen || '|' || ProShuliang || '|' || FTiaoID || '|' || FReturnFlag as Row from "
+                                 "S_SaleDetail order by SaleDetailID)"),
+             QStringLiteral("1|1|衬衫|纯棉|155.0|155.0|15|2|1|0;1|1|长裤||200.0|150.0|15|1|2|0"));
+    QCOMPARE(article(f, shirt), QStringLiteral("2|98|310.0|9690.0"));
+    QCOMPARE(article(f, trousers), QStringLiteral("1|99|150.0|9850.0"));
+    QCOMPARE(account(f), QStringLiteral("100.0|55|1460.0"));
+    // The bill's lines are kept; the screen is ready for the next customer under a new number.
+    QCOMPARE(f.database().count("select count(*) from S_Order where FBillNo = '" + number + "'"), 2);
+    QCOMPARE(bill->ui->lbl_BillNo->text(), today(3));
+    QCOMPARE(bill->ui->lbl_PrintFlag->text(), QStringLiteral("1"));
+    QCOMPARE(bill->OrderModel->rowCount(), 0);
+    QCOMPARE(bill->ui->lbl_TotalPrice->text(), QStringLiteral("0"));
+    QCOMPARE(bill->ui->lbl_TotalNum->text(), QStringLiteral("0"));
+    QVERIFY(bill->ui->RB_CardNo->isChecked());
+    QVERIFY(bill->ui->lbl_CardNo->text().isEmpty());
+    QVERIFY(!screens().FrmPayType->isVisible());
+}
+
+void TestRetailBill::walkInBillIsPostedWithoutMember()
+{
+    ProgramFixture f;
+    addMember(f, "C001");
+    addGoods(f, "111", "衬衫", "100");
+    TFrmRetailInputBill *bill = openBill(f);
+    const QString memberNumber = bill->ui->lbl_BillNo->text();
+    bill->ui->RB_ClientRetail->click();
+    QCOMPARE(bill->ui->lbl_RetailNo->text(), "XX" + today(1));
+    QVERIFY(!bill->ui->edt_CardNo->isEnabled());
+    QVERIFY(!bill->ui->BtnView->isVisibleTo(bill));
+    QCOMPARE(bill->ui->lbl_BillNo->text(), memberNumber);  // no line was added in between
+    addLine(bill, "111", "2");
+    ui::ModalScript modal([](QWidget *) {
+        TFrmPayType *payment = screens().FrmPayType;
+        QVERIFY(!payment->ui->edt_Card->isEnabled());
+        QCOMPARE(payment->ui->edt_PayMoney->text(), QStringLiteral("200"));
+        payment->ui->edt_Cash->setText("300");
+        QCOMPARE(payment->ui->edt_PayZero->text(), QStringLiteral("100"));
+        QVERIFY(payment->ui->BtnOk->isEnabled());
+        payment->ui->BtnOk->click();
+    });
+    ui::MessageScript messages;
+    bill->ui->btnPayMoney->click();
+    QCOMPARE(messages.texts(), QStringList{Success});
+    QCOMPARE(f.database().scalar("select UserID || '|' || PriceAll || '|' || FCashAll || '|' || FCardAll || '|' || NumAll "
+                                 "from S_Sale"),
+             QStringLiteral("0|200.0|200.0|0.0|2"));
+    QCOMPARE(account(f), QStringLiteral("500.0|10|1000.0"));
+}
+
+void TestRetailBill::onlyTheSoldArticleCounts()
+{
+    ProgramFixture f;
+    const int first = addGoods(f, "111", "衬衫", "100");
+    const int second = addGoods(f, "222", "长裤", "80");
+    // A second style and barcode of the second article.
+    f.database().exec(QStringLiteral("insert into Pro_Kuan (Pro_HuoID) values (%1)").arg(second));
+    f.database().exec("insert into Pro_Tiao (Pro_KuanID, Pro_TiaoTiaoMa) values ((select max(Pro_KuanID) from Pro_Kuan), '333')");
+    TFrmRetailInputBill *bill = openBill(f);
+    bill->ui->RB_ClientRetail->click();
+    addLine(bill, "333", "3");
+    ui::MessageScript messages;
+    pay(bill, "240");
+    QCOMPARE(article(f, first), QStringLiteral("0|100|0.0|10000.0"));
+    QCOMPARE(article(f, second), QStringLiteral("3|97|240.0|9760.0"));
+    QCOMPARE(f.database().count("select count(*) from Pro_Kuan where Pro_KuanAllSaleNum <> 0"), 0);
+    QCOMPARE(f.database().count("select count(*) from Pro_Tiao where Pro_TiaoAllSaleNum <> 0"), 0);
+}
+
+void TestRetailBill::cardsAreRefused_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("cardText");
+    QTest::newRow("empty") << "" << "会员卡卡号不能为空,请先输入会员卡号!" << "";
+    QTest::newRow("unknown") << "C999" << "录入的卡号不正确,请核对录入的卡号是否正确!" << "";
+    QTest::newRow("apostrophe") << "C'1" << "录入的卡号不正确,请核对录入的卡号是否正确!" << "";
+    QTest::newRow("locked") << "LOCK" << "该用户已被锁定!" << "";
+    QTest::newRow("expired") << "OLD" << "该卡已过期" << "";
+}
+
+void TestRetailBill::cardsAreRefused()
+{
+    QFETCH(QString, card);
+    QFETCH(QString, message);
+    QFETCH(QString, cardText);
+    ProgramFixture f;
+    addMember(f, "LOCK", "10", {{"User_Stop", 1}});
+    addMember(f, "OLD", "10", {{"User_Date", "2000-01-01"}});
+    addGoods(f, "111", "衬衫", "100");
+    TFrmRetailInputBill *bill = openBill(f);
+    const QString number = bill->ui->lbl_BillNo->text();
+    ui::MessageScript messages;
+    acceptCard(bill, card);
+    QCOMPARE(messages.texts(), QStringList{message});
+    QVERIFY(bill->ui->lbl_CardNo->text().isEmpty());
+    QCOMPARE(bill->ui->edt_CardNo->text(), cardText);
+    QCOMPARE(focusedName(bill), QStringLiteral("edt_CardNo"));
+    QCOMPARE(bill->ui->lbl_BillNo->text(), number);
+    // Without a customer nothing can be scanned.
+    messages.clear();
+    scan(bill, "111");
+    QCOMPARE(messages.texts(), QStringList{"请先录入会员卡信息!"});
+}
+
+void TestRetailBill::cardPassword_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("answer");   // "<cancel>" cancels the box
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("right") << "pw" << "pw" << true;
+    QTest::newRow("wrong") << "pw" << "px" << false;
+    QTest::newRow("typed with a blank") << "pw" << "pw " << false;
+    QTest::newRow("cancelled") << "pw" << "<cancel>" << false;
+    QTest::newRow("no password, cancelled") << "  " << "<cancel>" << true;
+    QTest::newRow("no password, empty answer") << "" << "" << true;
+}
+
+void TestRetailBill::cardPassword()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, answer);
+    QFETCH(bool, accepted);
+    ProgramFixture f;
+    addMember(f, "C001", "10", {{"User_CardPWD", stored}});
+    f.database().exec("update DataSeting set FEnabledCard = 1");
+    TFrmRetailInputBill *bill = openBill(f);
+    ui::MessageScript messages;
+    if (answer == "<cancel>")
+        messages.cancelInput();
+    else
+        messages.answerInput(answer);
+    acceptCard(bill, "C001");
+    QCOMPARE(messages.shown().first().kind, QStringLiteral("input"));
+    QCOMPARE(messages.shown().first().caption, QStringLiteral("墨泉舟软件提示"));
+    QCOMPARE(messages.shown().first().text, QStringLiteral("请录入卡密码"));
+    QCOMPARE(bill->ui->lbl_CardNo->text().isEmpty(), !accepted);
+    QCOMPARE(messages.texts().contains(WrongPassword), !accepted);
+    if (!accepted)
+        QCOMPARE(bill->ui->edt_CardNo->text(), QStringLiteral("C001"));
+}
+
+void TestRetailBill::memberLabelsShowTheirColumns()
+{
+    ProgramFixture f;
+    addMember(f, "C001", "88.5", {{"User_Sex", "女"}, {"User_Work", "教师"}, {"User_Address", "杭州"},
+                                  {"User_Other", "老顾客"}});
+    TFrmRetailInputBill *bill = openBill(f);
+    acceptCard(bill, "C001");
+    QCOMPARE(bill->ui->lbl_Name->text(), QStringLiteral("王芳"));
+    QCOMPARE(bill->ui->lbl_Gender->text(), QStringLiteral("女"));
+    QCOMPARE(bill->ui->lbl_JiFen->text(), QStringLiteral("10"));
+    QCOMPARE(bill->ui->lbl_SalePrice->text(), QStringLiteral("1000"));
+    QCOMPARE(bill->ui->lbl_ChuZhiJinE->text(), QStringLiteral("88.5"));
+    QCOMPARE(bill->ui->lbl_Job->text(), QStringLiteral("教师"));
+    QCOMPARE(bill->ui->lbl_Address->text(), QStringLiteral("杭州"));
+    QCOMPARE(bill->ui->lbl_Memo->text(), QStringLiteral("老顾客"));
+    QCOMPARE(bill->ui->lbl_Tel->text(), QStringLiteral("0571-1234"));
+    QCOMPARE(bill->ui->lbl_Mobi->text(), QStringLiteral("13900001111"));
+    // Each number stands beside its own caption: the telephone after 电话, the mobile after 手机.
+    const auto captionBefore = [bill](QLabel *value) {
+        for (QLabel *label : bill->findChildren<QLabel *>()) {
+            if (label->parentWidget() == value->parentWidget() && label->y() == value->y()
+                && label->geometry().right() < value->x() && value->x() - label->geometry().right() < 10)
+                return label->text();
+        }
+        return QString();
+    };
+    QCOMPARE(captionBefore(bill->ui->lbl_Tel), QStringLiteral("电话："));
+    QCOMPARE(captionBefore(bill->ui->lbl_Mobi), QStringLiteral("手机："));
+}
+
+void TestRetailBill::barcodeLookupFillsTheEntry()
+{
+    ProgramFixture f;
+    addMember(f, "C001");
+    addGoods(f, "111", "衬衫", "155.8", "纯棉");
+    TFrmRetailInputBill *bill = openBill(f);
+    acceptCard(bill, "C001");
+    bill->ui->cb_DisCount->setCurrentIndex(3);
+    scan(bill, "111");
+    QCOMPARE(bill->ui->edt_ProdName->text(), QStringLiteral("衬衫"));
+    QCOMPARE(bill->ui->edt_Price->text(), QStringLiteral("155.8"));
+    QCOMPARE(bill->ui->cb_DisCount->currentIndex(), 0);
+    QCOMPARE(bill->ui->edt_DisCountPrice->text(), QStringLiteral("155.8"));
+    QCOMPARE(bill->ui->edt_SortName->text(), QStringLiteral("上衣"));
+    QCOMPARE(bill->ui->edt_Brand->text(), QStringLiteral("墨泉舟"));
+    QCOMPARE(bill->ui->edt_JiFen->text(), QStringLiteral("15.5"));
+    QCOMPARE(bill->ui->edt_Memo->text(), QStringLiteral("纯棉"));
+    QCOMPARE(bill->ui->edt_Num->text(), QStringLiteral("1"));
+}
+
+void TestRetailBill::barcodeRefusals_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("breakage");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty") << "" << "" << QStringList{"产品条码不能为空!"} << "";
+    QTest::newRow("unknown") << "999" << "" << QStringList{"录入的产品条码不正确, 请验证录入的产品条码是否正确!"} << "";
+    QTest::newRow("no style") << "111" << "delete from Pro_Kuan"
+                              << QStringList{"根据录入的产品条码,没有找到对应的货号!"} << "";
+    QTest::newRow("no article") << "111" << "delete from Pro_Huo"
+                                << QStringList{"根据录入的产品条码,没有找到对应的货号!"} << "";
+    QTest::newRow("no category") << "111" << "delete from SL_ProSort"
+                                 << QStringList{"根据录入的产品条码在产品类中没有找到对应的产品类别!"} << "衬衫";
+    QTest::newRow("no brand") << "111" << "delete from SL_Brand"
+                              << QStringList{"根据录入的产品条码在品牌中没有找到对应的产品品牌!"} << "衬衫";
+}
+
+void TestRetailBill::barcodeRefusals()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, breakage);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, name);
+    ProgramFixture f;
+    addGoods(f, "111", "衬衫", "100");
+    if (!breakage.isEmpty())
+        f.database().exec(breakage);
+    TFrmRetailInputBill *bill = openBill(f);
+    bill->ui->RB_ClientRetail->click();
+    ui::MessageScript shown;
+    scan(bill, code);
+    QCOMPARE(shown.texts(), messages);
+    QCOMPARE(bill->ui->edt_ProdName->text(), name);
+}
+
+void TestRetailBill::pickedBarcodeIsNotCut()
+{
+    ProgramFixture f;
+    addGoods(f, "6901234567892", "衬衫", "100");
+    TFrmRetailInputBill *bill = openBill(f);
+    bill->ui->RB_ClientRetail->click();
+    ui::MessageScript messages;
+    ui::ModalScript modal;
+    bill->ui->btnQuery->click();
+    QCOMPARE(bill->ui->lbl_QueryFlag->text(), QStringLiteral("1"));
+    QCOMPARE(bill->ui->lbl_flag->text(), QStringLiteral("1"));
+    // The picker's answer: the picked code written into the barcode edit, the scan button pressed.
+    bill->ui->edt_ProdTiao->setText("6901234567892");
+    bill->ui->BtnScanCode->click();
+    QCOMPARE(bill->ui->edt_ProdTiao->text(), QStringLiteral("6901234567892"));
+    QCOMPARE(bill->ui->edt_ProdName->text(), QStringLiteral("衬衫"));
+    bill->close();
+    QCOMPARE(bill->ui->lbl_QueryFlag->text(), QStringLiteral("0"));
+}
+
+void TestRetailBill::pointsOfAPrice_data()
+{
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("points");
+    QTest::newRow("155.8 at 10") << 10 << "155.8" << "15.5";
+    QTest::newRow("99 at 10 is below 10") << 10 << "99" << "0";
+    QTest::newRow("100 at 10") << 10 << "100" << "10";
+    QTest::newRow("9.99 at 100") << 100 << "9.99" << "0";
+    QTest::newRow("29 at 100") << 100 << "29" << "29";
+    QTest::newRow("no points") << 0 << "1000" << "0";
+}
+
+void TestRetailBill::pointsOfAPrice()
+{
+    QFETCH(int, setting);
+    QFETCH(QString, price);
+    QFETCH(QString, points);
+    ProgramFixture f;
+    TFrmRetailInputBill *bill = openBill(f, setting);
+    QCOMPARE(bill->CalcJiFen(price), points);
+    bill->ui->edt_DisCountPrice->setText(price);
+    QCOMPARE(bill->ui->edt_JiFen->text(), points);
+}
+
+void TestRetailBill::discountFollowsTheChoice()
+{
+    ProgramFixture f;
+    addGoods(f, "111", "衬衫", "99");
+    TFrmRetailInputBill *bill = openBill(f);
+    bill->ui->RB_ClientRetail->click();
+    scan(bill, "111");
+    bill->ui->cb_DisCount->setCurrentIndex(1);
+    emit bill->ui->cb_DisCount->activated(1);
+    QCOMPARE(bill->ui->edt_DisCountPrice->text(), QStringLiteral("94.05"));
+    // Keys of the discounted price: digits, one point.
+    bill->ui->edt_DisCountPrice->clear();
+    for (const QChar key : QStringLiteral("9a.5.x"))
+        ui::typeKey(bill->ui->edt_DisCountPrice, key);
+    QCOMPARE(bill->ui->edt_DisCountPrice->text(), QStringLiteral("9.5"));
+    // With an empty price a discount changes nothing.
+    bill->ui->edt_Price->clear();
+    bill->ui->edt_DisCountPrice->setText("50");
+    emit bill->ui->cb_DisCount->activated(2);
+    QCOMPARE(bill->ui->edt_DisCountPrice->text(), QStringLiteral("50"));
+}
+
+void TestRetailBill::linesAreCheckedBeforeWriting_data()
+{
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("discounted");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("zero") << "0" << "" << BadQuantity << "message";
+    QTest::newRow("fraction") << "1.5" << "" << BadQuantity << "message";
+    QTest::newRow("text") << "two" << "" << BadQuantity << "message";
+    QTest::newRow("negative") << "-1" << "" << BadQuantity << "message";
+    QTest::newRow("empty") << "" << "" << BadQuantity << "message";
+    QTest::newRow("price no number") << "1" << "." << "'.' is not a valid floating point value" << "error";
+}
+
+void TestRetailBill::linesAreCheckedBeforeWriting()
+{
+    QFETCH(QString, quantity);
+    QFETCH(QString, discounted);
+    QFETCH(QString, message);
+    QFETCH(QString, kind);
+    ProgramFixture f;
+    addGoods(f, "111", "衬衫", "100");
+    TFrmRetailInputBill *bill = openBill(f);
+    bill->ui->RB_ClientRetail->click();
+    ui::MessageScript messages;
+    addLine(bill, "111", quantity, discounted);
+    QCOMPARE(messages.shown().size(), 1);
+    QCOMPARE(messages.shown().first().kind, kind);
+    QCOMPARE(messages.last(), message);
+    QCOMPARE(f.database().count("select count(*) from S_Order"), 0);
+    QCOMPARE(bill->ui->lbl_TotalNum->text(), QStringLiteral("0"));
+}
+
+// Steps: "A<n>" adds the 100 article n times over, "B" adds one piece at 94.5 typed (stored 94),
+// "D" deletes the current line, "R" resets through a card that matches no member, "W" chooses
+// walk-in sale, "M" accepts the member again.
+void TestRetailBill::totalsAreTheShownLines_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("pieces");
+    QTest::addColumn<QString>("posted");   // PriceAll|NumAll|JiFenAll|lines, empty when nothing can be paid
+    QTest::newRow("one line") << QStringList{"A1"} << "100" << "1" << "100.0|1|10.0|1";
+    QTest::newRow("94.5 three times is stored as 94") << QStringList{"B3"} << "282" << "3" << "282.0|3|0.0|1";
+    QTest::newRow("add and delete") << QStringList{"A2", "B3", "D"} << "282" << "3" << "282.0|3|0.0|1";
+    QTest::newRow("delete all") << QStringList{"A1", "D"} << "0" << "0" << "";
+    QTest::newRow("delete on empty bill") << QStringList{"D"} << "0" << "0" << "";
+    QTest::newRow("reset keeps the bill's lines") << QStringList{"A1", "R", "M", "A1"} << "200" << "2"
+                                                  << "200.0|2|20.0|2";
+    QTest::newRow("walk-in starts a new bill") << QStringList{"A1", "W", "B1"} << "94" << "1" << "94.0|1|0.0|1";
+    QTest::newRow("back to member keeps the bill") << QStringList{"W", "A1", "M", "A2"} << "300" << "3"
+                                                   << "300.0|3|30.0|2";
+}
+
+void TestRetailBill::totalsAreTheShownLines()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, total);
+    QFETCH(QString, pieces);
+    QFETCH(QString, posted);
+    ProgramFixture f;
+    addMember(f, "C001", "0");
+    addGoods(f, "111", "衬衫", "100");
+    TFrmRetailInputBill *bill = openBill(f);
+    ui::MessageScript messages;
+    acceptCard(bill, "C001");
+    for (const QString &step : steps) {
+        if (step.startsWith('A'))
+            addLine(bill, "111", step.mid(1));
+        else if (step.startsWith('B'))
+            addLine(bill, "111", step.mid(1), "94.5");
+        else if (step == "D")
+            bill->ui->btnDeletItem->click();
+        else if (step == "R")
+            acceptCard(bill, "C999");
+        else if (step == "W")
+            bill->ui->RB_ClientRetail->click();
+        else if (step == "M") {
+            bill->ui->RB_CardNo->click();
+            acceptCard(bill, "C001");
+        }
+    }
+    QCOMPARE(bill->ui->lbl_TotalPrice->text(), total);
+    QCOMPARE(bill->ui->lbl_TotalNum->text(), pieces);
+    pay(bill, "1000");
+    if (posted.isEmpty()) {
+        QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
+        return;
+    }
+    QCOMPARE(f.database().scalar("select PriceAll || '|' || NumAll || '|' || JiFenAll || '|' || "
+                                 "(select count(*) from S_SaleDetail) from S_Sale"),
+             posted);
+}
+
+void TestRetailBill::billNumbersNeverRepeat_data()
+{
+    QTest::addColumn<QStringList>("lines");     // FBillNo of kept lines
+    QTest::addColumn<QStringList>("sales");     // FBillNo of posted sales
+    QTest::addColumn<qint64>("count");          // the count the number ends in
+    QTest::newRow("fresh") << QStringList{} << QStringList{} << qint64(1);
+    QTest::newRow("count taken by a kept line") << QStringList{today(2)} << QStringList{} << qint64(3);
+    QTest::newRow("count taken by a sale") << QStringList{} << QStringList{"零售" + today(1)} << qint64(2);
+    QTest::newRow("both taken in turn") << QStringList{"other", today(4)} << QStringList{"零售" + today(3)}
+                                        << qint64(5);
+    QTest::newRow("another day's number") << QStringList{"20081111"} << QStringList{} << qint64(2);
+}
+
+void TestRetailBill::billNumbersNeverRepeat()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, sales);
+    QFETCH(qint64, count);
+    ProgramFixture f;
+    for (const QString &line : lines)
+        f.database().exec("insert into S_Order (FBillNo) values ('" + line + "')");
+    for (const QString &sale : sales)
+        f.database().exec("insert into S_Sale (FBillNo) values ('" + sale + "')");
+    TFrmRetailInputBill *bill = openBill(f);
+    QCOMPARE(bill->ui->lbl_BillNo->text(), today(count));
+}
+
+void TestRetailBill::walkInNumbersCountWalkInCards()
+{
+    ProgramFixture f;
+    addMember(f, "C001");
+    addMember(f, "XX2008511");
+    addMember(f, "AXXB");
+    TFrmRetailInputBill *bill = openBill(f);
+    bill->ui->RB_ClientRetail->click();
+    QCOMPARE(bill->ui->lbl_RetailNo->text(), "XX" + today(3));
+}
+
+void TestRetailBill::uncheckingARadioRunsNothing()
+{
+    ProgramFixture f;
+    TFrmRetailInputBill *bill = openBill(f);
+    bill->ui->RB_ClientRetail->click();
+    const QString walkIn = bill->ui->lbl_RetailNo->text();
+    const QString number = bill->ui->lbl_BillNo->text();
+    ui::MessageScript messages;
+    // Choosing member sale unchecks walk-in: its handler (which presses 确定) must not run.
+    bill->ui->RB_CardNo->click();
+    QVERIFY(messages.texts().isEmpty());
+    QVERIFY(bill->ui->lbl_RetailNo->text().isEmpty());
+    QVERIFY(bill->ui->edt_CardNo->isEnabled());
+    QCOMPARE(bill->ui->lbl_BillNo->text(), number);
+    QVERIFY(!walkIn.isEmpty());
+}
+
+void TestRetailBill::storedValueIsCapped_data()
+{
+    QTest::addColumn<QString>("balance");
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("card within balance") << "100" << "0" << "100" << Success;
+    QTest::newRow("card above balance") << "50" << "40" << "60" << NotEnough;
+    QTest::newRow("card above due") << "500" << "0" << "101" << "收付款方式中所输入的储值金额[101]不能大于卡面金额[500 ]和应付金额[100]!";
+    QTest::newRow("both zero") << "500" << "0" << "0" << "现金和储值卡金额不能同时为空，请重新输入现金或储值卡金额!";
+    QTest::newRow("short") << "500" << "50" << "0" << "收款方式中实收金额必须大于等于应收金额!";
+}
+
+void TestRetailBill::storedValueIsCapped()
+{
+    QFETCH(QString, balance);
+    QFETCH(QString, cash);
+    QFETCH(QString, card);
+    QFETCH(QString, message);
+    ProgramFixture f;
+    addMember(f, "C001", balance);
+    addGoods(f, "111", "衬衫", "100");
+    TFrmRetailInputBill *bill = openBill(f);
+    acceptCard(bill, "C001");
+    addLine(bill, "111");
+    // The balance was lowered by another counter after the card was read.
+    if (message == NotEnough)
+        QCOMPARE(bill->ui->lbl_ChuZhiJinE->text(), balance);
+    ui::MessageScript messages;
+    pay(bill, cash, card);
+    QCOMPARE(messages.last(), message);
+    const bool posted = message == Success;
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), posted ? 1 : 0);
+    QCOMPARE(f.database().count("select count(*) from S_SaleDetail"), posted ? 1 : 0);
+    if (!posted)
+        QCOMPARE(account(f), balance + ".0|10|1000.0");
+}
+
+void TestRetailBill::paymentAmounts()
+{
+    ProgramFixture f;
+    addMember(f, "C001", "30");
+    addGoods(f, "111", "衬衫", "100");
+    TFrmRetailInputBill *bill = openBill(f);
+    acceptCard(bill, "C001");
+    addLine(bill, "111");
+    ui::MessageScript messages;
+    ui::ModalScript modal([&](QWidget *) {
+        TFrmPayType *payment = screens().FrmPayType;
+        QCOMPARE(payment->ui->edt_PayMoney->text(), QStringLiteral("100"));
+        QVERIFY(payment->ui->edt_Card->isEnabled());
+        QVERIFY(!payment->ui->BtnOk->isEnabled());
+        payment->ui->edt_Cash->setText("70");
+        QVERIFY(!payment->ui->BtnOk->isEnabled());
+        // A card amount that completes the payment does not enable OK by itself.
+        payment->ui->edt_Card->setText("30");
+        QCOMPARE(payment->ui->edt_RealMoney->text(), QStringLiteral("100"));
+        QVERIFY(!payment->ui->BtnOk->isEnabled());
+        ui::typeKey(payment->ui->edt_Card, QChar(13));
+        QVERIFY(payment->ui->BtnOk->isEnabled());
+        // Emptying the card part puts "0" back.
+        payment->ui->edt_Card->setText("");
+        QCOMPARE(payment->ui->edt_Card->text(), QStringLiteral("0"));
+        QCOMPARE(payment->ui->edt_RealMoney->text(), QStringLiteral("0"));
+        payment->ui->btnCancel->click();
+    });
+    bill->ui->btnPayMoney->click();
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
+    QCOMPARE(bill->OrderModel->rowCount(), 1);
+}
+
+void TestRetailBill::failedStockUpdateWritesNothing()
+{
+    ProgramFixture f;
+    addMember(f, "C001");
+    const int shirt = addGoods(f, "111", "衬衫", "100");
+    addGoods(f, "222", "长裤", "50");
+    f.database().exec("create trigger StockLocked before update on Pro_Huo when new.Pro_HuoID = 2 "
+                      "begin select raise(abort, 'stock is locked'); end");
+    TFrmRetailInputBill *bill = openBill(f);
+    acceptCard(bill, "C001");
+    addLine(bill, "111");
+    addLine(bill, "222");
+    const QString number = bill->ui->lbl_BillNo->text();
+    ui::MessageScript messages;
+    pay(bill, "50", "100");
+    QCOMPARE(messages.shown().size(), 1);
+    QCOMPARE(messages.shown().first().kind, QStringLiteral("error"));
+    QVERIFY(messages.last().contains("stock is locked"));
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
+    QCOMPARE(f.database().count("select count(*) from S_SaleDetail"), 0);
+    QCOMPARE(article(f, shirt), QStringLiteral("0|100|0.0|10000.0"));
+    QCOMPARE(account(f), QStringLiteral("500.0|10|1000.0"));
+    QCOMPARE(bill->ui->lbl_BillNo->text(), number);
+    QCOMPARE(bill->OrderModel->rowCount(), 2);
+}
+
+void TestRetailBill::missingStoreOrMemberWritesNothing_data()
+{
+    QTest::addColumn<QString>("breakage");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("store gone") << "delete from SL_Store" << "没有找到唯一的店名[本店]，不能收款结帐！";
+    QTest::newRow("store twice") << "insert into SL_Store (StoreName, StoreShow) values ('本店', '0')"
+                                 << "没有找到唯一的店名[本店]，不能收款结帐！";
+    QTest::newRow("member gone") << "delete from User_Info" << "没有找到卡号为[C001]的会员，不能收款结帐！";
+}
+
+void TestRetailBill::missingStoreOrMemberWritesNothing()
+{
+    QFETCH(QString, breakage);
+    QFETCH(QString, message);
+    ProgramFixture f;
+    addMember(f, "C001");
+    addGoods(f, "111", "衬衫", "100");
+    TFrmRetailInputBill *bill = openBill(f);
+    acceptCard(bill, "C001");
+    addLine(bill, "111");
+    f.database().exec(breakage);
+    ui::MessageScript messages;
+    pay(bill, "100");
+    QCOMPARE(messages.texts(), QStringList{message});
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
+    QCOMPARE(f.database().count("select count(*) from S_SaleDetail"), 0);
+}
+
+void TestRetailBill::apostrophesAreStoredAsTyped()
+{
+    ProgramFixture f;
+    addGoods(f, "111", "Levi's 501", "100", "O'Neil's");
+    TFrmRetailInputBill *bill = openBill(f);
+    bill->ui->RB_ClientRetail->click();
+    ui::MessageScript messages;
+    scan(bill, "111");
+    bill->ui->edt_Memo->setText("it's a gift");
+    bill->ui->btnJoinIn->click();
+    scan(bill, "1'1");
+    QCOMPARE(messages.texts(), QStringList{"录入的产品条码不正确, 请验证录入的产品条码是否正确!"});
+    messages.clear();
+    pay(bill, "100");
+    QCOMPARE(messages.texts(), QStringList{Success});
+    QCOMPARE(f.database().scalar("select ProName || '|' || OrderOther from S_SaleDetail"),
+             QStringLiteral("Levi's 501|it's a gift"));
+}
+
+void TestRetailBill::payButtonNeedsACustomerAndLines()
+{
+    ProgramFixture f;
+    addMember(f, "C001");
+    addGoods(f, "111", "衬衫", "100");
+    TFrmRetailInputBill *bill = openBill(f);
+    ui::ModalScript modal([](QWidget *shown) { shown->hide(); });
+    bill->ui->btnPayMoney->click();
+    acceptCard(bill, "C001");
+    bill->ui->btnPayMoney->click();
+    QVERIFY(modal.opened().isEmpty());
+    addLine(bill, "111");
+    bill->ui->btnPayMoney->click();
+    QCOMPARE(modal.opened(), QStringList{"FrmPayType"});
+}
+
+void TestRetailBill::closeResetsTheScreen()
+{
+    ProgramFixture f;
+    addGoods(f, "111", "衬衫", "100");
+    TFrmRetailInputBill *bill = openBill(f);
+    bill->ui->RB_ClientRetail->click();
+    addLine(bill, "111");
+    const QString number = bill->ui->lbl_BillNo->text();
+    bill->ui->BtnClose->click();
+    QVERIFY(!bill->isVisible());
+    QVERIFY(bill->ui->lbl_RetailNo->text().isEmpty());
+    QCOMPARE(bill->ui->lbl_PrintFlag->text(), QStringLiteral("0"));
+    // The added line stays under its number; the next showing takes a new one.
+    QCOMPARE(f.database().count("select count(*) from S_Order where FBillNo = '" + number + "'"), 1);
+    bill->show();
+    QVERIFY(bill->ui->lbl_BillNo->text() != number);
+    QCOMPARE(bill->OrderModel->rowCount(), 0);
+}
+
+QTEST_MAIN(TestRetailBill)
+#include "tst_retailbill.moc"
