@@ -238,7 +238,8 @@ bool TFrmPayType::balanceCovers()
     return false;
 }
 
-// The bill's lines in the database are the ones whose totals the operator saw and tendered for.
+// The bill's lines in the database are the ones whose totals the operator saw, and the amount
+// this dialog charges is theirs.
 bool TFrmPayType::linesAsShown(int *points)
 {
     countcards::openQuery(ADOQuery2, {QStringLiteral("Select * from S_Order where FBillNo = ? Order By OrderID"),
@@ -254,7 +255,8 @@ bool TFrmPayType::linesAsShown(int *points)
     }
     const double shownMoney = rtl::toCurrency(rtl::strToFloat(rtl::trim(bill()->ui->lbl_TotalPrice->text())));
     const QString shownPieces = rtl::trim(bill()->ui->lbl_TotalNum->text());
-    if (pieces > 0 && money == shownMoney && QString::number(pieces) == shownPieces)
+    const bool charged = money == tender.amount(ui->edt_PayMoney);
+    if (pieces > 0 && charged && money == shownMoney && QString::number(pieces) == shownPieces)
         return true;
     ui::showMessage(QStringLiteral("该单据的产品明细已被更改（可能是另一台收银机），请核对后再收款结帐！"));
     return false;

@@ -2,7 +2,9 @@
 // with the longest texts the member fields can hold.
 #include "app/Registry.h"
 #include "members/CreateCard.h"
+#include "sales/FrmRetailInputBill.h"
 #include "sales/SaleForm.h"
+#include "ui_FrmRetailInputBill.h"
 #include "tests/support/SaleSteps.h"
 #include "tests/support/TestSupport.h"
 
@@ -121,6 +123,10 @@ void TestLayout::noTextRunsIntoAnother()
     QWidget *shown = f.registry().byName(screen);
     QVERIFY(shown);
     shown->show();
+    if (auto *bill = qobject_cast<TFrmRetailInputBill *>(shown)) {
+        bill->ui->edt_CardNo->setText("C00000000000000001");
+        bill->ui->btnok->click();
+    }
     lookUpCard(shown, "C00000000000000001");
     const QStringList found = overlaps(shown);
     QVERIFY2(found.isEmpty(), qPrintable(found.join(", ")));

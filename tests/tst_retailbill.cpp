@@ -28,7 +28,7 @@ QString today(qint64 count) { return TFrmRetailInputBill::billNumber(QDate::curr
 int addGoods(ProgramFixture &f, const QString &barcode, const QString &name, const QString &price,
              const QString &note = {})
 {
-    TempDatabase &db = f.database();
+    auto &db = f.database();
     db.exec("insert into Pro_Huo (Pro_HuoCard, Pro_HuoName, Pro_SordID, Pro_BrankID, Pro_ShouJia, Pro_Other, "
             "Pro_AllCunNum, Pro_AllCunJinE) values ('H" + barcode + "', '" + QString(name).replace("'", "''")
             + "', 1, 1, " + price + ", '" + QString(note).replace("'", "''") + "', 100, 10000)");
@@ -97,14 +97,19 @@ void pay(TFrmRetailInputBill *bill, const QString &cash, const QString &card = "
 
 QString article(ProgramFixture &f, int key)
 {
-    return f.database().scalar(QStringLiteral("select Pro_AllSaleNum || '|' || Pro_AllCunNum || '|' || Pro_AllSaleJinE "
-                                              "|| '|' || Pro_AllCunJinE from Pro_Huo where Pro_HuoID = %1").arg(key));
+    const QString where = QStringLiteral(" from Pro_Huo where Pro_HuoID = %1").arg(key);
+    QStringList values;
+    for (const char *column : {"Pro_AllSaleNum", "Pro_AllCunNum", "Pro_AllSaleJinE", "Pro_AllCunJinE"})
+        values << rtl::floatToStr(f.database().scalar(QStringLiteral("select ") + column + where).toDouble());
+    return values.join('|');
 }
 
 QString account(ProgramFixture &f)
 {
-    return f.database().scalar("select User_ChuZhi || '|' || User_Num || '|' || User_MoneyAll from User_Info "
-                               "where User_ID = 1");
+    QStringList values;
+    for (const char *column : {"User_ChuZhi", "User_Num", "User_MoneyAll"})
+        values << rtl::floatToStr(f.database().scalar(QStringLiteral("select ") + column + " from User_Info where User_ID = 1").toDouble());
+    return values.join('|');
 }
 
 } // namespace
@@ -114,7 +119,9 @@ class TestRetailBill : public QObject {
 
 private slots:
     void showStartsABill();
+    void memberBillIsPostedRowByRow_data();
     void memberBillIsPostedRowByRow();
+    void walkInBillIsPostedWithoutMember_data();
     void walkInBillIsPostedWithoutMember();
     void onlyTheSoldArticleCounts();
     void cardsAreRefused_data();
@@ -140,6 +147,8 @@ private slots:
     void storedValueIsCapped_data();
     void storedValueIsCapped();
     void paymentAmounts();
+    void failedPostingWritesNothing_data();
+    void failedPostingWritesNothing();
     void failedStockUpdateWritesNothing();
     void missingStoreOrMemberWritesNothing_data();
     void missingStoreOrMemberWritesNothing();
@@ -174,9 +183,17 @@ void TestRetailBill::showStartsABill()
         QCOMPARE(flag->text(), QStringLiteral("0"));
 }
 
+void TestRetailBill::memberBillIsPostedRowByRow_data()
+{
+    addEngineColumn();
+    addEngineRows("member bill");
+}
+
 void TestRetailBill::memberBillIsPostedRowByRow()
 {
-    ProgramFixture f;
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
     addMember(f, "C001");
     const int shirt = addGoods(f, "111", "衬衫", "155.8", "纯棉");
     const int trousers = addGoods(f, "222", "长裤", "200");
@@ -188,24 +205,31 @@ void TestRetailBill::memberBillIsPostedRowByRow()
     addLine(bill, "111", "2");
     addLine(bill, "222", "1", "150");
     QCOMPARE(bill->OrderModel->rowCount(), 2);
+    QCOMPARE(bill->OrderModel->text(0, 6), QStringLiteral("衬衫"));
+    QCOMPARE(bill->OrderModel->text(1, 8), QStringLiteral("150"));
     QCOMPARE(bill->ui->lbl_TotalPrice->text(), QStringLiteral("460"));
     QCOMPARE(bill->ui->lbl_TotalNum->text(), QStringLiteral("3"));
 
     ui::MessageScript messages;
     pay(bill, "60", "400");
     QCOMPARE(messages.texts(), QStringList{Success});
-    QCOMPARE(f.database().scalar("select UserID || '|' || StoreID || '|' || PriceAll || '|' || JiFenAll || '|' || NumAll "
-                                 "|| '|' || FBillNo || '|' || FCashAll || '|' || FCardAll || '|' || AdminID from S_Sale"),
-             "1|1|460.0|45.0|3|零售" + number + "|60.0|400.0|1");
+    QCOMPARE(f.database().count("select count(*) from S_Sale where UserID = 1 and StoreID = 1 and AdminID = 1 and "
+                                "PriceAll = 460 and JiFenAll = 45 and NumAll = 3 and FCashAll = 60 and FCardAll = 400 "
+                                "and FBillNo = '零售" + number + "'"),
+             1);
     // Points: 155 gives 15.5 a piece, kept whole as 15; 150 gives 15.
-    QCOMPARE(f.database().scalar("select group_concat(Row, ';') from (select UserID || '|' || SaleID || '|' || ProName "
-                                 "|| '|' || ifnull(OrderOther, '') || '|' || ProPrice || '|' || ProSalePrice || '|' || "
-                                 "ProJifen || '|' || ProShuliang || '|' || FTiaoID || '|' || FReturnFlag as Row from "
-                                 "S_SaleDetail order by SaleDetailID)"),
-             QStringLiteral("1|1|衬衫|纯棉|155.0|155.0|15|2|1|0;1|1|长裤||200.0|150.0|15|1|2|0"));
-    QCOMPARE(article(f, shirt), QStringLiteral("2|98|310.0|9690.0"));
-    QCOMPARE(article(f, trousers), QStringLiteral("1|99|150.0|9850.0"));
-    QCOMPARE(account(f), QStringLiteral("100.0|55|1460.0"));
+    QCOMPARE(f.database().count("select count(*) from S_SaleDetail where UserID = 1 and SaleID = 1 and ProName = '衬衫' "
+                                "and OrderOther = '纯棉' and ProPrice = 155 and ProSalePrice = 155 and ProJifen = 15 and "
+                                "ProShuliang = 2 and FTiaoID = 1 and FReturnFlag = 0"),
+             1);
+    QCOMPARE(f.database().count("select count(*) from S_SaleDetail where UserID = 1 and SaleID = 1 and ProName = '长裤' "
+                                "and ProPrice = 200 and ProSalePrice = 150 and ProJifen = 15 and ProShuliang = 1 and "
+                                "FTiaoID = 2 and FReturnFlag = 0"),
+             1);
+    QCOMPARE(f.database().count("select count(*) from S_SaleDetail"), 2);
+    QCOMPARE(article(f, shirt), QStringLiteral("2|98|310|9690"));
+    QCOMPARE(article(f, trousers), QStringLiteral("1|99|150|9850"));
+    QCOMPARE(account(f), QStringLiteral("100|55|1460"));
     // The bill's lines are kept; the screen is ready for the next customer under a new number.
     QCOMPARE(f.database().count("select count(*) from S_Order where FBillNo = '" + number + "'"), 2);
     QCOMPARE(bill->ui->lbl_BillNo->text(), today(3));
@@ -218,9 +242,17 @@ void TestRetailBill::memberBillIsPostedRowByRow()
     QVERIFY(!screens().FrmPayType->isVisible());
 }
 
+void TestRetailBill::walkInBillIsPostedWithoutMember_data()
+{
+    addEngineColumn();
+    addEngineRows("walk-in bill");
+}
+
 void TestRetailBill::walkInBillIsPostedWithoutMember()
 {
-    ProgramFixture f;
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
     addMember(f, "C001");
     addGoods(f, "111", "衬衫", "100");
     TFrmRetailInputBill *bill = openBill(f);
@@ -243,10 +275,10 @@ void TestRetailBill::walkInBillIsPostedWithoutMember()
     ui::MessageScript messages;
     bill->ui->btnPayMoney->click();
     QCOMPARE(messages.texts(), QStringList{Success});
-    QCOMPARE(f.database().scalar("select UserID || '|' || PriceAll || '|' || FCashAll || '|' || FCardAll || '|' || NumAll "
-                                 "from S_Sale"),
-             QStringLiteral("0|200.0|200.0|0.0|2"));
-    QCOMPARE(account(f), QStringLiteral("500.0|10|1000.0"));
+    QCOMPARE(f.database().count("select count(*) from S_Sale where UserID = 0 and PriceAll = 200 and FCashAll = 200 "
+                                "and FCardAll = 0 and NumAll = 2"),
+             1);
+    QCOMPARE(account(f), QStringLiteral("500|10|1000"));
 }
 
 void TestRetailBill::onlyTheSoldArticleCounts()
@@ -262,8 +294,8 @@ void TestRetailBill::onlyTheSoldArticleCounts()
     addLine(bill, "333", "3");
     ui::MessageScript messages;
     pay(bill, "240");
-    QCOMPARE(article(f, first), QStringLiteral("0|100|0.0|10000.0"));
-    QCOMPARE(article(f, second), QStringLiteral("3|97|240.0|9760.0"));
+    QCOMPARE(article(f, first), QStringLiteral("0|100|0|10000"));
+    QCOMPARE(article(f, second), QStringLiteral("3|97|240|9760"));
     QCOMPARE(f.database().count("select count(*) from Pro_Kuan where Pro_KuanAllSaleNum <> 0"), 0);
     QCOMPARE(f.database().count("select count(*) from Pro_Tiao where Pro_TiaoAllSaleNum <> 0"), 0);
 }
@@ -678,7 +710,7 @@ void TestRetailBill::storedValueIsCapped()
     QCOMPARE(f.database().count("select count(*) from S_Sale"), posted ? 1 : 0);
     QCOMPARE(f.database().count("select count(*) from S_SaleDetail"), posted ? 1 : 0);
     if (!posted)
-        QCOMPARE(account(f), balance + ".0|10|1000.0");
+        QCOMPARE(account(f), balance + "|10|1000");
 }
 
 void TestRetailBill::paymentAmounts()
@@ -715,6 +747,49 @@ void TestRetailBill::paymentAmounts()
     QCOMPARE(bill->OrderModel->rowCount(), 1);
 }
 
+void TestRetailBill::failedPostingWritesNothing_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("table");
+    addEngineRows("sale header", QString("insert"), QString("S_Sale"));
+    addEngineRows("stock counters", QString("update"), QString("Pro_Huo"));
+    addEngineRows("sale lines", QString("insert"), QString("S_SaleDetail"));
+    addEngineRows("member totals", QString("update of User_Num"), QString("User_Info"));
+}
+
+void TestRetailBill::failedPostingWritesNothing()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, event);
+    QFETCH(QString, table);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    addMember(f, "C001");
+    const int shirt = addGoods(f, "111", "衬衫", "100");
+    addGoods(f, "222", "长裤", "50");
+    TFrmRetailInputBill *bill = openBill(f);
+    acceptCard(bill, "C001");
+    addLine(bill, "111");
+    addLine(bill, "222");
+    const QString number = bill->ui->lbl_BillNo->text();
+    addFailingTrigger(f.database(), event, table, QStringLiteral("磁盘已满"));
+    ui::MessageScript messages;
+    pay(bill, "50", "100");
+    QCOMPARE(messages.shown().size(), 1);
+    QCOMPARE(messages.shown().first().kind, QStringLiteral("error"));
+    QVERIFY2(messages.last().contains(QStringLiteral("磁盘已满")), qPrintable(messages.last()));
+    removeFailingTrigger(f.database(), table);
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
+    QCOMPARE(f.database().count("select count(*) from S_SaleDetail"), 0);
+    QCOMPARE(article(f, shirt), QStringLiteral("0|100|0|10000"));
+    QCOMPARE(account(f), QStringLiteral("500|10|1000"));
+    QCOMPARE(bill->ui->lbl_BillNo->text(), number);
+    QCOMPARE(bill->OrderModel->rowCount(), 2);
+    QVERIFY(screens().FrmPayType->isVisible());
+}
+
+// The second line's article refuses its update: the first article's counters go back too.
 void TestRetailBill::failedStockUpdateWritesNothing()
 {
     ProgramFixture f;
@@ -727,18 +802,13 @@ void TestRetailBill::failedStockUpdateWritesNothing()
     acceptCard(bill, "C001");
     addLine(bill, "111");
     addLine(bill, "222");
-    const QString number = bill->ui->lbl_BillNo->text();
     ui::MessageScript messages;
     pay(bill, "50", "100");
-    QCOMPARE(messages.shown().size(), 1);
-    QCOMPARE(messages.shown().first().kind, QStringLiteral("error"));
     QVERIFY(messages.last().contains("stock is locked"));
     QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
     QCOMPARE(f.database().count("select count(*) from S_SaleDetail"), 0);
-    QCOMPARE(article(f, shirt), QStringLiteral("0|100|0.0|10000.0"));
-    QCOMPARE(account(f), QStringLiteral("500.0|10|1000.0"));
-    QCOMPARE(bill->ui->lbl_BillNo->text(), number);
-    QCOMPARE(bill->OrderModel->rowCount(), 2);
+    QCOMPARE(article(f, shirt), QStringLiteral("0|100|0|10000"));
+    QCOMPARE(account(f), QStringLiteral("500|10|1000"));
 }
 
 void TestRetailBill::missingStoreOrMemberWritesNothing_data()
