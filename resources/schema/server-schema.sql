@@ -413,6 +413,8 @@ CREATE INDEX IX_User_Cash_UserID ON User_Cash(UserID);
 CREATE INDEX IX_S_Order_UserID ON S_Order(UserID);
 CREATE INDEX IX_S_Order_FBillNo ON S_Order(FBillNo);
 CREATE INDEX IX_S_Sale_UserID ON S_Sale(UserID);
+-- A new retail bill number is checked against the posted bills.
+CREATE INDEX IX_S_Sale_FBillNo ON S_Sale(FBillNo);
 CREATE INDEX IX_S_Sale_SaleDate ON S_Sale(SaleDate);
 CREATE INDEX IX_S_SaleDetail_SaleID ON S_SaleDetail(SaleID);
 CREATE INDEX IX_Pro2_Pro2Card ON Pro2(Pro2Card);
