@@ -102,7 +102,12 @@ void prepareBill(TFrmRetailInputBill *bill, int number, int member)
     bill->ui->lbl_ChuZhiJinE->setText(QStringLiteral("0"));
 }
 
-qint64 postThroughDialog(TFrmRetailInputBill *bill, TFrmPayType *pay, int number, int member)
+struct Posting {
+    qint64 click = 0;       // the OK button: posting, next bill number, reset
+    qint64 nextBill = 0;    // the next bill number and reset alone, timed again on the same screen
+};
+
+Posting postThroughDialog(TFrmRetailInputBill *bill, TFrmPayType *pay, int number, int member)
 {
     ui::MessageScript messages;
     prepareBill(bill, number, member);
@@ -111,11 +116,14 @@ qint64 postThroughDialog(TFrmRetailInputBill *bill, TFrmPayType *pay, int number
     QElapsedTimer timer;
     timer.start();
     pay->ui->BtnOk->click();
-    const qint64 elapsed = timer.nsecsElapsed();
+    const qint64 click = timer.nsecsElapsed();
     if (messages.last() != QStringLiteral("收款结帐成功，请刷卡，操作下一位客户!"))
         qFatal("bill %d was not posted: %s", number, qPrintable(messages.last()));
     QApplication::processEvents();
-    return elapsed;
+    timer.restart();
+    bill->NewBillNo();
+    bill->ResetForm();
+    return {click, timer.nsecsElapsed()};
 }
 
 // The same rows as a posting writes, every value known beforehand, on prepared statements.
@@ -229,22 +237,30 @@ int main(int argc, char *argv[])
     bill->show();
     PlainPosting plain(database);
     QVector<double> ratios;
+    QVector<double> postingRatios;
     QVector<double> dialogMs;
+    QVector<double> nextBillMs;
     QVector<double> plainMs;
     for (int k = 1; k <= sizes.bills; ++k) {
-        const qint64 dialogNs = postThroughDialog(bill, registry.FrmPayType, k, k);
+        const Posting posting = postThroughDialog(bill, registry.FrmPayType, k, k);
         const qint64 plainNs = plain.post(k, sizes.bills + k, sizes.items);
-        dialogMs << bench::elapsedMs(dialogNs);
+        dialogMs << bench::elapsedMs(posting.click);
+        nextBillMs << bench::elapsedMs(posting.nextBill);
         plainMs << bench::elapsedMs(plainNs);
-        ratios << double(dialogNs) / double(plainNs);
+        ratios << double(posting.click) / double(plainNs);
+        postingRatios << double(posting.click - posting.nextBill) / double(plainNs);
     }
     std::printf("%d bills of %d lines each, posted through the retail payment dialog and plainly in turn\n", sizes.bills,
                 LinesPerBill);
     bench::note("posting through the retail payment dialog, new bill number and reset included (median)",
                 bench::median(dialogMs), "ms");
     bench::note("same rows in one plain SQLite transaction (median)", bench::median(plainMs), "ms");
-    bench::report("posting against the plain transaction, median ratio of each bill", bench::median(ratios), "x",
-                  RatioGoal);
+    bench::note("of which the next bill number and the reset (median)", bench::median(nextBillMs), "ms");
+    bench::report("posting against the plain transaction, median ratio of each bill (OK button as a whole)",
+                  bench::median(ratios), "x", RatioGoal);
+    bench::report("posting against the plain transaction, median ratio of each bill (next bill number and reset "
+                  "left out)",
+                  bench::median(postingRatios), "x", RatioGoal);
     bench::report("new bill number (median)", newBillNumberMs(bill, sizes.lookups), "ms", BillNumberGoalMs);
     bench::report("barcode lookup (median)", barcodeLookupMs(bill, sizes), "ms", LookupGoalMs);
     return 0;

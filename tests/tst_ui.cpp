@@ -1,6 +1,8 @@
-// The shared screen services: key filters, the handler guard and the scripted message boxes.
+// The shared screen services: key filters, the handler guard, the scripted message and input
+// boxes, and radio handlers.
 #include "platform/db/Db.h"
 #include "platform/rtl/Rtl.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/InputRules.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
@@ -13,6 +15,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -29,6 +32,8 @@ private slots:
     void guardShowsErrorAndSkipsTheRest_data();
     void guardShowsErrorAndSkipsTheRest();
     void scriptedAnswers();
+    void scriptedInputBoxes();
+    void radioHandlerRunsOnBecomingChecked();
     void keyHandlerErrorsShowTheErrorBox();
     void enterMovesToNextField();
     void typingLimitBindsTypingOnly_data();
@@ -139,6 +144,43 @@ void TestUi::scriptedAnswers()
     });
     QVERIFY(!after);
     QCOMPARE(exits.codes(), QList<int>{0});
+}
+
+void TestUi::scriptedInputBoxes()
+{
+    ui::MessageScript messages;
+    messages.answerInput("secret");
+    messages.cancelInput();
+    messages.answerInput("");
+    QCOMPARE(ui::inputBox("提示", "请录入卡密码", ""), QString("secret"));
+    QCOMPARE(ui::inputBox("提示", "请录入卡密码", "default"), QString());
+    QCOMPARE(ui::inputBox("提示", "请录入卡密码", ""), QString());
+    // Unanswered boxes are cancelled: the empty text, whatever the default.
+    QCOMPARE(ui::inputBox("提示", "请录入卡密码", "default"), QString());
+    QCOMPARE(messages.shown().size(), 4);
+    QCOMPARE(messages.shown().at(0).kind, QString("input"));
+    QCOMPARE(messages.shown().at(0).caption, QString("提示"));
+    QCOMPARE(messages.shown().at(0).text, QString("请录入卡密码"));
+}
+
+void TestUi::radioHandlerRunsOnBecomingChecked()
+{
+    ui::Form form;
+    auto *first = new QRadioButton("first", &form);
+    auto *second = new QRadioButton("second", &form);
+    QStringList ran;
+    form.onChecked(first, [&] { ran << "first"; });
+    form.onChecked(second, [&] { ran << "second"; });
+    first->setChecked(true);
+    second->click();
+    first->click();
+    first->click();   // already checked: nothing becomes checked
+    QCOMPARE(ran, (QStringList{"first", "second", "first"}));
+    // A failing handler ends in the standard error box, as every handler does.
+    ui::MessageScript messages;
+    form.onChecked(second, [] { throw rtl::ConvertError("'x' is not a valid integer value"); });
+    second->setChecked(true);
+    QCOMPARE(messages.texts(), QStringList{"'x' is not a valid integer value"});
 }
 
 void TestUi::keyHandlerErrorsShowTheErrorBox()
