@@ -262,23 +262,20 @@ bool TFrmPayType::linesAsShown(int *points)
     return false;
 }
 
+// The header by one executed INSERT that gives back the new key: no row is read to insert it,
+// and the key is this sale's, whatever another counter posts meanwhile.
 qint64 TFrmPayType::insertSale(int points)
 {
     const double card = tender.amount(ui->edt_Card);
     const double due = tender.amount(ui->edt_PayMoney);
-    countcards::openQuery(ADOQuery1, {QStringLiteral("Select * from S_Sale where SaleID = 0")});
-    ADOQuery1.insert();
-    ADOQuery1.setField("UserID", UserID);
-    ADOQuery1.setField("AdminID", countcards::operatorId());
-    ADOQuery1.setField("StoreID", StoreID);
-    ADOQuery1.setField("PriceAll", due);
-    ADOQuery1.setField("JiFenAll", points);
-    ADOQuery1.setField("SaleDate", countcards::nowText());
-    ADOQuery1.setField("NumAll", rtl::strToInt(rtl::trim(bill()->ui->lbl_TotalNum->text())));
-    ADOQuery1.setField("FBillNo", "零售" + rtl::trim(bill()->ui->lbl_BillNo->text()));
-    ADOQuery1.setField("FCashAll", rtl::toCurrency(due - card));
-    ADOQuery1.setField("FCardAll", card);
-    return ADOQuery1.post();
+    countcards::openQuery(ADOQuery1, {QStringLiteral("insert into S_Sale (UserID, AdminID, StoreID, PriceAll, JiFenAll, "
+                                                     "SaleDate, NumAll, FBillNo, FCashAll, FCardAll) values (?, ?, ?, ?, "
+                                                     "?, ?, ?, ?, ?, ?) returning SaleID"),
+                                      {UserID, countcards::operatorId(), StoreID, due, points, countcards::nowText(),
+                                       rtl::strToInt(rtl::trim(bill()->ui->lbl_TotalNum->text())),
+                                       "零售" + rtl::trim(bill()->ui->lbl_BillNo->text()), rtl::toCurrency(due - card),
+                                       card}});
+    return ADOQuery1.fieldByName("SaleID").asInteger();
 }
 
 // Each line counts against the one article its barcode belongs to (through the barcode's
