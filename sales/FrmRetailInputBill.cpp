@@ -353,6 +353,7 @@ bool TFrmRetailInputBill::lookUpBarcode(const QString &code)
     ui->cb_DaoGou->setCurrentIndex(0);
     ui->cb_Store->setCurrentIndex(0);
     ui->edt_Num->setText(QStringLiteral("1"));
+    m_shownBarcode = code;
     return true;
 }
 
@@ -414,6 +415,13 @@ void TFrmRetailInputBill::btnJoinInClick()
         ui->edt_ProdTiao->setFocus();
         return;
     }
+    // A line is the goods the entry shows: a barcode changed since its lookup is looked up
+    // first, so no line counts one article's stock under another's name and price.
+    if (code != m_shownBarcode) {
+        ui::showMessage(QStringLiteral("条码已更改，已重新读取该条码的产品，请核对后再加入!"));
+        lookUpBarcode(code);
+        return;
+    }
     openLookup(QStringLiteral("Select * From Pro_Tiao where Pro_TiaoTiaoMa = ?"), {code});
     if (ADOQuery1.eof()) {
         ui::showMessage(QStringLiteral("录入的产品条码不正确!"));
@@ -468,6 +476,7 @@ void TFrmRetailInputBill::insertLine(qint64 barcodeId)
 
 void TFrmRetailInputBill::clearEntry()
 {
+    m_shownBarcode.clear();
     for (QLineEdit *edit : {ui->edt_ProdTiao, ui->edt_SortName, ui->edt_Brand, ui->edt_ProdName, ui->edt_Memo})
         edit->clear();
     ui->edt_Price->setText(QStringLiteral("0"));

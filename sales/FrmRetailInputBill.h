@@ -88,4 +88,6 @@ private:
     void showTotals();
     void openLookup(const QString &sql, const QVector<QVariant> &values = {});
     bool billNumberTaken(const QString &number);
+
+    QString m_shownBarcode;  // the barcode whose goods the entry shows
 };

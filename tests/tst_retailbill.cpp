@@ -133,6 +133,7 @@ private slots:
     void barcodeRefusals_data();
     void barcodeRefusals();
     void pickedBarcodeIsNotCut();
+    void changedBarcodeIsLookedUpBeforeAdding();
     void pointsOfAPrice_data();
     void pointsOfAPrice();
     void discountFollowsTheChoice();
@@ -477,6 +478,30 @@ void TestRetailBill::pickedBarcodeIsNotCut()
     QCOMPARE(bill->ui->edt_ProdName->text(), QStringLiteral("衬衫"));
     bill->close();
     QCOMPARE(bill->ui->lbl_QueryFlag->text(), QStringLiteral("0"));
+}
+
+void TestRetailBill::changedBarcodeIsLookedUpBeforeAdding()
+{
+    ProgramFixture f;
+    addGoods(f, "111", "衬衫", "100");
+    addGoods(f, "222", "长裤", "80");
+    TFrmRetailInputBill *bill = openBill(f);
+    bill->ui->RB_ClientRetail->click();
+    scan(bill, "111");
+    bill->ui->edt_ProdTiao->setText("222");
+    ui::MessageScript messages;
+    bill->ui->btnJoinIn->click();
+    QCOMPARE(messages.texts(), QStringList{"条码已更改，已重新读取该条码的产品，请核对后再加入!"});
+    QCOMPARE(f.database().count("select count(*) from S_Order"), 0);
+    QCOMPARE(bill->ui->edt_ProdName->text(), QStringLiteral("长裤"));
+    bill->ui->btnJoinIn->click();
+    QCOMPARE(f.database().count("select count(*) from S_Order where ProName = '长裤' and FTiaoID = 2 and ProPrice = 80"), 1);
+    // A barcode typed without a lookup is looked up the same way.
+    messages.clear();
+    bill->ui->edt_ProdTiao->setText("111");
+    bill->ui->btnJoinIn->click();
+    QCOMPARE(f.database().count("select count(*) from S_Order"), 1);
+    QCOMPARE(bill->ui->edt_ProdName->text(), QStringLiteral("衬衫"));
 }
 
 void TestRetailBill::pointsOfAPrice_data()
