@@ -1,0 +1,459 @@
+#include "sales/BasketSaleForm.h"
+
+#include "app/Constants.h"
+#include "app/LoginForm.h"
+#include "app/Registry.h"
+#include "core/MyFunctionForm.h"
+#include "core/Settings.h"
+#include "platform/rtl/Rtl.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/Ui.h"
+#include "ui_LoginForm.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <functional>
+
+namespace {
+
+const QString BasketSelect = QStringLiteral(
+    "select OrderID as 序号,ProSortName as 类别,ProName as 产品,ProPrice as 价格, ProSalePrice as 打折价,"
+    "ProJifen as 积分,ProShuliang as 数量,ProSalePrice2 as 总价格,ProJifen2 as 总积分,"
+    "brandName as 品牌,DaogouName as 导购,StoreName as 店名 from S_Order_All where ");
+
+const int BasketColumnWidths[] = {60, 80, 200, 60, 60, 60, 60, 60, 60, 90, 50, 75};
+
+// Points of one piece: the discounted price divided by 100 first, then times the setting, on
+// the exact decimal values so 29 at 100 points per 100 gives 29.
+qint64 piecePoints(double salePrice)
+{
+    return rtl::trunc(rtl::decimalMul(rtl::decimalDiv(salePrice, 100), settings().JifenSeting));
+}
+
+QString textOf(const QWidget *widget)
+{
+    if (const auto *list = qobject_cast<const QComboBox *>(widget))
+        return list->currentText();
+    if (const auto *edit = qobject_cast<const QLineEdit *>(widget))
+        return edit->text();
+    return {};
+}
+
+} // namespace
+
+BasketSaleForm::BasketSaleForm(QWidget *parent) : ui::Form(parent) {}
+
+BasketSaleForm::~BasketSaleForm() = default;
+
+template <class T>
+T *BasketSaleForm::part(const char *name) const
+{
+    T *control = findChild<T *>(QLatin1String(name));
+    Q_ASSERT(control);
+    return control;
+}
+
+void BasketSaleForm::bindBasketControls(const Differences &differences)
+{
+    m_differences = differences;
+    UserCardEdit = part<QLineEdit>("UserCard");
+    PriceEdit = part<QLineEdit>("EditProPrice");
+    SalePriceEdit = part<QLineEdit>("EditProSalePrice");
+    BasketModel = new ui::DataSetModel(this);
+    part<QTableView>("DBGrid2")->setModel(BasketModel);
+}
+
+QString BasketSaleForm::basketQuery(int userId)
+{
+    return BasketSelect + "UserID=" + QString::number(userId);
+}
+
+void BasketSaleForm::execute(const QString &sql)
+{
+    WriteQuery.prepare(sharedConnection(), sql);
+    WriteQuery.execute();
+}
+
+QList<QPair<QLabel *, QString>> BasketSaleForm::memberFields() const
+{
+    const QList<QPair<const char *, QString>> names = {
+        {"Label16", "User_Card"},      {"Label17", "User_Name"},      {"Label18", "User_Sex"},
+        {"Label19", "User_Brithday"},  {"Label20", "User_ChuZhi"},    {"Label21", "User_Num"},
+        {"Label22", "User_MoneyAll"},  {"Label23", "User_Work"},      {"Label24", "User_LikeColor"},
+        {"Label25", "User_Yaowei"},    {"Label26", "User_Size"},      {"Label27", "User_Tel"},
+        {"Label28", "User_Mobi"},      {"Label29", "User_Address"},   {"Label45", "User_Other"}};
+    QList<QPair<QLabel *, QString>> fields;
+    for (const auto &[name, column] : names)
+        fields.append({part<QLabel>(name), column});
+    return fields;
+}
+
+void BasketSaleForm::clearMember()
+{
+    UserCardEdit->clear();
+    for (const auto &[label, column] : memberFields())
+        label->clear();
+}
+
+void BasketSaleForm::resetOnShow()
+{
+    part<QLabel>("lbl_CardPwdFlag")->setText(QStringLiteral("0"));
+    part<QLabel>("lbl_CardPwd")->clear();
+    UserCardEdit->setFocus();
+    CurUserID = 0;
+    clearMember();
+    part<QLabel>("LabelMoneyAll")->setText(QStringLiteral("0"));
+    part<QLabel>("JifenAll")->setText(QStringLiteral("0"));
+    part<QLineEdit>("EditProShuliang")->setText(QStringLiteral("1"));
+    part<QLabel>("Label10")->setText(CaptionLikeColor + "：");
+    part<QLabel>("Label11")->setText(CaptionYaowei + "：");
+    part<QLabel>("Label12")->setText(CaptionSize + "：");
+    part<QLineEdit>("EditProJIfen")->setReadOnly(settings().JifenModiYesOrNo != 1);
+    SalePriceEdit->setReadOnly(settings().JinEModiYesOrNo != 1);
+    SaleGridSQL = BasketSelect + "Userid=0";
+    ShowGrid();
+}
+
+void BasketSaleForm::fillList(QComboBox *list, const QString &sql, const QString &nameColumn)
+{
+    LookupQuery.prepare(sharedConnection(), sql);
+    LookupQuery.open();
+    list->clear();
+    for (; !LookupQuery.eof(); LookupQuery.next())
+        list->addItem(rtl::trim(LookupQuery.fieldByName(nameColumn).asString()));
+    list->setCurrentIndex(list->count() > 0 ? 0 : -1);
+}
+
+void BasketSaleForm::fillDiscounts()
+{
+    auto *discounts = part<QComboBox>("ComboBox5");
+    LookupQuery.prepare(sharedConnection(), QStringLiteral("select * from SL_Zhekou order by ZhekouID"));
+    LookupQuery.open();
+    discounts->clear();
+    int selected = 0;
+    for (; !LookupQuery.eof(); LookupQuery.next()) {
+        if (rtl::trim(LookupQuery.fieldByName("ZhekouSelected").asString()) == QLatin1String("1"))
+            selected = discounts->count();
+        discounts->addItem(rtl::trim(LookupQuery.fieldByName("ZhekouValue").asString()));
+    }
+    discounts->setCurrentIndex(discounts->count() > 0 ? selected : -1);
+}
+
+bool BasketSaleForm::acceptCard(const QString &typedCard)
+{
+    const QString card = TMyFunctionForm::SafeSql(rtl::trim(typedCard));
+    if (card.isEmpty()) {
+        ui::showMessage(m_differences.emptyCard);
+        UserCardEdit->setFocus();
+        return false;
+    }
+    MemberQuery.prepare(sharedConnection(), "select * from User_Info where User_Card = '" + card + "'");
+    MemberQuery.open();
+    if (!cardIsUsable(MemberQuery) || !passwordConfirmed(MemberQuery))
+        return false;
+    // Kept only for an accepted card: the receipt prints it for the member on show.
+    CurUserCard = card;
+    showMember(MemberQuery);
+    return true;
+}
+
+void BasketSaleForm::refuseCard(const QString &message)
+{
+    ui::showMessage(message);
+    UserCardEdit->clear();
+    UserCardEdit->setFocus();
+}
+
+bool BasketSaleForm::cardIsUsable(const db::DataSet &member)
+{
+    if (member.eof()) {
+        refuseCard(QStringLiteral("没有找到该用户"));
+        return false;
+    }
+    if (member.fieldByName("User_Stop").asInteger() == 1) {
+        refuseCard(QStringLiteral("该用户已被锁定!"));
+        return false;
+    }
+    // The card is valid before its expiry moment only; a card without one has expired.
+    const QDateTime expiry = member.fieldByName("User_Date").asDateTime();
+    if (!expiry.isValid() || QDateTime::currentDateTime() >= expiry) {
+        refuseCard(QStringLiteral("该卡已过期!"));
+        return false;
+    }
+    return true;
+}
+
+bool BasketSaleForm::passwordConfirmed(const db::DataSet &member)
+{
+    if (settings().FEnabledCard != 1)
+        return true;
+    auto *prompt = qobject_cast<QDialog *>(screens().builtScreen(QStringLiteral("FrmCardPwd")));
+    if (!prompt)
+        return false;
+    auto *answer = part<QLabel>("lbl_CardPwd");
+    part<QLabel>("lbl_CardPwdFlag")->setText(QStringLiteral("1"));
+    // The prompt empties the answer as it shows, so only an answer given to it now counts, and
+    // a cancelled prompt refuses the card.
+    const bool confirmed = ui::showModal(prompt) == 1;
+    const QString stored = rtl::trim(member.fieldByName("User_CardPWD").asString());
+    if (confirmed && rtl::trim(answer->text()) == stored)
+        return true;
+    ui::showMessage(m_differences.wrongPassword);
+    return false;
+}
+
+void BasketSaleForm::showMember(const db::DataSet &member)
+{
+    UserCardEdit->clear();
+    for (const auto &[label, column] : memberFields())
+        label->setText(member.fieldByName(column).asString());
+    CurUserID = member.fieldByName("User_ID").asInteger();
+    // The grid, total and payment follow the member shown: a basket left by the card before
+    // must never be shown or paid under this one.
+    showMemberBasket();
+}
+
+void BasketSaleForm::showDiscountedPrice()
+{
+    const QString price = rtl::trim(PriceEdit->text());
+    if (price.isEmpty())
+        return;
+    // Without a chosen rate (none listed, or blanked by the payment for the next customer) no
+    // price is made up: the line waits for a discount to be chosen.
+    const QString rateText = part<QComboBox>("ComboBox5")->currentText();
+    if (rateText.isEmpty()) {
+        SalePriceEdit->clear();
+        return;
+    }
+    const double rate = rtl::strToFloat(rateText);
+    const double discounted = rtl::roundTo(rtl::decimalMul(rtl::strToFloat(price), rate), -settings().FFloatNum);
+    SalePriceEdit->setText(rtl::floatToStr(discounted));
+}
+
+void BasketSaleForm::showPoints()
+{
+    const QString salePrice = rtl::trim(SalePriceEdit->text());
+    if (salePrice.isEmpty())
+        return;
+    if (!IsNumeric(salePrice)) {
+        ui::showMessage(QStringLiteral("打折价只能为数字!"));
+        SalePriceEdit->setFocus();
+        return;
+    }
+    part<QLineEdit>("EditProJIfen")->setText(QString::number(piecePoints(rtl::strToFloat(salePrice))));
+}
+
+bool BasketSaleForm::lineIsComplete()
+{
+    struct Check {
+        std::function<bool()> fails;
+        QString message;
+        QWidget *focus;
+    };
+    const auto empty = [](const QWidget *widget) {
+        return [widget] { return textOf(widget).isEmpty(); };
+    };
+    const auto notNumeric = [](const QLineEdit *edit) {
+        return [edit] { return !IsNumeric(edit->text()); };
+    };
+    const auto aboveList = [this] {
+        return rtl::strToFloat(SalePriceEdit->text()) > rtl::strToFloat(PriceEdit->text());
+    };
+    const auto *member = part<QLabel>("Label16");
+    auto *name = part<QLineEdit>("EditProName");
+    auto *points = part<QLineEdit>("EditProJIfen");
+    auto *quantity = part<QLineEdit>("EditProShuliang");
+    auto *guide = part<QComboBox>("ComboBox3");
+    auto *store = part<QComboBox>("ComboBox4");
+    const Differences &own = m_differences;
+    const QList<Check> checks = {
+        {[member] { return member->text().isEmpty(); }, QStringLiteral("请先刷卡！"), UserCardEdit},
+        {empty(own.brand), own.noBrand, own.noBrandFocus},
+        {empty(own.category), QStringLiteral("请选择分类！"), own.category},
+        {empty(guide), QStringLiteral("请选择导购！"), guide},
+        {empty(store), QStringLiteral("请选择店名！"), store},
+        {empty(name), QStringLiteral("产品不能为空！"), name},
+        {empty(PriceEdit), QStringLiteral("价格不能为空！"), PriceEdit},
+        {notNumeric(PriceEdit), QStringLiteral("价格只能为数字!"), PriceEdit},
+        {empty(SalePriceEdit), QStringLiteral("打折价不能为空！"), SalePriceEdit},
+        {notNumeric(SalePriceEdit), QStringLiteral("打折价只能为数字!"), SalePriceEdit},
+        {aboveList, QStringLiteral("打折价不能大于价格!"), SalePriceEdit},
+        {empty(points), QStringLiteral("积分不能为空！"), points},
+        {notNumeric(points), QStringLiteral("积分只能为数字!"), points},
+        {empty(quantity), QStringLiteral("数量不能为空！"), quantity},
+        {[quantity] { return !IsInteger(quantity->text()); }, QStringLiteral("数量只能为正整数!"), quantity},
+    };
+    for (const Check &check : checks) {
+        if (check.fails()) {
+            ui::showMessage(check.message);
+            check.focus->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+void BasketSaleForm::insertLine()
+{
+    const double price = rtl::strToFloat(PriceEdit->text());
+    const double salePrice = rtl::strToFloat(SalePriceEdit->text());
+    const double points = rtl::strToFloat(part<QLineEdit>("EditProJIfen")->text());
+    const int quantity = rtl::strToInt(part<QLineEdit>("EditProShuliang")->text());
+    const int userId = GetObjID("User_Info", "User_Card", part<QLabel>("Label16")->text(), "User_id");
+    const int storeId = GetObjID("SL_Store", "StoreName", part<QComboBox>("ComboBox4")->currentText(), "Storeid");
+    const int brandId = GetObjID("SL_Brand", "BrandName", textOf(m_differences.brand), "BrandID");
+    const int sortId = GetObjID("SL_ProSort", "ProSortName", textOf(m_differences.category), "ProSortId");
+    const int guideId = GetObjID("SL_Daogou", "DaogouName", part<QComboBox>("ComboBox3")->currentText(), "DaogouID");
+    const int adminId = rtl::strToInt(screens().LoginForm->ui->MyAdminID->text());
+    WriteQuery.prepare(sharedConnection(), QStringLiteral("select * from S_Order where OrderID=0"));
+    WriteQuery.open();
+    WriteQuery.insert();
+    WriteQuery.setField("UserID", userId);
+    WriteQuery.setField("StoreID", storeId);
+    WriteQuery.setField("BrandID", brandId);
+    WriteQuery.setField("ProSortID", sortId);
+    WriteQuery.setField("DaogouID", guideId);
+    WriteQuery.setField("AdminID", adminId);
+    WriteQuery.setField("ProName", part<QLineEdit>("EditProName")->text());
+    WriteQuery.setField("ProPrice", rtl::toCurrency(price));
+    WriteQuery.setField("ProSalePrice", rtl::toCurrency(salePrice));
+    WriteQuery.setField("ProShuliang", quantity);
+    WriteQuery.setField("ProJifen", points);
+    // Line totals from the exact decimal values, rounded as currency: no float noise is stored.
+    WriteQuery.setField("ProSalePrice2", rtl::toCurrency(rtl::decimalMul(salePrice, quantity)));
+    WriteQuery.setField("ProJifen2", rtl::toCurrency(rtl::decimalMul(points, quantity)));
+    WriteQuery.setField("OrderOther", part<QLineEdit>("EditOrderOther")->text());
+    WriteQuery.post();
+}
+
+void BasketSaleForm::clearEntry()
+{
+    part<QLineEdit>("EditProName")->clear();
+    PriceEdit->clear();
+    SalePriceEdit->clear();
+    part<QLineEdit>("EditProJIfen")->clear();
+    part<QLineEdit>("EditOrderOther")->clear();
+    part<QLineEdit>("EditProShuliang")->setText(QStringLiteral("1"));
+}
+
+int BasketSaleForm::GetObjID(const QString &table, const QString &keyField, const QString &keyValue,
+                             const QString &resultField)
+{
+    LookupQuery.prepare(sharedConnection(),
+                        "select * from " + table + " where " + keyField + " = '" + escapeSql(keyValue) + "'");
+    LookupQuery.open();
+    return LookupQuery.eof() ? 0 : LookupQuery.fieldByName(resultField).asInteger();
+}
+
+int BasketSaleForm::ShowGrid()
+{
+    auto *grid = part<QTableView>("DBGrid2");
+    BasketQuery.prepare(sharedConnection(), SaleGridSQL);
+    BasketQuery.open();
+    BasketModel->load(BasketQuery);
+    for (int column = 0; column < BasketModel->columnCount() && column < int(std::size(BasketColumnWidths));
+         ++column)
+        grid->setColumnWidth(column, BasketColumnWidths[column]);
+    double money = 0;
+    double points = 0;
+    for (BasketQuery.first(); !BasketQuery.eof(); BasketQuery.next()) {
+        money = rtl::toCurrency(money + BasketQuery.fieldByName("总价格").asFloat());
+        points = rtl::toCurrency(points + BasketQuery.fieldByName("总积分").asFloat());
+    }
+    part<QLabel>("LabelMoneyAll")->setText(rtl::formatMoney(money));
+    part<QLabel>("JifenAll")->setText(rtl::formatMoney(points));
+    return 1;
+}
+
+void BasketSaleForm::deleteCurrentLine()
+{
+    if (BasketModel->rowCount() == 0)
+        return;
+    const QModelIndex current = part<QTableView>("DBGrid2")->currentIndex();
+    const QString key = BasketModel->text(current.isValid() ? current.row() : 0, 0);
+    if (key.isEmpty())
+        return;
+    execute("delete from S_Order where OrderID=" + QString::number(rtl::strToInt(key)));
+    showMemberBasket();
+}
+
+void BasketSaleForm::showMemberBasket()
+{
+    SaleGridSQL = basketQuery(CurUserID);
+    ShowGrid();
+}
+
+void BasketSaleForm::deleteBasket()
+{
+    execute("delete from S_Order where UserID=" + QString::number(CurUserID));
+    showMemberBasket();
+}
+
+void BasketSaleForm::giveUpPurchase()
+{
+    deleteBasket();
+    CurUserCard.clear();
+    CurUserID = 0;
+    clearMember();
+    part<QLabel>("LabelMoneyAll")->setText(QStringLiteral("0"));
+    part<QLabel>("JifenAll")->setText(QStringLiteral("0"));
+}
+
+void BasketSaleForm::pay(const QString &flag)
+{
+    part<QLabel>("lbl_flag")->setText(flag);
+    if (part<QLabel>("Label16")->text().isEmpty() || part<QLabel>("LabelMoneyAll")->text().isEmpty()
+        || BasketModel->rowCount() == 0)
+        return;
+    if (QWidget *payment = screens().builtScreen(QStringLiteral("PayType_Frm")))
+        ui::showModal(payment);
+}
+
+void BasketSaleForm::showHistory()
+{
+    const QString card = rtl::trim(part<QLabel>("Label16")->text());
+    if (card.isEmpty())
+        return;
+    QWidget *inquiry = screens().builtScreen(QStringLiteral("ViewForm"));
+    if (!inquiry)
+        return;
+    auto *cardEdit = inquiry->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+    auto *query = inquiry->findChild<QPushButton *>(QStringLiteral("BitBtn3"));
+    if (!cardEdit || !query)
+        return;
+    cardEdit->setText(card);
+    inquiry->show();
+    query->click();
+}
+
+void BasketSaleForm::closeBasket()
+{
+    part<QLabel>("lbl_flag")->clear();
+    part<QLabel>("lbl_CardPwdFlag")->setText(QStringLiteral("0"));
+    part<QLabel>("lbl_CardPwd")->clear();
+    part<QLabel>("LabelMoneyAll")->setText(QStringLiteral("0"));
+    part<QLabel>("JifenAll")->setText(QStringLiteral("0"));
+    clearEntry();
+    part<QLineEdit>("EditProShuliang")->clear();
+    // The shown member's unpaid lines never outlive the screen.
+    if (!part<QLabel>("Label16")->text().isEmpty())
+        deleteBasket();
+}
+
+void BasketSaleForm::resetAfterSale()
+{
+    clearMember();
+    part<QLineEdit>("EditProName")->clear();
+    PriceEdit->clear();
+    part<QLineEdit>("EditOrderOther")->clear();
+    part<QLabel>("LabelMoneyAll")->setText(QStringLiteral("0"));
+    ShowGrid();
+}
+
+bool BasketSaleForm::IsNumeric(const QString &text) { return rtl::onlyDigitsOr(text, u"."); }
+
+bool BasketSaleForm::IsInteger(const QString &text) { return rtl::onlyDigitsOr(text); }
