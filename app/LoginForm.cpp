@@ -61,6 +61,8 @@ void TLoginForm::connectDatabase()
                                   + values.DatabaseCatalog + ";Data Source=(local)";
     }
     ADOConnection1.setConnectionString(values.ConnectionString);
+    // The external catalogue's tables ship in the program's own database.
+    ADOConnection2.setConnectionString(values.ConnectionString);
 }
 
 void TLoginForm::loadSettings(const db::DataSet &row)

@@ -6,9 +6,11 @@
 #include "core/AboutUS.h"
 #include "core/ModiPwdForm.h"
 #include "core/Settings.h"
+#include "platform/rtl/Rtl.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Ui.h"
 #include "ui_LoginForm.h"
+#include "sales/FPro2.h"
 #include "ui_Main.h"
 
 #include <QAction>
@@ -25,7 +27,7 @@ const QString InformationSite = QStringLiteral("http://www.moquanzhou.cn/");
 const QString UpdatePage = QStringLiteral("http://www.moquanzhou.cn/UpDate/Member.asp");
 
 // Entries whose screens this build does not have yet stay disabled until they arrive.
-const QStringList NotYetBuilt = {"BtnProducts", "MnuProducts", "BtnStatistics", "MnuStatistics"};
+const QStringList NotYetBuilt = {"BtnStatistics", "MnuStatistics"};
 
 } // namespace
 
@@ -64,6 +66,7 @@ const QList<TMain::Entry> &TMain::entries()
         {{"BtnAdd"}, &TMain::BtnAddClick, "AddMoney_Frm"},
         {{"N1"}, &TMain::N1Click, "AddMoney_Frm"},
         {{"BtnDuiFen", "MnuDuiFen"}, &TMain::BtnDuiFenClick, "CashForm"},
+        {{"BtnProducts", "MnuProducts"}, &TMain::ProOnClick, {}},
         {{"BtnSetting", "MnuSetting"}, &TMain::BtnSettingClick, "OptionForm"},
         {{"btnBackup"}, &TMain::btnBackupClick, "FrmBackupDatabase"},
         {{"BtnModiPwd", "MnuModiPwd"}, &TMain::BtnModiPwdClick, {}},
@@ -209,6 +212,19 @@ void TMain::BtnDuiFenClick()
 {
     screens().LoginForm->CloseBusinessForms();
     showKept("CashForm");
+}
+
+void TMain::ProOnClick()
+{
+    // The stored sale mode decides, not the copy read at sign-in.
+    ADOQuery1.prepare(sharedConnection(), QStringLiteral("Select * From DataSeting "));
+    ADOQuery1.open();
+    if (rtl::trim(ADOQuery1.fieldByName("SaoMaYes").asString()) != QLatin1String("1")) {
+        ui::showMessage(QStringLiteral("对不起,此功能只能在系统支持扫码并做为独立软件时才可以使用!"));
+        return;
+    }
+    const auto goods = std::make_unique<TFPro2>();
+    ui::showModal(goods.get());
 }
 
 void TMain::BtnSettingClick()

@@ -29,6 +29,7 @@ public:
     void BtnAddClick();
     void N1Click();
     void BtnDuiFenClick();
+    void ProOnClick();
     void BtnSettingClick();
     void btnBackupClick();
     void BtnModiPwdClick();

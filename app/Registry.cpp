@@ -23,9 +23,11 @@
 #include "members/ViewForm.h"
 #include "platform/Resources.h"
 #include "platform/ui/Ui.h"
+#include "sales/FrmGoodsQuery.h"
 #include "sales/FrmPayType.h"
 #include "sales/FrmRetailInputBill.h"
 #include "sales/PayTypeForm.h"
+#include "sales/Sale3Form.h"
 #include "sales/SaleForm.h"
 
 #include <QApplication>
@@ -52,6 +54,7 @@ Registry::Registry()
     create(Main);
     create(LoginForm);
     create(CreateCard);
+    create(Sale3Form);
     create(MemberForm);
     create(ModiMemberInfo);
     create(ViewForm);
@@ -60,6 +63,7 @@ Registry::Registry()
     create(SaleForm);
     create(AddMoney_Frm);
     create(PayType_Frm);
+    create(FrmGoodsQuery);
     create(FrmRetailInputBill);
     create(FrmPayType);
     create(FrmBackupDatabase);
