@@ -97,7 +97,8 @@ void TSale3Form::BitBtn8Click()
         ui->Edit1->setFocus();
         return;
     }
-    clearCodedEntry();
+    ui->Edit2->clear();
+    ui->edtMark->clear();
     clearEntry();
     // The code is looked up as typed (blanks around it find nothing), its apostrophes as the
     // goods maintenance stores them.
