@@ -118,11 +118,11 @@ void TFPro2::BtnFindClick()
         where += " and BrandName='" + escapeSql(ui->ComboBox2->currentText()) + "' ";
     if (!key.isEmpty()) {
         const QString field = ui->ComboBox6->currentText();
-        if (field == QLatin1String("编码"))
+        if (field == QStringLiteral("编码"))
             where += " and Pro2Card like '%" + key + "%' ";
-        else if (field == QLatin1String("产品名"))
+        else if (field == QStringLiteral("产品名"))
             where += " and Pro2Name like '%" + key + "%' ";
-        else if (field == QLatin1String("拼音首字母"))
+        else if (field == QStringLiteral("拼音首字母"))
             where += " and Pro2PinYing like '%" + key + "%' ";
     }
     AllEnabledTrue(0);

@@ -29,6 +29,8 @@ private slots:
     void webPageThatCannotOpenSaysSo_data();
     void webPageThatCannotOpenSaysSo();
     void entriesOfMissingScreensAreDisabled();
+    void goodsButtonFollowsStoredMode_data();
+    void goodsButtonFollowsStoredMode();
 };
 
 void TestMain::showSizesAndLabels()
@@ -162,6 +164,55 @@ void TestMain::entriesOfMissingScreensAreDisabled()
         QCOMPARE(main->findChild<QToolButton *>(control)->isEnabled(), f.registry().byName(screen) != nullptr);
     QVERIFY(main->findChild<QToolButton *>("BtnExit")->isEnabled());
     QVERIFY(main->findChild<QAction *>("N2")->isEnabled());
+}
+
+void TestMain::goodsButtonFollowsStoredMode_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("signedInMode");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("1") << "1" << "1" << true;
+    QTest::newRow("1 with blanks is trimmed") << " 1 " << "0" << true;
+    QTest::newRow("stored value wins over the copy") << "1" << "0" << true;
+    QTest::newRow("0 stored, 1 in the copy") << "0" << "1" << false;
+    QTest::newRow("empty") << "" << "" << false;
+    QTest::newRow("2") << "2" << "2" << false;
+}
+
+void TestMain::goodsButtonFollowsStoredMode()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, signedInMode);
+    QFETCH(bool, opens);
+    ProgramFixture f;
+    f.signIn();
+    settings().SaoMaYes = signedInMode;
+    f.database().exec("update DataSeting set SaoMaYes = '" + stored + "'");
+    ui::MessageScript messages;
+    QStringList titles;
+    ui::ModalScript modals([&titles](QWidget *shown) {
+        titles << shown->windowTitle();
+        shown->close();
+    });
+    TMain *main = f.registry().Main;
+    QVERIFY(main->findChild<QToolButton *>("BtnProducts")->isEnabled());
+    QVERIFY(main->findChild<QAction *>("MnuProducts")->isEnabled());
+
+    main->findChild<QToolButton *>("BtnProducts")->click();
+    main->findChild<QAction *>("MnuProducts")->trigger();
+
+    if (opens) {
+        // A new goods screen for each click.
+        QCOMPARE(modals.opened(), (QStringList{"FPro2", "FPro2"}));
+        QCOMPARE(titles, (QStringList{"产品管理", "产品管理"}));
+        QVERIFY(messages.texts().isEmpty());
+        QVERIFY(!main->findChild<QWidget *>("FPro2"));
+    } else {
+        QVERIFY(modals.opened().isEmpty());
+        const QString refused = QStringLiteral("对不起,此功能只能在系统支持扫码并做为独立软件时才可以使用!");
+        QCOMPARE(messages.texts(), (QStringList{refused, refused}));
+    }
 }
 
 QTEST_MAIN(TestMain)
