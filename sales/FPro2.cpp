@@ -9,6 +9,7 @@
 #include "platform/ui/Ui.h"
 #include "ui_FPro2.h"
 
+#include <QPushButton>
 #include <QRegularExpression>
 #include <functional>
 
@@ -40,6 +41,9 @@ TFPro2::TFPro2(QWidget *parent) : ui::Form(parent), ui(std::make_unique<Ui::TFPr
     setDialogFrame();
     GoodsModel = new ui::DataSetModel(this);
     ui->DBGrid1->setModel(GoodsModel);
+    // No button presses itself on Enter in an edit: a search must not end an entry being typed.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
     AllEnabledTrue(0);
     setOnShow([this] { FormShow(); });
     handle(ui->BtnFind, &QPushButton::clicked, [this] { BtnFindClick(); });

@@ -94,6 +94,7 @@ private slots:
     void search();
     void specialOffersIncludeRetired();
     void priceKeys();
+    void enterInTheEntryPressesNothing();
 };
 
 void TestFPro2::showListsGoodsForSale()
@@ -416,6 +417,24 @@ void TestFPro2::priceKeys()
         ui::typeKey(edit, QChar(8));
         QCOMPARE(edit->text(), QString("1.2"));
     }
+}
+
+void TestFPro2::enterInTheEntryPressesNothing()
+{
+    ProgramFixture f;
+    stock(f);
+    auto goods = openGoods(f);
+    goods->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(goods.get()));
+    goods->ui->BtnAppend->click();
+    goods->ui->Edit3->setFocus();
+    ui::MessageScript shown;
+    QTest::keyClicks(goods->ui->Edit3, "Hat");
+    QTest::keyClick(goods->ui->Edit3, Qt::Key_Return);
+    QVERIFY(shown.texts().isEmpty());
+    QVERIFY(goods->ui->BitBtn7->isVisible());
+    QCOMPARE(goods->ui->Edit3->text(), QString("Hat"));
+    QCOMPARE(f.database().count("select count(*) from Pro2"), 4);
 }
 
 QTEST_MAIN(TestFPro2)
