@@ -73,7 +73,8 @@ const QString LongAddress = QStringLiteral("浙江省杭州市西湖区文三路
 // Screens that show the member once its card is typed and looked up: the card edit and its button.
 const QMap<QString, QPair<QString, QString>> CardLookups = {{"ViewForm", {"Edit1", "BitBtn3"}},
                                                             {"AddMoney_Frm", {"edt_CardNo", "BtnCard"}},
-                                                            {"CashForm", {"Edit1", "BtnMember"}}};
+                                                            {"CashForm", {"Edit1", "BtnMember"}},
+                                                            {"Sale3Form", {"UserCard", "BtnOk"}}};
 
 void lookUpCard(QWidget *screen, const QString &card)
 {
@@ -103,7 +104,7 @@ void TestLayout::noTextRunsIntoAnother_data()
                              "OptionForm", "SaleForm", "PayType_Frm", "FrmBackupDatabase", "FrmQueryUserInfo",
                              "FrmCardPwd", "FrmServiceInfo", "FrmModiServiceInfo", "FrmAddCardCount",
                              "FrmCountCardSale", "FrmQueryService", "FrmServiceInfoQuery", "ViewForm",
-                             "AddMoney_Frm", "CashForm", "FrmExcelOption"})
+                             "AddMoney_Frm", "CashForm", "FrmExcelOption", "Sale3Form", "FrmGoodsQuery"})
         QTest::newRow(name) << name;
 }
 

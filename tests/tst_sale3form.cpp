@@ -45,6 +45,23 @@ void stock(ProgramFixture &f)
     addGoods(f.database(), "A’1", "撇号款", "20", "配饰", "墨泉舟");
 }
 
+// The window comes to the front as the window manager brings it when the window above closes.
+void bringToFront(QWidget *window)
+{
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        qWarning("%s did not become active", qPrintable(window->objectName()));
+}
+
+// Keys as the operator types them, into whatever holds the focus of the window.
+void typeInto(QWidget *window, const QString &text)
+{
+    for (const QChar character : text)
+        QTest::keyClick(window->focusWidget(), character.toLatin1());
+}
+
+void pressEnter(QWidget *window) { QTest::keyClick(window->focusWidget(), Qt::Key_Return); }
+
 std::function<void(QWidget *)> payingCash(const QString &cash)
 {
     return [cash](QWidget *dialog) {
@@ -74,6 +91,7 @@ private slots:
     void twoMembersBasketsInTurn();
     void giveUpAndClose();
     void realKeysMainRoad();
+    void operatorServesCustomersOneAfterAnother();
     void pickerHandsCodeBack();
 };
 
@@ -463,6 +481,50 @@ void TestSale3Form::realKeysMainRoad()
     // The price edits take money keys only.
     ui::typeKey(sale->ui->EditProSalePrice, QChar('x'));
     QVERIFY(sale->ui->EditProSalePrice->text().isEmpty());
+}
+
+// The counter's main loop with keys only: card and Enter, the lists chosen, a code and Enter,
+// Enter on the focused add and pay buttons, the payment by keys, then the next customer's card.
+void TestSale3Form::operatorServesCustomersOneAfterAnother()
+{
+    ProgramFixture f;
+    stock(f);
+    addMember(f, "C002");
+    TSale3Form *sale = openCodedSale(f);
+    bringToFront(sale);
+    ui::MessageScript messages;
+    ui::ModalScript modal([](QWidget *dialog) {
+        bringToFront(dialog);
+        typeInto(dialog, "100");
+        pressEnter(dialog);
+        pressEnter(dialog);
+    });
+
+    for (const QString &card : {Card, QString("C002"), Card}) {
+        QCOMPARE(focusedName(sale), QString("UserCard"));
+        typeInto(sale, card);
+        pressEnter(sale);
+        QCOMPARE(sale->ui->Label16->text(), card);
+        QCOMPARE(focusedName(sale), QString("Edit1"));
+        // The payment blanks the lists: each is chosen again with the keys.
+        for (QComboBox *list : {sale->ui->ComboBox5, sale->ui->ComboBox3, sale->ui->ComboBox4}) {
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Home);
+        }
+        sale->ui->Edit1->setFocus();
+        typeInto(sale, "P002");
+        pressEnter(sale);
+        QCOMPARE(focusedName(sale), QString("BtnJoinBuy"));
+        pressEnter(sale);
+        QCOMPARE(sale->BasketModel->rowCount(), 1);
+        QCOMPARE(focusedName(sale), QString("BtnPayMoney"));
+        pressEnter(sale);
+        QVERIFY(!modal.opened().isEmpty());
+        bringToFront(sale);
+    }
+    QCOMPARE(messages.texts(), QStringList(3, "收款结帐成功，请刷卡，操作下一位客户！"));
+    QCOMPARE(f.database().scalar("select group_concat(PriceAll||'/'||UserID, '|') from S_Sale"),
+             QString("88.5/1|88.5/2|88.5/1"));
 }
 
 void TestSale3Form::pickerHandsCodeBack()
