@@ -174,6 +174,8 @@ void TSale3Form::SaleFormOnClose()
 
 void TSale3Form::ResetForm()
 {
+    // The payment leaves the focus in the card edit, whose button takes the next card's Enter.
+    UserCardOnEnter();
     clearCodedEntry();
     ui->EditProSalePrice->clear();
     ui->EditProJIfen->clear();

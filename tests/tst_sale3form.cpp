@@ -393,6 +393,8 @@ void TestSale3Form::codedSalePostsAndResets()
     QCOMPARE(sale->BasketModel->rowCount(), 0);
     QCOMPARE(sale->ui->EditProShuliang->text(), QString("1"));
     QCOMPARE(focusedName(sale), QString("UserCard"));
+    QVERIFY(sale->ui->BtnOk->isDefault());
+    QVERIFY(!sale->ui->BtnScanCode->isDefault());
 }
 
 void TestSale3Form::twoMembersBasketsInTurn()
