@@ -148,11 +148,11 @@ void TFrmGoodsQuery::ShowAllGoods()
 
 void TFrmGoodsQuery::showGoods(const QString &sql)
 {
-    db::DataSet &next = m_datasets[1 - m_shown];
-    next.prepare(goodsConnection(), sql);
-    next.open();
-    GoodsModel->load(next);
-    m_shown = 1 - m_shown;
+    // The grid keeps the rows it has shown while the next statement runs; they stay on the
+    // screen when it fails.
+    GoodsQuery.prepare(goodsConnection(), sql);
+    GoodsQuery.open();
+    GoodsModel->load(GoodsQuery);
     FormatGrid();
 }
 
@@ -259,7 +259,13 @@ void TFrmGoodsQuery::handOver(const QString &code)
     }
 }
 
-void TFrmGoodsQuery::FormClose() { ClearFilters(); }
+void TFrmGoodsQuery::FormClose()
+{
+    ClearFilters();
+    // A closed picker reads no further: the sale screen's lookup that follows a pick must not
+    // wait for the rest of the list.
+    GoodsQuery.close();
+}
 
 void TFrmGoodsQuery::ClearFilters()
 {

@@ -41,7 +41,8 @@ public:
 
     std::unique_ptr<Ui::TFrmGoodsQuery> ui;
     QString ProductModel;
-    db::DataSet ADOQuery1;
+    db::DataSet ADOQuery1;   // the settings row and the lists
+    db::DataSet GoodsQuery;  // the goods shown in the grid
     ui::DataSetModel *GoodsModel = nullptr;
 
 private:
@@ -52,8 +53,4 @@ private:
     // Opens a statement for the list; a failing one leaves the list as it was.
     void showGoods(const QString &sql);
     void handOver(const QString &code);
-
-    // The list reads from one dataset while the next statement runs in the other.
-    db::DataSet m_datasets[2];
-    int m_shown = 0;
 };
