@@ -5,6 +5,8 @@
 #include <QString>
 #include <memory>
 
+class QComboBox;
+
 namespace Ui {
 class TFrmGoodsQuery;
 }
@@ -48,7 +50,7 @@ public:
 private:
     // The connection the model's goods live on.
     db::Connection *goodsConnection() const;
-    void fillList(class QComboBox *list, const QString &allEntry, db::Connection *connection,
+    void fillList(QComboBox *list, const QString &allEntry, db::Connection *connection,
                   const QString &sql, const QString &nameColumn);
     // Opens a statement for the list; a failing one leaves the list as it was.
     void showGoods(const QString &sql);
