@@ -18,7 +18,7 @@ namespace {
 // A few goods: on sale, not on sale, special offers, names with apostrophes as stored.
 void stock(ProgramFixture &f)
 {
-    TempDatabase &database = f.database();
+    TestDatabase &database = f.database();
     database.exec("insert into SL_Brand (BrandName, BrandShow, BrandOrder) values ('Lin''s', '1', 5), "
                   "('停产牌', '0', 9)");
     database.exec("insert into SL_ProSort (ProSortName, ProSortShow, ProSortOrder) values ('停售类', '0', 9)");

@@ -45,7 +45,7 @@ public:
 // Goods of all three models in the one database file the program and the catalogue share.
 void stock(ProgramFixture &f)
 {
-    TempDatabase &database = f.database();
+    TestDatabase &database = f.database();
     database.exec("insert into SL_Brand (BrandName, BrandShow) values ('Lin''s', '1'), ('停产牌', '0')");
     addGoods(database, "P001", "衬衫", "100", "上衣", "墨泉舟");
     addGoods(database, "P002", "长裤", "88.5", "裤子", "其他品牌");

@@ -18,7 +18,7 @@ QString quoted(const QString &text)
 
 } // namespace
 
-int addGoods(const TempDatabase &database, const QString &code, const QString &name, const QString &price,
+int addGoods(const TestDatabase &database, const QString &code, const QString &name, const QString &price,
              const QString &sort, const QString &brand, const QString &show, const QString &special,
              const QString &initials)
 {

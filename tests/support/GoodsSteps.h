@@ -4,12 +4,12 @@
 #include <QString>
 
 class ProgramFixture;
-class TempDatabase;
+class TestDatabase;
 class TSale3Form;
 
 // Stores one product in Pro2 as the goods maintenance would and returns its Pro2ID; the
 // category and brand keys are looked up by name (0 when not found).
-int addGoods(const TempDatabase &database, const QString &code, const QString &name, const QString &price,
+int addGoods(const TestDatabase &database, const QString &code, const QString &name, const QString &price,
              const QString &sort = QStringLiteral("上衣"), const QString &brand = QStringLiteral("墨泉舟"),
              const QString &show = QStringLiteral("1"), const QString &special = QStringLiteral("0"),
              const QString &initials = {});
