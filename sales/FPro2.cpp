@@ -3,6 +3,7 @@
 #include "app/LoginForm.h"
 #include "app/Registry.h"
 #include "core/MyFunctionForm.h"
+#include "core/SpreadsheetExport.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/KeyFilter.h"
@@ -57,11 +58,10 @@ TFPro2::TFPro2(QWidget *parent) : ui::Form(parent), ui(std::make_unique<Ui::TFPr
     handle(ui->BtnModify, &QPushButton::clicked, [this] { BtnModifyClick(); });
     handle(ui->BtnPost, &QPushButton::clicked, [this] { BtnPostClick(); });
     handle(ui->BtnCancelModify, &QPushButton::clicked, [this] { BtnCancelModifyClick(); });
+    handle(ui->btnExcel, &QPushButton::clicked, [this] { btnExcelClick(); });
     ui::onKeyPress(ui->Edit5, [this](QChar &key) { Edit5KeyPress(key); });
     ui::onKeyPress(ui->Edit6, [this](QChar &key) { Edit6KeyPress(key); });
     ui::onKeyPress(ui->Edit7, [this](QChar &key) { Edit7KeyPress(key); });
-    // The spreadsheet export arrives with its own work; until then the button cannot be used.
-    ui->btnExcel->setEnabled(false);
 }
 
 TFPro2::~TFPro2() = default;
@@ -344,3 +344,5 @@ void TFPro2::Edit5KeyPress(QChar &key) { ui::filterMoneyKey(ui->Edit5, key); }
 void TFPro2::Edit6KeyPress(QChar &key) { ui::filterMoneyKey(ui->Edit6, key); }
 
 void TFPro2::Edit7KeyPress(QChar &key) { ui::filterMoneyKey(ui->Edit7, key); }
+
+void TFPro2::btnExcelClick() { GridToSpreadsheetExport(ADOQuery1, ui->DBGrid1); }

@@ -38,6 +38,7 @@ public:
     void Edit5KeyPress(QChar &key);
     void Edit6KeyPress(QChar &key);
     void Edit7KeyPress(QChar &key);
+    void btnExcelClick();
 
     // Lists the goods of the where text; "Shuaxin" runs the last list query again.
     void ShowGrid(const QString &where);

@@ -1,15 +1,18 @@
 // The simple goods maintenance on a fresh database file: the goods list and its searches,
 // adding and changing a product with the entry checks, and retiring one from selling.
 #include "app/Registry.h"
+#include "platform/shell/Shell.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 #include "sales/FPro2.h"
 #include "tests/support/GoodsSteps.h"
+#include "tests/support/SheetReader.h"
 #include "tests/support/TestSupport.h"
 #include "ui_FPro2.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QTest>
 #include <memory>
 
@@ -95,6 +98,7 @@ private slots:
     void specialOffersIncludeRetired();
     void priceKeys();
     void enterInTheEntryPressesNothing();
+    void exportWritesTheList();
 };
 
 void TestFPro2::showListsGoodsForSale()
@@ -121,6 +125,7 @@ void TestFPro2::showListsGoodsForSale()
     QVERIFY(!goods->ui->BitBtn7->isVisible());
     QVERIFY(!goods->ui->BtnPost->isVisible());
     QVERIFY(goods->ui->btnExcel->isVisible());
+    QVERIFY(goods->ui->btnExcel->isEnabled());
 }
 
 void TestFPro2::entryChecks_data()
@@ -435,6 +440,27 @@ void TestFPro2::enterInTheEntryPressesNothing()
     QVERIFY(goods->ui->BitBtn7->isVisible());
     QCOMPARE(goods->ui->Edit3->text(), QString("Hat"));
     QCOMPARE(f.database().count("select count(*) from Pro2"), 4);
+}
+
+void TestFPro2::exportWritesTheList()
+{
+    ProgramFixture f;
+    stock(f);
+    auto goods = openGoods(f);
+    goods->ui->BtnSpecialPrice->click();
+    const QString path = QDir(f.database().folder()).filePath("goods");
+    shell::SaveDialogScript dialog;
+    dialog.answer(path);
+    ui::MessageScript shown;
+
+    goods->ui->btnExcel->click();
+
+    QCOMPARE(shown.texts(), QStringList{"成功导出2条数据!"});
+    const SheetContent sheet = readSheet(path + ".xls");
+    QCOMPARE(sheet.rows.size(), 3);
+    QCOMPARE(sheet.rows.at(0).mid(0, 3), (QStringList{"序号", "编码", "产品名"}));
+    QCOMPARE(sheet.rows.at(1).mid(1, 2), (QStringList{"P002", "长裤"}));
+    QCOMPARE(sheet.rows.at(2).mid(1, 2), (QStringList{"P003", "旧衬衫"}));
 }
 
 QTEST_MAIN(TestFPro2)
