@@ -206,7 +206,8 @@ CREATE TABLE S_SaleDetail (
     FReturnFlag INTEGER DEFAULT 0
 );
 
--- Prices are kept as the text the operator typed; the sale reads Pro2ShouJia as text.
+-- Prices are kept as the text the operator typed; the sale reads Pro2ShouJia as text. The two
+-- flags are whole numbers: the screens write "1" or "0" and compare them with numbers.
 CREATE TABLE Pro2 (
     Pro2ID INTEGER PRIMARY KEY AUTOINCREMENT,
     Pro2Card TEXT COLLATE NOCASE,
@@ -217,8 +218,8 @@ CREATE TABLE Pro2 (
     Pro2PifaJia TEXT COLLATE NOCASE,
     Pro2Chandi TEXT COLLATE NOCASE,
     Pro2Other TEXT COLLATE NOCASE,
-    Pro2TejiaYes TEXT COLLATE NOCASE DEFAULT '0',
-    Pro2Show TEXT COLLATE NOCASE DEFAULT '1',
+    Pro2TejiaYes INTEGER DEFAULT 0,
+    Pro2Show INTEGER DEFAULT 1,
     Pro2SortID INTEGER DEFAULT 0,
     Pro2BrandID INTEGER DEFAULT 0,
     Pro2DanweiID INTEGER DEFAULT 0

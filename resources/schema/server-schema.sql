@@ -221,8 +221,8 @@ CREATE TABLE Pro2 (
     Pro2PifaJia citext,
     Pro2Chandi citext,
     Pro2Other citext,
-    Pro2TejiaYes citext DEFAULT '0',
-    Pro2Show citext DEFAULT '1',
+    Pro2TejiaYes integer DEFAULT 0,
+    Pro2Show integer DEFAULT 1,
     Pro2SortID integer DEFAULT 0,
     Pro2BrandID integer DEFAULT 0,
     Pro2DanweiID integer DEFAULT 0
