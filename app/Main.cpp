@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/shell/Shell.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Ui.h"
 #include "ui_LoginForm.h"
 #include "sales/FPro2.h"
@@ -41,13 +42,7 @@ TMain::TMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TMa
     auto *background = new QVBoxLayout(ui->CentralPanel);
     background->setContentsMargins(0, 0, 0, 0);
     background->addWidget(ui->Image1);
-    const QList<int> panelWidths = {50, 500, 200, 50};
-    for (int index = 0; index < panelWidths.size(); ++index) {
-        auto *panel = new QLabel(ui->StatusBar1);
-        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(index));
-        panel->setFixedWidth(panelWidths.at(index));
-        ui->StatusBar1->addWidget(panel);
-    }
+    ui::addStatusPanels(ui->StatusBar1, {50, 500, 200, 50});
     connectEntries();
     FormCreate();
 }

@@ -10,7 +10,10 @@
 #include "core/OptionForm.h"
 #include "core/Settings.h"
 #include "countcards/AddCardCount.h"
+#include "countcards/CardCountReturn.h"
+#include "countcards/CardCountStatics.h"
 #include "countcards/CountCardSale.h"
+#include "countcards/JiciForm.h"
 #include "countcards/ServiceInfo.h"
 #include "countcards/ServiceInfoQuery.h"
 #include "members/AddMoneyForm.h"
@@ -75,8 +78,11 @@ Registry::Registry()
     create(FrmCountCardSale);
     create(FrmQueryService);
     create(FrmServiceInfoQuery);
+    create(FrmCardCountStatics);
     create(FrmCardPwd);
     create(FrmModiServiceInfo);
+    create(FrmCardCountReturn);
+    create(JiciForm);
 }
 
 Registry::~Registry()

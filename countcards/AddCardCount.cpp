@@ -135,11 +135,7 @@ void TFrmAddCardCount::fillLists()
     countcards::fillKeyedList(ui->cbSalePerson, ADOQuery1,
                               QStringLiteral("Select * from SL_DaoGou where DaoGouShow = '1'"),
                               QStringLiteral("DaoGouName"), QStringLiteral("DaoGouID"));
-    const QString store = rtl::trim(screens().LoginForm->ui->MyDianMianID->text());
-    QString stores = QStringLiteral("Select * from SL_Store where StoreShow = '1'");
-    if (store != QLatin1String("0"))
-        stores += " and StoreID = " + QString::number(rtl::strToInt(store));   // a whole number, spliced
-    countcards::fillKeyedList(ui->cbStore, ADOQuery1, stores, QStringLiteral("StoreName"),
+    countcards::fillKeyedList(ui->cbStore, ADOQuery1, countcards::shownStoresSql(), QStringLiteral("StoreName"),
                               QStringLiteral("StoreID"));
 }
 

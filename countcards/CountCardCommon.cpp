@@ -1,5 +1,6 @@
 #include "countcards/CountCardCommon.h"
 
+#include "app/Constants.h"
 #include "app/LoginForm.h"
 #include "app/Registry.h"
 #include "core/MyFunctionForm.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTableView>
@@ -108,6 +110,15 @@ int selectedKey(const QComboBox *list)
     return list->currentIndex() < 0 ? -1 : list->currentData().toInt();
 }
 
+QString shownStoresSql()
+{
+    const QString store = rtl::trim(screens().LoginForm->ui->MyDianMianID->text());
+    QString stores = QStringLiteral("Select * From SL_Store where StoreShow = '1'");
+    if (store != QLatin1String("0"))
+        stores += " and StoreID = " + QString::number(rtl::strToInt(store));   // a whole number, spliced
+    return stores;
+}
+
 void refuseList(const QString &message, QComboBox *list)
 {
     ui::showMessage(message);
@@ -185,6 +196,50 @@ void enterClicks(QLineEdit *edit, QAbstractButton *button)
         key = QChar();
         button->click();
     });
+}
+
+namespace {
+
+// One member label and the User_Info column it shows.
+struct MemberLabel {
+    const char *label;
+    const char *column;
+    bool trimmed;
+};
+
+const MemberLabel MemberLabels[] = {
+    {"lbl_CardNo", "User_Card", false},       {"lbl_Name", "User_Name", false},
+    {"lbl_Gender", "User_Sex", false},        {"lbl_JiFen", "User_Num", false},
+    {"lbl_SalePrice", "User_MoneyAll", false}, {"lbl_ChuZhiJinE", "User_ChuZhi", false},
+    {"lbl_Job", "User_Work", false},          {"lbl_Mobi", "User_Mobi", false},
+    {"lbl_Tel", "User_Tel", false},           {"lbl_Address", "User_Address", false},
+    {"lbl_Memo", "User_Other", false},        {"lblLikeColorValue", "User_LikeColor", true},
+    {"lblYaoWeiValue", "User_YaoWei", true},  {"lblSizeValue", "User_Size", true},
+};
+
+QLabel *labelOf(QWidget *screen, const char *name) { return screen->findChild<QLabel *>(QLatin1String(name)); }
+
+} // namespace
+
+void showMemberLabels(QWidget *screen, const db::DataSet &member)
+{
+    for (const MemberLabel &label : MemberLabels) {
+        const QString text = member.fieldByName(label.column).asString();
+        labelOf(screen, label.label)->setText(label.trimmed ? rtl::trim(text) : text);
+    }
+}
+
+void clearMemberLabels(QWidget *screen)
+{
+    for (const MemberLabel &label : MemberLabels)
+        labelOf(screen, label.label)->clear();
+}
+
+void setCustomCaptions(QWidget *screen, const QString &suffix)
+{
+    labelOf(screen, "lblLikeColor")->setText(rtl::trim(CaptionLikeColor) + suffix);
+    labelOf(screen, "lblYaoWei")->setText(rtl::trim(CaptionYaowei) + suffix);
+    labelOf(screen, "lblSize")->setText(rtl::trim(CaptionSize) + suffix);
 }
 
 int operatorId() { return rtl::strToInt(rtl::trim(screens().LoginForm->ui->MyAdminID->text())); }

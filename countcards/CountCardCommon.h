@@ -10,6 +10,7 @@ class QAbstractButton;
 class QComboBox;
 class QLineEdit;
 class QTableView;
+class QWidget;
 
 namespace db {
 class DataSet;
@@ -51,6 +52,8 @@ void fillKeyedList(QComboBox *list, db::DataSet &dataSet, const QString &sql, co
                    const QString &keyColumn);
 // The key of the chosen entry; -1 when nothing is chosen.
 int selectedKey(const QComboBox *list);
+// The shown stores the signed-in operator may work for: all of them, or the operator's own.
+QString shownStoresSql();
 void refuseList(const QString &message, QComboBox *list);
 
 // Typed numbers, converted before any statement is sent; a text the keys could not have
@@ -69,6 +72,14 @@ bool runStep(db::DataSet &dataSet, const Statement &statement, const QString &me
 void installNumberKeys(QLineEdit *edit, const QString &extra = {});
 // Enter in the edit clicks the button.
 void enterClicks(QLineEdit *edit, QAbstractButton *button);
+
+// The member labels of a screen (lbl_CardNo ... lbl_Memo and the three custom fields' value
+// labels): filled from the current User_Info row of the dataset, or blanked.
+void showMemberLabels(QWidget *screen, const db::DataSet &member);
+void clearMemberLabels(QWidget *screen);
+// The captions of the three custom member fields (lblLikeColor, lblYaoWei, lblSize), trimmed,
+// each followed by the suffix.
+void setCustomCaptions(QWidget *screen, const QString &suffix);
 
 // The signed-in operator's key.
 int operatorId();

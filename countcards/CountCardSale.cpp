@@ -33,23 +33,6 @@ const QString ServerPickerSelect = QStringLiteral(
     "TblAddCardCount TACC Inner Join TblServiceInfo TSI On TACC.FServiceID = TSI.FID Left Join User_Info UI On "
     "TACC.FUserID = UI.User_ID ");
 
-// One member label and the User_Info column it shows.
-struct MemberLabel {
-    const char *label;
-    const char *column;
-    bool trimmed;
-};
-
-const MemberLabel MemberLabels[] = {
-    {"lbl_CardNo", "User_Card", false},       {"lbl_Name", "User_Name", false},
-    {"lbl_Gender", "User_Sex", false},        {"lbl_JiFen", "User_Num", false},
-    {"lbl_SalePrice", "User_MoneyAll", false}, {"lbl_ChuZhiJinE", "User_ChuZhi", false},
-    {"lbl_Job", "User_Work", false},          {"lbl_Mobi", "User_Mobi", false},
-    {"lbl_Tel", "User_Tel", false},           {"lbl_Address", "User_Address", false},
-    {"lbl_Memo", "User_Other", false},        {"lblLikeColorValue", "User_LikeColor", true},
-    {"lblYaoWeiValue", "User_YaoWei", true},  {"lblSizeValue", "User_Size", true},
-};
-
 QString billDate()
 {
     const QDate today = rtl::strToDate(rtl::dateToStr(QDate::currentDate()));
@@ -86,9 +69,7 @@ TFrmCountCardSale::~TFrmCountCardSale() = default;
 
 void TFrmCountCardSale::FormShow()
 {
-    ui->lblLikeColor->setText(CaptionLikeColor + ":");
-    ui->lblYaoWei->setText(CaptionYaowei + ":");
-    ui->lblSize->setText(CaptionSize + ":");
+    countcards::setCustomCaptions(this, QStringLiteral(":"));
     ui->cbSalePerson->clear();
     ui->cbStore->clear();
     ClearMemberLabels();
@@ -111,11 +92,7 @@ void TFrmCountCardSale::NewBillNo()
     ui->lblBillNo->setText(billDate() + QString::number(ADOQuery1.fieldByName("BillCount").asInteger() + 1));
 }
 
-void TFrmCountCardSale::ClearMemberLabels()
-{
-    for (const MemberLabel &member : MemberLabels)
-        findChild<QLabel *>(member.label)->clear();
-}
+void TFrmCountCardSale::ClearMemberLabels() { countcards::clearMemberLabels(this); }
 
 void TFrmCountCardSale::ClearSaleEntry()
 {
@@ -170,13 +147,7 @@ void TFrmCountCardSale::btnOkClick()
     showBalances(member);
 }
 
-void TFrmCountCardSale::showMember()
-{
-    for (const MemberLabel &member : MemberLabels) {
-        const QString text = ADOQuery1.fieldByName(member.column).asString();
-        findChild<QLabel *>(member.label)->setText(member.trimmed ? rtl::trim(text) : text);
-    }
-}
+void TFrmCountCardSale::showMember() { countcards::showMemberLabels(this, ADOQuery1); }
 
 void TFrmCountCardSale::btnCancelClick()
 {

@@ -8,7 +8,9 @@
 #include <QCloseEvent>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScreen>
+#include <QStatusBar>
 
 namespace ui {
 
@@ -121,6 +123,23 @@ void Form::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+QList<QLabel *> addStatusPanels(QStatusBar *bar, const QList<int> &widths)
+{
+    QList<QLabel *> panels;
+    for (int index = 0; index < widths.size(); ++index) {
+        auto *panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(index));
+        const bool last = index == widths.size() - 1;
+        if (last)
+            panel->setMinimumWidth(widths.at(index));
+        else
+            panel->setFixedWidth(widths.at(index));
+        bar->addWidget(panel, last ? 1 : 0);
+        panels << panel;
+    }
+    return panels;
 }
 
 } // namespace ui

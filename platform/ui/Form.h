@@ -2,10 +2,13 @@
 // Base of every screen: a window shown modeless or modal whose show and close events run the
 // screen's named handlers inside the handler guard, and whose components are found by name.
 #include <QDialog>
+#include <QList>
 #include <QPointer>
 #include <functional>
 
 class QAbstractButton;
+class QLabel;
+class QStatusBar;
 
 namespace ui {
 
@@ -65,5 +68,9 @@ private:
     std::function<void()> m_onShow;
     std::function<void()> m_onClose;
 };
+
+// Panels of the given widths, left to right, named StatusPanel0, StatusPanel1, ...; the last
+// one also takes the room left over, as a status bar's last panel does.
+QList<QLabel *> addStatusPanels(QStatusBar *bar, const QList<int> &widths);
 
 } // namespace ui

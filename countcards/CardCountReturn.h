@@ -1,0 +1,54 @@
+#pragma once
+#include "platform/db/Db.h"
+#include "platform/ui/Form.h"
+
+#include <memory>
+
+namespace Ui {
+class TFrmCardCountReturn;
+}
+namespace ui {
+class DataSetModel;
+}
+
+// Gives back the counts of a consumption bill: a negative line, the bill's count lowered, the
+// counts back on the member's balance and a return record, all or nothing.
+class TFrmCardCountReturn : public ui::Form {
+    Q_OBJECT
+public:
+    explicit TFrmCardCountReturn(QWidget *parent = nullptr);
+    ~TFrmCardCountReturn() override;
+
+    void FormShow();
+    void btnOkClick();
+    void btnCloseClick();
+    void DBGrid1CellClick();
+    void DBGrid2DblClick();
+    void btnReturnClick();
+
+    std::unique_ptr<Ui::TFrmCardCountReturn> ui;
+    db::DataSet ADOQuery1;
+    db::DataSet ADODataSet1;    // bills
+    db::DataSet ADODataSet2;    // bill lines
+    ui::DataSetModel *DataSource1;
+    ui::DataSetModel *DataSource2;
+
+private:
+    struct Return {
+        QString bill;
+        int member = 0;
+        int service = 0;
+        int count = 0;
+        int guide = 0;
+        int store = 0;
+        QString memo;
+    };
+    void reset();
+    void showBills(const QString &condition, const QVariant &value);
+    void showLines(const QString &condition, const QVariant &value);
+    void formatGrids();
+    bool returnAccepted();
+    bool post(Return &bill);
+    bool readConsumption(Return &bill);
+    bool writeReturn(const Return &bill);
+};
