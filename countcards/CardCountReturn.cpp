@@ -1,6 +1,7 @@
 #include "countcards/CardCountReturn.h"
 
 #include "app/LoginForm.h"
+#include "core/SpreadsheetExport.h"
 #include "countcards/CountCardCommon.h"
 #include "members/MemberCommon.h"
 #include "platform/rtl/Rtl.h"
@@ -67,9 +68,8 @@ TFrmCardCountReturn::TFrmCardCountReturn(QWidget *parent)
     handle(ui->DBGrid1, &QTableView::clicked, [this] { DBGrid1CellClick(); });
     handle(ui->DBGrid2, &QTableView::doubleClicked, [this] { DBGrid2DblClick(); });
     handle(ui->btnReturn, &QPushButton::clicked, [this] { btnReturnClick(); });
-    // Exporting arrives with the spreadsheet writer.
-    ui->btnMaster->setEnabled(false);
-    ui->btnDetail->setEnabled(false);
+    handle(ui->btnMaster, &QPushButton::clicked, [this] { btnMasterClick(); });
+    handle(ui->btnDetail, &QPushButton::clicked, [this] { btnDetailClick(); });
 }
 
 TFrmCardCountReturn::~TFrmCardCountReturn() = default;
@@ -155,6 +155,10 @@ void TFrmCardCountReturn::DBGrid1CellClick()
 }
 
 void TFrmCardCountReturn::DBGrid2DblClick() { ui->btnReturn->click(); }
+
+void TFrmCardCountReturn::btnMasterClick() { GridToSpreadsheetExport(ADODataSet1, ui->DBGrid1); }
+
+void TFrmCardCountReturn::btnDetailClick() { GridToSpreadsheetExport(ADODataSet2, ui->DBGrid2); }
 
 // --- returning ---
 

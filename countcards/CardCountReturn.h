@@ -25,6 +25,8 @@ public:
     void DBGrid1CellClick();
     void DBGrid2DblClick();
     void btnReturnClick();
+    void btnMasterClick();
+    void btnDetailClick();
 
     std::unique_ptr<Ui::TFrmCardCountReturn> ui;
     db::DataSet ADOQuery1;

@@ -1,5 +1,6 @@
 #include "countcards/CardCountStatics.h"
 
+#include "core/SpreadsheetExport.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/Ui.h"
@@ -81,8 +82,7 @@ TFrmCardCountStatics::TFrmCardCountStatics(QWidget *parent)
     setOnShow([this] { FormShow(); });
     handle(ui->btnStatics, &QPushButton::clicked, [this] { btnStaticsClick(); });
     handle(ui->btnClose, &QPushButton::clicked, [this] { btnCloseClick(); });
-    // Exporting arrives with the spreadsheet writer.
-    ui->BitBtn1->setEnabled(false);
+    handle(ui->BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
 }
 
 TFrmCardCountStatics::~TFrmCardCountStatics() = default;
@@ -268,3 +268,5 @@ void TFrmCardCountStatics::computeUses(const Period &period)
 }
 
 void TFrmCardCountStatics::btnCloseClick() { close(); }
+
+void TFrmCardCountStatics::BitBtn1Click() { GridToSpreadsheetExport(ADODataSet1, ui->DBGrid1); }

@@ -24,6 +24,7 @@ public:
     void FormShow();
     void btnStaticsClick();
     void btnCloseClick();
+    void BitBtn1Click();
     void FillAdminCombo();
     void FillDaoGouCombo();
     void FillServiceCombo();

@@ -4,14 +4,17 @@
 #include "core/Settings.h"
 #include "countcards/CardCountReturn.h"
 #include "platform/rtl/Rtl.h"
+#include "platform/shell/Shell.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 #include "tests/support/CountCardSteps.h"
+#include "tests/support/SheetReader.h"
 #include "tests/support/TestSupport.h"
 #include "ui_FrmCardCountReturn.h"
 
 #include <QDate>
+#include <QDir>
 #include <QTest>
 
 using namespace countcardsteps;
@@ -134,6 +137,8 @@ private slots:
     void failureWritesNothing();
     void apostrophesInSearchAndMemo();
     void closeResets();
+    void exportsEachGrid_data();
+    void exportsEachGrid();
     void serverTextsRunTheMainRoad();
 };
 
@@ -161,8 +166,6 @@ void TestCardCountReturn::showPreparesTheScreen()
     QCOMPARE(t.ui().DBGrid1->columnWidth(3), 120);
     QCOMPARE(t.ui().DBGrid2->columnWidth(2), 100);
     QCOMPARE(focusedName(t.screen), QString("edtUserInfo"));
-    QVERIFY(!t.ui().btnMaster->isEnabled());
-    QVERIFY(!t.ui().btnDetail->isEnabled());
 }
 
 void TestCardCountReturn::findMember_data()
@@ -524,6 +527,38 @@ void TestCardCountReturn::closeResets()
     QVERIFY(t.ui().lbl_Name->text().isEmpty());
     QCOMPARE(t.screen->DataSource1->rowCount(), 0);
     QCOMPARE(t.screen->DataSource2->rowCount(), 0);
+}
+
+void TestCardCountReturn::exportsEachGrid_data()
+{
+    QTest::addColumn<bool>("bills");
+    QTest::newRow("bills: 导出主表记录") << true;
+    QTest::newRow("lines: 导出明细记录") << false;
+}
+
+// After a return the bill shows twice among the bills and its return line among the lines.
+void TestCardCountReturn::exportsEachGrid()
+{
+    QFETCH(bool, bills);
+
+    ReturnFixture t;
+    t.show();
+    t.ready("2026121");
+    ui::MessageScript messages;
+    t.ui().btnReturn->click();
+    const ui::DataSetModel *model = bills ? t.screen->DataSource1 : t.screen->DataSource2;
+    const QList<QStringList> cells = gridCells(model);
+    QCOMPARE(cells.size(), 4);
+
+    const QString file = QDir(t.f.database().folder()).filePath("计次");
+    shell::SaveDialogScript dialog;
+    dialog.answer(file);
+    messages.clear();
+    (bills ? t.ui().btnMaster : t.ui().btnDetail)->click();
+
+    QCOMPARE(messages.texts(), QStringList{"成功导出3条数据!"});
+    QCOMPARE(readSheet(file + ".xls").rows, cells);
+    QCOMPARE((bills ? t.ui().DBGrid1 : t.ui().DBGrid2)->currentIndex().row(), 2);
 }
 
 // The server's texts, run on the file: search, a bill's lines and a return.

@@ -4,14 +4,17 @@
 #include "app/Registry.h"
 #include "core/Settings.h"
 #include "countcards/CardCountStatics.h"
+#include "platform/shell/Shell.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/Ui.h"
 #include "tests/support/CountCardSteps.h"
+#include "tests/support/SheetReader.h"
 #include "tests/support/TestSupport.h"
 #include "ui_FrmCardCountStatics.h"
 #include "ui_LoginForm.h"
 
 #include <QDate>
+#include <QDir>
 #include <QTest>
 
 using namespace countcardsteps;
@@ -21,7 +24,7 @@ namespace {
 // Items 洗衣 (1), 熨烫 (2) and a hidden one; guides 店长 (1), 营业员 (2); stores 本店 (1), 分店 (2);
 // operators qorvu (1) and two named 张店员 (2, 3). Top-ups and consumption lines around the
 // period 2026-12-01 .. 2026-12-12; line 4 returns bill b2 on the last day (a date without time).
-void addActivity(const TempDatabase &database)
+void addActivity(const TestDatabase &database)
 {
     const int first = database.addMember("A1", {{"User_Name", "张三"}});
     const int second = database.addMember("B2", {{"User_Name", "李四"}});
@@ -106,6 +109,8 @@ private slots:
     void showResetsAfterAComputation();
     void operatorBoundToAStore();
     void ownStoreMissing();
+    void exportWritesTheList_data();
+    void exportWritesTheList();
     void appendCondition_data();
     void appendCondition();
     void serverTextsGiveTheSameSums_data();
@@ -131,7 +136,6 @@ void TestCardCountStatics::showPreparesTheScreen()
     QCOMPARE(t.screen->DataSource1->rowCount(), 0);
     QCOMPARE(t.screen->DataSource1->titles(), TopUpTitles);
     QCOMPARE(t.ui().DBGrid1->columnWidth(12), 200);
-    QVERIFY(!t.ui().BitBtn1->isEnabled());
 }
 
 void TestCardCountStatics::totalsAndList_data()
@@ -270,6 +274,35 @@ void TestCardCountStatics::ownStoreMissing()
     t.ui().btnStatics->click();
     QCOMPARE(t.totals(), QString("0.00|0|0|0"));
     QCOMPARE(t.screen->DataSource1->rowCount(), 0);
+}
+
+void TestCardCountStatics::exportWritesTheList_data()
+{
+    QTest::addColumn<bool>("topUps");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("top-ups") << true << "成功导出3条数据!";
+    QTest::newRow("uses") << false << "成功导出3条数据!";
+}
+
+void TestCardCountStatics::exportWritesTheList()
+{
+    QFETCH(bool, topUps);
+    QFETCH(QString, message);
+
+    StaticsFixture t;
+    t.show();
+    t.compute(QDate(2026, 12, 1), QDate(2026, 12, 12), topUps);
+    const QList<QStringList> cells = gridCells(t.screen->DataSource1);
+    QCOMPARE(cells.first(), topUps ? TopUpTitles : UseTitles);
+
+    const QString file = QDir(t.f.database().folder()).filePath("统计");
+    shell::SaveDialogScript dialog;
+    dialog.answer(file);
+    ui::MessageScript messages;
+    t.ui().BitBtn1->click();
+
+    QCOMPARE(messages.texts(), QStringList{message});
+    QCOMPARE(readSheet(file + ".xls").rows, cells);
 }
 
 void TestCardCountStatics::appendCondition_data()

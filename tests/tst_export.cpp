@@ -26,19 +26,6 @@
 
 namespace {
 
-// Every cell of a grid's model as its text, header first.
-QList<QStringList> gridCells(const ui::DataSetModel *model)
-{
-    QList<QStringList> rows = {model->titles()};
-    for (int row = 0; row < model->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < model->columnCount(); ++column)
-            cells << model->text(row, column);
-        rows << cells;
-    }
-    return rows;
-}
-
 void addMembers(ProgramFixture &f)
 {
     f.database().addMember("000123456789012345", {{"User_Name", "=1+1"}, {"User_ChuZhi", 12.5}, {"User_Num", 7}});

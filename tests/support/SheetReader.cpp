@@ -1,5 +1,7 @@
 #include "tests/support/SheetReader.h"
 
+#include "platform/ui/DataSetModel.h"
+
 #include <QProcess>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -67,4 +69,16 @@ SheetContent readSheet(const QString &file)
             row << QString();
     }
     return content;
+}
+
+QList<QStringList> gridCells(const ui::DataSetModel *model)
+{
+    QList<QStringList> rows = {model->titles()};
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells << model->text(row, column);
+        rows << cells;
+    }
+    return rows;
 }

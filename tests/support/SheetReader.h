@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace ui {
+class DataSetModel;
+}
+
 struct SheetContent {
     QList<QStringList> rows;    // every row from the first, each padded to the widest row
     QStringList cellTypes;      // the distinct cell types met ("inlineStr", "s", "n", ...)
@@ -12,3 +16,6 @@ struct SheetContent {
 
 // Fails the running test (and returns nothing) when the file cannot be read.
 SheetContent readSheet(const QString &file);
+
+// Every cell of a grid's model as its text, the titles first: what an export of it must hold.
+QList<QStringList> gridCells(const ui::DataSetModel *model);
