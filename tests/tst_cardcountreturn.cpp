@@ -35,7 +35,7 @@ struct ReturnFixture {
     int ironing = 0;
     TFrmCardCountReturn *screen = nullptr;
 
-    ReturnFixture()
+    explicit ReturnFixture(Engine engine = Engine::File) : f(engine)
     {
         member = f.database().addMember("A1", {{"User_Name", "张三"}, {"User_Num", 12}, {"User_LikeColor", " 红 "}});
         other = f.database().addMember("B2", {{"User_Name", "李四"}});
@@ -110,6 +110,18 @@ struct ReturnFixture {
                     "TblCardCountReturn order by FID");
     }
     QString state() { return lines() + "/" + headers() + "/" + usable() + "/" + returns(); }
+
+    // What a return changes, read the same way on either engine.
+    QString bill2026121()
+    {
+        const TestDatabase &database = f.database();
+        return QStringList{database.scalar("select FCount from TblCardCountSale where FBillNo = '2026121'"),
+                           database.scalar("select FEnabledCount from TblAddCardCount where FID = 1"),
+                           database.scalar("select sum(FCount) from TblCardCountSaleHistory where FBillNo = '2026121'"),
+                           database.scalar("select count(*) from TblCardCountSaleHistory"),
+                           database.scalar("select count(*) from TblCardCountReturn")}
+            .join('|');
+    }
 };
 
 } // namespace
@@ -140,6 +152,10 @@ private slots:
     void exportsEachGrid_data();
     void exportsEachGrid();
     void serverTextsRunTheMainRoad();
+    void mainRoadOnEachEngine_data();
+    void mainRoadOnEachEngine();
+    void failureOnEachEngineWritesNothing_data();
+    void failureOnEachEngineWritesNothing();
 };
 
 void TestCardCountReturn::showPreparesTheScreen()
@@ -583,6 +599,77 @@ void TestCardCountReturn::serverTextsRunTheMainRoad()
     QCOMPARE(messages.texts(), (QStringList{Question, Done}));
     QCOMPARE(gridColumn(t.ui().DBGrid2, "销售员"), QString("店长|店长|营业员"));
     QCOMPARE(t.usable(), QString("5;1;4"));
+}
+
+void TestCardCountReturn::mainRoadOnEachEngine_data()
+{
+    addEngineColumn();
+    addEngineRows("find, a bill's lines, return, refuse a second return");
+}
+
+void TestCardCountReturn::mainRoadOnEachEngine()
+{
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(engine);
+
+    ReturnFixture t(engine);
+    t.show();
+    t.find("三", 1);
+    QCOMPARE(gridColumn(t.ui().DBGrid1, "单据号"), QString("2026121|2026122"));
+    selectRow(t.ui().DBGrid1, 0);
+    emit t.ui().DBGrid1->clicked(t.ui().DBGrid1->currentIndex());
+    QCOMPARE(gridColumn(t.ui().DBGrid2, "计次项目"), QString("洗衣"));
+    t.ui().cbDaoGou->setCurrentIndex(1);
+    t.ui().cbStore->setCurrentIndex(0);
+    QCOMPARE(t.bill2026121(), QString("2|3|2|3|0"));
+
+    ui::MessageScript messages;
+    t.ui().btnReturn->click();
+    QCOMPARE(messages.texts(), (QStringList{Question, Done}));
+    QCOMPARE(t.bill2026121(), QString("0|5|0|4|1"));
+    // The lines come in the engine's order: each with its count and guide.
+    QStringList lines;
+    const QStringList counts = gridColumn(t.ui().DBGrid2, "消费次数").split('|');
+    const QStringList guides = gridColumn(t.ui().DBGrid2, "销售员").split('|');
+    for (int row = 0; row < counts.size(); ++row)
+        lines << counts.at(row) + " " + guides.at(row);
+    lines.sort();
+    QCOMPARE(lines, (QStringList{"-2 营业员", "1 店长", "2 店长"}));
+
+    messages.clear();
+    selectRow(t.ui().DBGrid2, counts.indexOf("-2"));
+    emit t.ui().DBGrid2->doubleClicked(t.ui().DBGrid2->currentIndex());
+    QCOMPARE(messages.texts(), (QStringList{Question, AlreadyReturned}));
+    QCOMPARE(t.bill2026121(), QString("0|5|0|4|1"));
+}
+
+void TestCardCountReturn::failureOnEachEngineWritesNothing_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("table");
+    addEngineRows("return line", QStringLiteral("insert"), QStringLiteral("TblCardCountSaleHistory"));
+    addEngineRows("balance", QStringLiteral("update"), QStringLiteral("TblAddCardCount"));
+    addEngineRows("return record", QStringLiteral("insert"), QStringLiteral("TblCardCountReturn"));
+}
+
+void TestCardCountReturn::failureOnEachEngineWritesNothing()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, event);
+    QFETCH(QString, table);
+    REQUIRE_ENGINE(engine);
+
+    ReturnFixture t(engine);
+    addFailingTrigger(t.f.database(), event, table, "disk full");
+    t.show();
+    t.ready("2026121");
+
+    ui::MessageScript messages;
+    t.ui().btnReturn->click();
+    QCOMPARE(messages.texts().size(), 2);
+    QVERIFY2(messages.last().startsWith("在处理退次操作时异常"), qPrintable(messages.last()));
+    QCOMPARE(t.bill2026121(), QString("2|3|2|3|0"));
 }
 
 QTEST_MAIN(TestCardCountReturn)

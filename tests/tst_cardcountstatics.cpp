@@ -60,7 +60,7 @@ struct StaticsFixture {
     ProgramFixture f;
     TFrmCardCountStatics *screen = nullptr;
 
-    StaticsFixture() { addActivity(f.database()); }
+    explicit StaticsFixture(Engine engine = Engine::File) : f(engine) { addActivity(f.database()); }
 
     Ui::TFrmCardCountStatics &ui() { return *screen->ui; }
 
@@ -115,6 +115,8 @@ private slots:
     void appendCondition();
     void serverTextsGiveTheSameSums_data();
     void serverTextsGiveTheSameSums();
+    void sumsOnEachEngine_data();
+    void sumsOnEachEngine();
 };
 
 void TestCardCountStatics::showPreparesTheScreen()
@@ -357,6 +359,51 @@ void TestCardCountStatics::serverTextsGiveTheSameSums()
     QCOMPARE(gridColumn(t.ui().DBGrid1, "序号"), keys);
     QCOMPARE(t.screen->DataSource1->titles(), topUps ? TopUpTitles : UseTitles);
     QCOMPARE(t.ui().DBGrid1->columnWidth(8), topUps ? 70 : 80);
+}
+
+void TestCardCountStatics::sumsOnEachEngine_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QDate>("begin");
+    QTest::addColumn<QDate>("end");
+    QTest::addColumn<bool>("topUps");
+    QTest::addColumn<QList<int>>("filters");
+    QTest::addColumn<QString>("totals");
+    QTest::addColumn<QString>("keys");
+
+    const QDate first(2026, 12, 1);
+    const QDate last(2026, 12, 12);
+    addEngineRows("top-ups of the period", first, last, true, QList<int>{0, 0, 0, 0}, QStringLiteral("120.5|12|3|0"),
+                  QStringLiteral("2|3|4"));
+    addEngineRows("top-ups, every filter", first, last, true, QList<int>{1, 2, 1, 3}, QStringLiteral("40|4|0|0"),
+                  QStringLiteral("4"));
+    addEngineRows("top-ups of an empty period", QDate(2026, 10, 1), QDate(2026, 10, 2), true, QList<int>{0, 0, 0, 0},
+                  QStringLiteral("0.00|0|0|0"), QString());
+    addEngineRows("uses, returns netted", first, last, false, QList<int>{0, 0, 0, 0}, QStringLiteral("0|0|0|1"),
+                  QStringLiteral("2|3|4"));
+    addEngineRows("uses on the return day", last, last, false, QList<int>{0, 0, 0, 0}, QStringLiteral("0|0|0|-3"),
+                  QStringLiteral("4"));
+    addEngineRows("uses of one guide and store", first, last, false, QList<int>{0, 2, 2, 0},
+                  QStringLiteral("0|0|0|1"), QStringLiteral("3"));
+}
+
+void TestCardCountStatics::sumsOnEachEngine()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QDate, begin);
+    QFETCH(QDate, end);
+    QFETCH(bool, topUps);
+    QFETCH(QList<int>, filters);
+    QFETCH(QString, totals);
+    QFETCH(QString, keys);
+    REQUIRE_ENGINE(engine);
+
+    StaticsFixture t(engine);
+    t.show();
+    t.compute(begin, end, topUps, filters);
+    QCOMPARE(t.totals(), totals);
+    QCOMPARE(gridColumn(t.ui().DBGrid1, "序号"), keys);
+    QCOMPARE(t.screen->DataSource1->titles(), topUps ? TopUpTitles : UseTitles);
 }
 
 QTEST_MAIN(TestCardCountStatics)
