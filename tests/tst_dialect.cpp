@@ -75,6 +75,8 @@ private slots:
     void countCardWritesRun();
     void countCardWritesRunOnTheServer_data();
     void countCardWritesRunOnTheServer();
+    void countCardReturnAndTotalsRun_data();
+    void countCardReturnAndTotalsRun();
 
 private:
     std::unique_ptr<TempDatabase> m_database;
@@ -476,6 +478,20 @@ void TestDialect::countCardWritesRun_data()
     QTest::newRow("no balance row changes nothing")
         << "Update TblAddCardCount Set FEnabledCount = FEnabledCount - ? where FUserID = ? and FServiceID = ?"
         << QVariantList{2, 2, 1} << 0;
+    QTest::newRow("header of the sample's consumption line")
+        << "Insert Into TblCardCountSale(FBillNo, FUserID, FServiceID, FCount,  FDaogouID, FStoreID, FAdminID, FDate, FMemo) values(?, ?, ?, ?, ?, ?, ?, ?, ?)"
+        << QVariantList{"2026122", 1, 1, 2, 2, 1, 1, "2026-12-03 11:00:00", ""} << 1;
+    QTest::newRow("return line")
+        << "Insert Into TblCardCountSaleHistory(FBillNo, FUserID, FServiceID, FCount, FDaoGouID, FStoreID, FDate, FAdminID, FScore, FMemo) values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+        << QVariantList{"2026125", 1, 1, -2, 1, 1, "2026-12-05", 1, 0, "退货"} << 1;
+    QTest::newRow("return header")
+        << "Update TblCardCountSale Set FCount = FCount + ? where FBillNo = ?" << QVariantList{-2, "2026125"} << 1;
+    QTest::newRow("return balance")
+        << "Update TblAddCardCount Set FEnabledCount = FEnabledCount + ? where FUserID = ? and FServiceID = ?"
+        << QVariantList{2, 1, 1} << 1;
+    QTest::newRow("return record")
+        << "Insert Into TblCardCountReturn(FBillNo, FUserID, FAdminID, FStoreID, FServiceID, FDate, FCount, FMemo) values(?, ?, ?, ?, ?, ?, ?, ?)"
+        << QVariantList{"2026125", 1, 1, 1, 1, "2026-12-05", -2, "退货"} << 1;
 }
 
 void TestDialect::countCardWritesRun()
@@ -504,6 +520,87 @@ void TestDialect::countCardWritesRunOnTheServer()
     dataSet.setCommandText(sql);
     dataSet.setParameters(QVector<QVariant>(values.begin(), values.end()));
     QCOMPARE(dataSet.execute(), rows);
+}
+
+// The count return's and the count-card statistics' statements as the screens send them (values
+// bound), after the postings above: bill 2026125 has its consumption line and its return line.
+void TestDialect::countCardReturnAndTotalsRun_data()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("rewritten");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("firstValue");
+
+    const QString same;
+    QTest::newRow("file: bills of a member")
+        << Engine::File << "Select TblCardCountSale.FID as 序号, User_Info.User_Card as 卡号, User_Info.User_Name as 姓名, TblCardCountSale.FDate as 消费日期, Admin.Admin_Name as 操作员, TblCardCountSale.FBillNo as 单据号, TblCardCountSale.FMemo as 备注 From TblCardCountSaleView  where TblCardCountSale.FUserID = ?"
+        << "Select [TblCardCountSale.FID] as 序号, [User_Info.User_Card] as 卡号, [User_Info.User_Name] as 姓名, [TblCardCountSale.FDate] as 消费日期, [Admin.Admin_Name] as 操作员, [TblCardCountSale.FBillNo] as 单据号, [TblCardCountSale.FMemo] as 备注 From TblCardCountSaleView  where [TblCardCountSale.FUserID] = ?" << QVariantList{1} << 3 << "卡号" << "AB";
+    QTest::newRow("file: lines of a bill")
+        << Engine::File << "Select TblCardCountSaleHistory.FID as 序号,  User_Info.User_Card as 卡号, User_Info.User_Name as 姓名, TblServiceInfo.FServiceName as 计次项目, TblCardCountSaleHistory.FCount as 消费次数, SL_DaoGou.DaoGouName as 销售员, SL_Store.StoreName as 门店, TblCardCountSaleHistory.FBillNo as 单据号, TblCardCountSaleHistory.FScore as 积分 From TblCardCountSaleView  where TblCardCountSaleHistory.FBillNo = ?"
+        << "Select [TblCardCountSaleHistory.FID] as 序号,  [User_Info.User_Card] as 卡号, [User_Info.User_Name] as 姓名, [TblServiceInfo.FServiceName] as 计次项目, [TblCardCountSaleHistory.FCount] as 消费次数, [SL_DaoGou.DaoGouName] as 销售员, [SL_Store.StoreName] as 门店, [TblCardCountSaleHistory.FBillNo] as 单据号, [TblCardCountSaleHistory.FScore] as 积分 From TblCardCountSaleView  where [TblCardCountSaleHistory.FBillNo] = ?" << QVariantList{"2026125"} << 2 << "门店" << "本店";
+    QTest::newRow("file: lines of a member")
+        << Engine::File << "Select TblCardCountSaleHistory.FID as 序号,  User_Info.User_Card as 卡号, User_Info.User_Name as 姓名, TblServiceInfo.FServiceName as 计次项目, TblCardCountSaleHistory.FCount as 消费次数, SL_DaoGou.DaoGouName as 销售员, SL_Store.StoreName as 门店, TblCardCountSaleHistory.FBillNo as 单据号, TblCardCountSaleHistory.FScore as 积分 From TblCardCountSaleView  where TblCardCountSaleHistory.FUserID = ?"
+        << "Select [TblCardCountSaleHistory.FID] as 序号,  [User_Info.User_Card] as 卡号, [User_Info.User_Name] as 姓名, [TblServiceInfo.FServiceName] as 计次项目, [TblCardCountSaleHistory.FCount] as 消费次数, [SL_DaoGou.DaoGouName] as 销售员, [SL_Store.StoreName] as 门店, [TblCardCountSaleHistory.FBillNo] as 单据号, [TblCardCountSaleHistory.FScore] as 积分 From TblCardCountSaleView  where [TblCardCountSaleHistory.FUserID] = ?" << QVariantList{1} << 3 << "姓名" << "张三";
+    QTest::newRow("file: top-up money of an item")
+        << Engine::File << "Select Sum(FPayMoney) as 总充次金额 From TblAddCardCountHistory  where FDate >= ? and FDate < ? And FServiceID = ?"
+        << same << QVariantList{"2026-12-01", "2026-12-13", 2} << 1 << "总充次金额" << "12.5";
+    QTest::newRow("file: top-up counts by guide and store")
+        << Engine::File << "Select Sum(FCount) as 总充次次数 From TblAddCardCountHistory  where FDate >= ? and FDate < ? And FDaoGouID = ? And FStoreID = ?"
+        << same << QVariantList{"2026-12-01", "2026-12-13", 1, 1} << 1 << "总充次次数" << "13";
+    QTest::newRow("file: top-up points of nothing")
+        << Engine::File << "Select Sum(FScore) as 总充次积分 From TblAddCardCountHistory  where FDate >= ? and FDate < ? And FAdminID = ?"
+        << same << QVariantList{"2026-12-01", "2026-12-13", 0} << 1 << "总充次积分" << "";
+    QTest::newRow("file: uses net of the return")
+        << Engine::File << "Select Sum(FCount) as 总消费次数 From TblCardCountSaleHistory TCCSH  where FDate >= ? and FDate < ?"
+        << same << QVariantList{"2026-12-01", "2026-12-13"} << 1 << "总消费次数" << "2";
+    QTest::newRow("file: top-up list of an operator")
+        << Engine::File << "Select TblAddCardCountHistory.FID as 序号, User_Card as 卡号, User_Name as 姓名, FServiceName as 计次项目, FDate as 充次日期, TblAddCardCountHistory.FCount as 充次次数, FAfterCount as 可用次数, FPayMoney as 充次金额, FScore as 积分, DaoGouName as 销售员, StoreName as 门店, Admin_Name as 操作员, TblAddCardCountHistory.FMemo as 备注 From AddCardCountHistoryView  where TblAddCardCountHistory.FDate >= ? and TblAddCardCountHistory.FDate < ? And TblAddCardCountHistory.FAdminID = ?"
+        << "Select [TblAddCardCountHistory.FID] as 序号, User_Card as 卡号, User_Name as 姓名, FServiceName as 计次项目, FDate as 充次日期, [TblAddCardCountHistory.FCount] as 充次次数, FAfterCount as 可用次数, FPayMoney as 充次金额, FScore as 积分, DaoGouName as 销售员, StoreName as 门店, Admin_Name as 操作员, [TblAddCardCountHistory.FMemo] as 备注 From AddCardCountHistoryView  where [TblAddCardCountHistory.FDate] >= ? and [TblAddCardCountHistory.FDate] < ? And [TblAddCardCountHistory.FAdminID] = ?" << QVariantList{"2026-12-01", "2026-12-13", 1} << 2 << "操作员" << "qorvu";
+    QTest::newRow("file: use list of a day and guide")
+        << Engine::File << "Select TblCardCountSaleHistory.FID as 序号, User_Info.User_Card as 卡号, User_Info.User_Name as 姓名, TblServiceInfo.FServiceName as 计次项目, TblCardCountSaleHistory.FCount as 消费次数, SL_DaoGou.DaoGouName as 销售员, SL_Store.StoreName as 门店, Admin.Admin_Name as 操作员, TblCardCountSaleHistory.FScore as 积分, TblCardCountSaleHistory.FDate as 消费日期, TblCardCountSaleHistory.FMemo as 备注 From CardCountSaleDView  where TblCardCountSaleHistory.FDate >= ? and TblCardCountSaleHistory.FDate < ? And TblCardCountSaleHistory.FDaoGouID = ?"
+        << "Select [TblCardCountSaleHistory.FID] as 序号, [User_Info.User_Card] as 卡号, [User_Info.User_Name] as 姓名, [TblServiceInfo.FServiceName] as 计次项目, [TblCardCountSaleHistory.FCount] as 消费次数, [SL_DaoGou.DaoGouName] as 销售员, [SL_Store.StoreName] as 门店, [Admin.Admin_Name] as 操作员, [TblCardCountSaleHistory.FScore] as 积分, [TblCardCountSaleHistory.FDate] as 消费日期, [TblCardCountSaleHistory.FMemo] as 备注 From CardCountSaleDView  where [TblCardCountSaleHistory.FDate] >= ? and [TblCardCountSaleHistory.FDate] < ? And [TblCardCountSaleHistory.FDaoGouID] = ?" << QVariantList{"2026-12-05", "2026-12-06", 1} << 2 << "销售员" << "店长";
+    QTest::newRow("server: bills of a member")
+        << Engine::Server << "Select TCCS.FID 序号, UI.User_Card 卡号, UI.User_Name 姓名, TCCS.FDate 消费日期, AA.Admin_Name 操作员, TCCS.FBillNo 单据号, TCCS.FMemo 备注 From TblCardCountSale TCCS Inner Join TblCardCountSaleHistory TCCSH On TCCS.FBillNo = TCCSH.FBillNo Left Join User_Info UI On TCCS.FUserID = UI.User_ID Inner Join TblServiceInfo TSI On TCCS.FServiceID = TSI.FID Left Join SL_DaoGou SD On TCCS.FDaoGouID = SD.DaoGouID Left Join SL_Store SS On TCCS.FStoreID = SS.StoreID Left Join Admin AA On TCCS.FAdminID = AA.Admin_ID  where TCCS.FUserID = ?"
+        << same << QVariantList{1} << 3 << "卡号" << "AB";
+    QTest::newRow("server: lines of a bill")
+        << Engine::Server << "Select TCCSH.FID 序号, UI.User_Card 卡号, UI.User_Name 姓名, TSI.FServiceName 计次项目, TCCSH.FCount 消费次数, SD.DaoGouName 销售员, SS.StoreName 门店, TCCSH.FBillNo 单据号, TCCSH.FScore 积分 From TblCardCountSaleHistory TCCSH Inner Join TblCardCountSale TCCS On TCCSH.FBillNo = TCCS.FBillNo Left Join User_Info UI On TCCSH.FUserID = UI.User_ID Inner Join TblServiceInfo TSI On TCCSH.FServiceID = TSI.FID Left Join SL_DaoGou SD On TCCSH.FDaoGouID = SD.DaoGouID Left Join SL_Store SS On TCCSH.FStoreID = SS.StoreID  where TCCSH.FBillNo = ?"
+        << same << QVariantList{"2026125"} << 2 << "门店" << "本店";
+    QTest::newRow("server: top-up money of an item")
+        << Engine::Server << "Select Sum(TACCH.FPayMoney) as 总充次金额 From TblAddCardCountHistory TACCH  where TACCH.FDate >= ? and TACCH.FDate < ? And TACCH.FServiceID = ?"
+        << same << QVariantList{"2026-12-01", "2026-12-13", 2} << 1 << "总充次金额" << "12.5";
+    QTest::newRow("server: uses net of the return")
+        << Engine::Server << "Select Sum(TCCSH.FCount) as 总消费次数 From TblCardCountSaleHistory TCCSH  where TCCSH.FDate >= ? and TCCSH.FDate < ?"
+        << same << QVariantList{"2026-12-01", "2026-12-13"} << 1 << "总消费次数" << "2";
+    QTest::newRow("server: top-up list of an operator")
+        << Engine::Server << "Select TACCH.FID 序号, UI.User_Card 卡号, UI.User_Name 姓名, TSI.FServiceName 计次项目, TACCH.FDate 充次日期, TACCH.FCount 充次次数, TACCH.FAfterCount 可用次数,  TACCH.FPayMoney 充次金额, TACCH.FScore 积分, SD.DaoGouName 销售员, SS.StoreName 门店, AA.Admin_Name 操作员, TACCH.FMemo 备注 From TblAddCardCountHistory TACCH Inner Join TblServiceInfo TSI On TACCH.FServiceID = TSI.FID Left Join User_Info UI On TACCH.FUserID = UI.User_ID Left Join SL_DaoGou SD On TACCH.FDaoGouID = SD.DaoGouID Left Join SL_Store SS On TACCH.FStoreID = SS.StoreID Left Join Admin AA On TACCH.FAdminID = AA.Admin_ID  where TACCH.FDate >= ? and TACCH.FDate < ? And TACCH.FAdminID = ?"
+        << same << QVariantList{"2026-12-01", "2026-12-13", 1} << 2 << "操作员" << "qorvu";
+    QTest::newRow("server: use list of a day and guide")
+        << Engine::Server << "Select TCCSH.FID 序号, UI.User_Card 卡号, UI.User_Name 姓名, TSI.FServiceName 计次项目, TCCSH.FCount 消费次数, SD.DaoGouName 销售员, SS.StoreName 门店, AA.Admin_Name 操作员, TCCSH.FScore 积分, TCCSH.FDate 消费日期, TCCSH.FMemo 备注 From TblCardCountSaleHistory TCCSH Left Join User_Info UI on TCCSH.FUserID = UI.User_ID Inner Join TblServiceInfo TSI On TCCSH.FServiceID = TSI.FID Left Join SL_DaoGou SD On TCCSH.FDaoGouID = SD.DaoGouID Left Join SL_Store SS On TCCSH.FStoreID = SS.StoreID Left Join Admin AA On AA.Admin_ID = TCCSH.FAdminID  where TCCSH.FDate >= ? and TCCSH.FDate < ? And TCCSH.FDaoGouID = ?"
+        << same << QVariantList{"2026-12-05", "2026-12-06", 1} << 2 << "销售员" << "店长";
+}
+
+void TestDialect::countCardReturnAndTotalsRun()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, sql);
+    QFETCH(QString, rewritten);
+    QFETCH(QVariantList, values);
+    QFETCH(int, rows);
+    QFETCH(QString, field);
+    QFETCH(QString, firstValue);
+    REQUIRE_ENGINE(engine);
+
+    const bool file = engine == Engine::File;
+    QCOMPARE(file ? db::jetToSqlite(sql) : db::serverToPostgres(sql), rewritten.isEmpty() ? sql : rewritten);
+    db::DataSet dataSet(file ? m_connection.get() : m_serverConnection.get());
+    dataSet.setCommandText(sql);
+    dataSet.setParameters(QVector<QVariant>(values.begin(), values.end()));
+    QCOMPARE(openError(dataSet), QString());
+    QCOMPARE(dataSet.recordCount(), rows);
+    QCOMPARE(dataSet.fieldByName(field).asString(), firstValue);
 }
 
 QTEST_GUILESS_MAIN(TestDialect)

@@ -104,7 +104,8 @@ void TestLayout::noTextRunsIntoAnother_data()
                              "OptionForm", "SaleForm", "PayType_Frm", "FrmBackupDatabase", "FrmQueryUserInfo",
                              "FrmCardPwd", "FrmServiceInfo", "FrmModiServiceInfo", "FrmAddCardCount",
                              "FrmCountCardSale", "FrmQueryService", "FrmServiceInfoQuery", "ViewForm",
-                             "AddMoney_Frm", "CashForm", "FrmExcelOption", "Sale3Form", "FrmGoodsQuery"})
+                             "AddMoney_Frm", "CashForm", "FrmExcelOption", "Sale3Form", "FrmGoodsQuery",
+                             "FrmCardCountReturn", "FrmCardCountStatics", "JiciForm"})
         QTest::newRow(name) << name;
 }
 

@@ -544,6 +544,14 @@ void SchemaTest::viewAnswers_data()
            "[User_Info.User_Name] || '|' || [Admin.Admin_Name] FROM TblCardCountSaleView "
            "WHERE [TblCardCountSale.FUserID] = 1"
         << "2024511|2|张三|qorvu";
+    QTest::newRow("count bill lines name their own guide and store")
+        << QStringList{Member, Service, CountBill, CountBillLine,
+                       "INSERT INTO SL_Store(StoreName, StoreShow) VALUES('分店', '1')",
+                       "INSERT INTO TblCardCountSaleHistory(FBillNo, FUserID, FServiceID, FCount, FDaoGouID, "
+                       "FStoreID, FAdminID) VALUES('2024511', 1, 1, -2, 2, 2, 1)"}
+        << "SELECT group_concat([TblCardCountSaleHistory.FCount] || ' ' || ifnull(DaoGouName, '-') || ' ' || "
+           "ifnull(StoreName, '-'), ';') FROM TblCardCountSaleView WHERE [TblCardCountSale.FBillNo] = '2024511'"
+        << "2 - -;-2 营业员 分店";
     QTest::newRow("count bill without lines")
         << QStringList{Member, Service, CountBill}
         << "SELECT COUNT(*) FROM TblCardCountSaleView"

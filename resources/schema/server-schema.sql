@@ -1470,7 +1470,8 @@ LEFT JOIN SL_DaoGou ON TblCardCountSaleHistory.FDaoGouID = SL_DaoGou.DaoGouID
 LEFT JOIN SL_Store ON TblCardCountSaleHistory.FStoreID = SL_Store.StoreID
 LEFT JOIN Admin ON TblCardCountSaleHistory.FAdminID = Admin.Admin_ID;
 
--- One row per bill line; member, item, guide, store and operator are the bill's.
+-- One row per bill line; member, item and operator are the bill's, guide and store the line's
+-- own (a return line shows who took it back and where).
 CREATE VIEW TblCardCountSaleView AS
 SELECT
     TblCardCountSale.FID AS FID,
@@ -1583,6 +1584,6 @@ FROM TblCardCountSale
 INNER JOIN TblCardCountSaleHistory ON TblCardCountSale.FBillNo = TblCardCountSaleHistory.FBillNo
 INNER JOIN TblServiceInfo ON TblCardCountSale.FServiceID = TblServiceInfo.FID
 LEFT JOIN User_Info ON TblCardCountSale.FUserID = User_Info.User_ID
-LEFT JOIN SL_DaoGou ON TblCardCountSale.FDaogouID = SL_DaoGou.DaoGouID
-LEFT JOIN SL_Store ON TblCardCountSale.FStoreID = SL_Store.StoreID
+LEFT JOIN SL_DaoGou ON TblCardCountSaleHistory.FDaoGouID = SL_DaoGou.DaoGouID
+LEFT JOIN SL_Store ON TblCardCountSaleHistory.FStoreID = SL_Store.StoreID
 LEFT JOIN Admin ON TblCardCountSale.FAdminID = Admin.Admin_ID;
