@@ -224,15 +224,17 @@ bool TFrmCardCountReturn::readConsumption(Return &bill)
             bill.memo = rtl::trim(ADOQuery1.fieldByName("FMemo").asString()) + QStringLiteral("退货");
         }
     }
-    countcards::openQuery(ADOQuery1, {QStringLiteral("Select Count(*) as Returns From TblCardCountReturn "
-                                                     "where FBillNo = ?"),
-                                      {bill.bill}});
+    // The bill's return records and its header's count, in one reading.
+    countcards::openQuery(ADOQuery1, {QStringLiteral("Select (Select Count(*) From TblCardCountReturn where FBillNo = ?) "
+                                                     "as Returns, (Select Min(FCount) From TblCardCountSale where "
+                                                     "FBillNo = ?) as BillCount"),
+                                      {bill.bill, bill.bill}});
     if (returned || ADOQuery1.fieldByName("Returns").asInteger() > 0) {
         ui::showMessage(AlreadyReturned);
         return false;
     }
-    countcards::openQuery(ADOQuery1, {QStringLiteral("Select * From TblCardCountSale where FBillNo = ?"), {bill.bill}});
-    if (bill.count == 0 || (!ADOQuery1.eof() && ADOQuery1.fieldByName("FCount").asInteger() <= 0)) {
+    const db::Field header = ADOQuery1.fieldByName("BillCount");
+    if (bill.count == 0 || (!header.isNull() && header.asInteger() <= 0)) {
         ui::showMessage(NothingToReturn);
         return false;
     }

@@ -236,6 +236,9 @@ void TFrmCardCountStatics::btnStaticsClick()
         ui::showMessage(QStringLiteral("开始日期不能大于结束日期!"));
         return;
     }
+    // The list shown before is let go unread: the totals must not first read the rest of it.
+    DataSource1->clear();
+    ADODataSet1.close();
     const Period period{rtl::dateToStr(begin), rtl::dateToStr(end.addDays(1))};
     if (showingTopUps())
         computeTopUps(period);

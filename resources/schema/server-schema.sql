@@ -432,6 +432,7 @@ CREATE INDEX IX_TblCardCountSale_FUserID ON TblCardCountSale(FUserID);
 CREATE INDEX IX_TblCardCountSaleHistory_FBillNo ON TblCardCountSaleHistory(FBillNo);
 CREATE INDEX IX_TblCardCountSaleHistory_FUserID ON TblCardCountSaleHistory(FUserID);
 CREATE INDEX IX_TblCardCountSaleHistory_FDate ON TblCardCountSaleHistory(FDate);
+CREATE INDEX IX_TblCardCountReturn_FBillNo ON TblCardCountReturn(FBillNo);
 
 -- Saved queries. Every column appears under its bare name and as "Table.Column", since
 -- the screens address view columns both ways; where two tables share a name, the bare
