@@ -426,12 +426,16 @@ CREATE INDEX IX_TblServiceInfo_FServiceCard ON TblServiceInfo(FServiceCard);
 CREATE INDEX IX_TblServiceInfo_FServiceName ON TblServiceInfo(FServiceName);
 CREATE INDEX IX_TblAddCardCount_FUserID_FServiceID ON TblAddCardCount(FUserID, FServiceID);
 CREATE INDEX IX_TblAddCardCountHistory_FUserID ON TblAddCardCountHistory(FUserID);
-CREATE INDEX IX_TblAddCardCountHistory_FDate ON TblAddCardCountHistory(FDate);
+-- The count-card statistics total a period, filtered by item, guide, store and operator, from
+-- the date indexes alone: they carry the filters and the summed columns.
+CREATE INDEX IX_TblAddCardCountHistory_FDate ON TblAddCardCountHistory(FDate, FServiceID, FDaoGouID, FStoreID,
+    FAdminID, FPayMoney, FCount, FScore);
 CREATE INDEX IX_TblCardCountSale_FBillNo ON TblCardCountSale(FBillNo);
 CREATE INDEX IX_TblCardCountSale_FUserID ON TblCardCountSale(FUserID);
 CREATE INDEX IX_TblCardCountSaleHistory_FBillNo ON TblCardCountSaleHistory(FBillNo);
 CREATE INDEX IX_TblCardCountSaleHistory_FUserID ON TblCardCountSaleHistory(FUserID);
-CREATE INDEX IX_TblCardCountSaleHistory_FDate ON TblCardCountSaleHistory(FDate);
+CREATE INDEX IX_TblCardCountSaleHistory_FDate ON TblCardCountSaleHistory(FDate, FServiceID, FDaoGouID, FStoreID,
+    FAdminID, FCount);
 CREATE INDEX IX_TblCardCountReturn_FBillNo ON TblCardCountReturn(FBillNo);
 
 -- Saved queries. Every column appears under its bare name and as "Table.Column", since
