@@ -29,6 +29,8 @@
 #include "sales/FrmGoodsQuery.h"
 #include "sales/FrmPayType.h"
 #include "sales/FrmRetailInputBill.h"
+#include "sales/FrmThirdModel.h"
+#include "sales/FrmThirdModelPayType.h"
 #include "sales/PayTypeForm.h"
 #include "sales/Sale3Form.h"
 #include "sales/SaleForm.h"
@@ -69,6 +71,8 @@ Registry::Registry()
     create(FrmGoodsQuery);
     create(FrmRetailInputBill);
     create(FrmPayType);
+    create(FrmThirdModel);
+    create(FrmThirdModelPayType);
     create(FrmBackupDatabase);
     create(CashForm);
     create(FrmExcelOption);

@@ -28,7 +28,12 @@ bool isEnter(QChar &key)
 } // namespace
 
 TFrmPayType::TFrmPayType(QWidget *parent)
-    : ui::Form(parent), ui(std::make_unique<Ui::TFrmPayType>()), tender(setUpLayout())
+    : TFrmPayType({true, QStringLiteral("对不起,储值卡内余额不足,请充值!")}, parent)
+{
+}
+
+TFrmPayType::TFrmPayType(const Variant &variant, QWidget *parent)
+    : ui::Form(parent), ui(std::make_unique<Ui::TFrmPayType>()), tender(setUpLayout()), m_variant(variant)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     setFixedSize(size());
@@ -234,7 +239,7 @@ bool TFrmPayType::balanceCovers()
     }
     if (card <= balance)
         return true;
-    ui::showMessage(QStringLiteral("对不起,储值卡内余额不足,请充值!"));
+    ui::showMessage(m_variant.shortBalance);
     return false;
 }
 
@@ -278,8 +283,8 @@ qint64 TFrmPayType::insertSale(int points)
     return ADOQuery1.fieldByName("SaleID").asInteger();
 }
 
-// Each line counts against the one article its barcode belongs to (through the barcode's
-// style), and becomes a line of the sale.
+// Each line becomes a line of the sale and, where the goods are the shop's own, counts against
+// the one article its barcode belongs to (through the barcode's style).
 void TFrmPayType::postLines(qint64 saleId)
 {
     const QString stock = QStringLiteral(
@@ -295,13 +300,15 @@ void TFrmPayType::postLines(qint64 saleId)
         const auto number = [this](const char *column) { return ADOQuery2.fieldByName(column).asFloat(); };
         const auto text = [this](const char *column) { return ADOQuery2.fieldByName(column).asString(); };
         const int quantity = integer("ProShuLiang");
-        const double amount = rtl::toCurrency(rtl::decimalMul(number("ProSalePrice"), quantity));
-        const countcards::Statement counters(stock, {quantity, quantity, amount, amount, integer("FTiaoID")});
-        ADOQuery1.prepare(sharedConnection(), counters.text);
-        ADOQuery1.setParameters(counters.values);
-        if (ADOQuery1.execute() != 1)
-            throw db::DbError(QStringLiteral("产品[") + text("ProName") + QStringLiteral("]的条码没有对应的货号，不能收款结帐！"),
-                              counters.shown());
+        if (m_variant.countsStock) {
+            const double amount = rtl::toCurrency(rtl::decimalMul(number("ProSalePrice"), quantity));
+            const countcards::Statement counters(stock, {quantity, quantity, amount, amount, integer("FTiaoID")});
+            ADOQuery1.prepare(sharedConnection(), counters.text);
+            ADOQuery1.setParameters(counters.values);
+            if (ADOQuery1.execute() != 1)
+                throw db::DbError(QStringLiteral("产品[") + text("ProName") + QStringLiteral("]的条码没有对应的货号，不能收款结帐！"),
+                                  counters.shown());
+        }
         ADOQuery1.prepare(sharedConnection(), detail);
         ADOQuery1.setParameters({UserID, saleId, integer("BrandID"), integer("ProSortID"), integer("DaogouID"),
                                  text("ProName"), text("OrderOther"), integer("ProJiFen"), number("ProPrice"),
@@ -335,8 +342,11 @@ void TFrmPayType::ClearStatus()
     screen->ui->lbl_TotalNum->setText(QStringLiteral("0"));
 }
 
+void TFrmPayType::printReceipts() {}
+
 void TFrmPayType::finishPayment()
 {
+    printReceipts();
     // The next bill's number is taken after the commit, so it skips the number just posted.
     bill()->NewBillNo();
     ClearStatus();

@@ -50,9 +50,23 @@ public:
     int StoreID = 0;
     qint64 SaleID = 0;
 
+protected:
+    // What the bill payments tell apart: whether the goods' stock counters follow the sale, and
+    // the refusal of a card part above the balance.
+    struct Variant {
+        bool countsStock = true;
+        QString shortBalance;
+    };
+    TFrmPayType(const Variant &variant, QWidget *parent);
+
+    // The bill screen this dialog charges.
+    virtual TFrmRetailInputBill *bill() const;
+    // Runs after the sale is committed and before the bill screen is cleared.
+    virtual void printReceipts();
+
 private:
+    Variant m_variant;
     sales::TenderEdits setUpLayout();
-    TFrmRetailInputBill *bill() const;
     bool memberMode() const;
     QString storedValue() const;
     void onEnterWhenPaid(QChar &key, const QString &shortMessage, bool disableOk);

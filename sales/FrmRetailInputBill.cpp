@@ -60,7 +60,13 @@ void chooseRadio(QRadioButton *radio, const std::function<void()> &handler)
 } // namespace
 
 TFrmRetailInputBill::TFrmRetailInputBill(QWidget *parent)
-    : ui::Form(parent), ui(std::make_unique<Ui::TFrmRetailInputBill>())
+    : TFrmRetailInputBill({QStringLiteral("FrmPayType"), QStringLiteral("该用户已被锁定!"), QStringLiteral("该卡已过期")},
+                          parent)
+{
+}
+
+TFrmRetailInputBill::TFrmRetailInputBill(const Variant &variant, QWidget *parent)
+    : ui::Form(parent), ui(std::make_unique<Ui::TFrmRetailInputBill>()), m_variant(variant)
 {
     ui->setupUi(this);
     setDialogFrame();
@@ -257,13 +263,13 @@ void TFrmRetailInputBill::refuseCard(const QString &message)
 bool TFrmRetailInputBill::cardIsUsable()
 {
     if (ADOQuery1.fieldByName("User_Stop").asInteger() == 1) {
-        refuseCard(QStringLiteral("该用户已被锁定!"));
+        refuseCard(m_variant.lockedCard);
         return false;
     }
     // A card is valid before its expiry moment only; a card without one has expired.
     const QDateTime expiry = ADOQuery1.fieldByName("User_Date").asDateTime();
     if (!expiry.isValid() || QDateTime::currentDateTime() >= expiry) {
-        refuseCard(QStringLiteral("该卡已过期"));
+        refuseCard(m_variant.expiredCard);
         return false;
     }
     return true;
@@ -315,15 +321,20 @@ void TFrmRetailInputBill::BtnScanCodeClick()
         ui->edt_ProdTiao->setFocus();
         return;
     }
-    lookUpBarcode(code);
+    showGoods(code);
+}
+
+void TFrmRetailInputBill::showGoods(const QString &code)
+{
+    if (lookUpBarcode(code))
+        m_shownBarcode = code;
 }
 
 bool TFrmRetailInputBill::lookUpBarcode(const QString &code)
 {
     openLookup(QStringLiteral("Select * From Pro_Tiao where Pro_TiaoTiaoMa = ?"), {code});
     if (ADOQuery1.eof()) {
-        ui::showMessage(QStringLiteral("录入的产品条码不正确, 请验证录入的产品条码是否正确!"));
-        selectAndFocus(ui->edt_ProdTiao);
+        refuseBarcode(QStringLiteral("录入的产品条码不正确, 请验证录入的产品条码是否正确!"));
         return false;
     }
     openLookup(QStringLiteral("Select * From Pro_Kuan where Pro_KuanID = ?"), {ADOQuery1.fieldByName("Pro_KuanID").asInteger()});
@@ -333,8 +344,7 @@ bool TFrmRetailInputBill::lookUpBarcode(const QString &code)
     }
     openLookup(QStringLiteral("Select * From Pro_Huo where Pro_HuoID = ?"), {ADOQuery1.fieldByName("Pro_HuoID").asInteger()});
     if (ADOQuery1.eof()) {
-        ui::showMessage(NoArticle);
-        selectAndFocus(ui->edt_ProdTiao);
+        refuseBarcode(NoArticle);
         return false;
     }
     const int sortId = ADOQuery1.fieldByName("Pro_SordID").asInteger();
@@ -353,8 +363,13 @@ bool TFrmRetailInputBill::lookUpBarcode(const QString &code)
     ui->cb_DaoGou->setCurrentIndex(0);
     ui->cb_Store->setCurrentIndex(0);
     ui->edt_Num->setText(QStringLiteral("1"));
-    m_shownBarcode = code;
     return true;
+}
+
+void TFrmRetailInputBill::refuseBarcode(const QString &message)
+{
+    ui::showMessage(message);
+    selectAndFocus(ui->edt_ProdTiao);
 }
 
 // A name not found is reported and the field keeps what it showed; the lookup goes on.
@@ -419,16 +434,25 @@ void TFrmRetailInputBill::btnJoinInClick()
     // first, so no line counts one article's stock under another's name and price.
     if (code != m_shownBarcode) {
         ui::showMessage(QStringLiteral("条码已更改，已重新读取该条码的产品，请核对后再加入!"));
-        lookUpBarcode(code);
+        showGoods(code);
         return;
     }
+    if (const std::optional<LineKeys> keys = lineKeys(code))
+        insertLine(*keys);
+}
+
+std::optional<TFrmRetailInputBill::LineKeys> TFrmRetailInputBill::lineKeys(const QString &code)
+{
     openLookup(QStringLiteral("Select * From Pro_Tiao where Pro_TiaoTiaoMa = ?"), {code});
     if (ADOQuery1.eof()) {
-        ui::showMessage(QStringLiteral("录入的产品条码不正确!"));
-        selectAndFocus(ui->edt_ProdTiao);
-        return;
+        refuseBarcode(QStringLiteral("录入的产品条码不正确!"));
+        return std::nullopt;
     }
-    insertLine(ADOQuery1.fieldByName("Pro_TiaoID").asInteger());
+    LineKeys keys;
+    keys.goodsId = ADOQuery1.fieldByName("Pro_TiaoID").asInteger();
+    keys.sortId = keyByName("SL_ProSort", "ProSortName", "ProSortID", ui->edt_SortName->text());
+    keys.brandId = keyByName("SL_Brand", "BrandName", "BrandID", ui->edt_Brand->text());
+    return keys;
 }
 
 int TFrmRetailInputBill::keyByName(const QString &table, const QString &nameColumn, const QString &keyColumn,
@@ -441,7 +465,7 @@ int TFrmRetailInputBill::keyByName(const QString &table, const QString &nameColu
 
 // Everything is converted and checked before the line is written: a refused line writes
 // nothing, and the totals are read back from the lines that were written.
-void TFrmRetailInputBill::insertLine(qint64 barcodeId)
+void TFrmRetailInputBill::insertLine(const LineKeys &keys)
 {
     static const QRegularExpression wholeNumber(QStringLiteral(R"(^\d+$)"));
     const QString quantityText = rtl::trim(ui->edt_Num->text());
@@ -454,16 +478,14 @@ void TFrmRetailInputBill::insertLine(qint64 barcodeId)
     const qint64 price = rtl::trunc(rtl::strToFloat(rtl::trim(ui->edt_Price->text())));
     const qint64 salePrice = rtl::trunc(rtl::strToFloat(rtl::trim(ui->edt_DisCountPrice->text())));
     const qint64 points = rtl::trunc(rtl::strToFloat(rtl::trim(ui->edt_JiFen->text())));
-    const int sortId = keyByName("SL_ProSort", "ProSortName", "ProSortID", ui->edt_SortName->text());
-    const int brandId = keyByName("SL_Brand", "BrandName", "BrandID", ui->edt_Brand->text());
     const int guideId = keyByName("SL_DaoGou", "DaoGouName", "DaoGouID", ui->cb_DaoGou->currentText());
     const int storeId = keyByName("SL_Store", "StoreName", "StoreID", ui->cb_Store->currentText());
     const countcards::Statement insert(
         QStringLiteral("Insert Into S_Order(StoreID, UserID, BrandID, ProSortID, AdminID, DaoGouID, ProName, ProPrice, "
                        "ProSalePrice, ProJiFen, FTiaoID, ProShuLiang, OrderOther, FBillNo, FBillDate)  values(?, 0, ?, ?, "
                        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {storeId, brandId, sortId, countcards::operatorId(), guideId, rtl::trim(ui->edt_ProdName->text()),
-         double(price), double(salePrice), points, barcodeId, quantity, rtl::trim(ui->edt_Memo->text()),
+        {storeId, keys.brandId, keys.sortId, countcards::operatorId(), guideId, rtl::trim(ui->edt_ProdName->text()),
+         double(price), double(salePrice), points, keys.goodsId, quantity, rtl::trim(ui->edt_Memo->text()),
          rtl::trim(ui->lbl_BillNo->text()), rtl::trim(ui->lbl_BillDate->text())});
     db::Transaction transaction(*sharedConnection());
     if (!countcards::runStep(ADOQuery1, insert, QStringLiteral("向销售临时表插入记录时出错,事务已回滚,SQL语句如下：\r")))
@@ -476,8 +498,14 @@ void TFrmRetailInputBill::insertLine(qint64 barcodeId)
 
 void TFrmRetailInputBill::clearEntry()
 {
+    ui->edt_ProdTiao->clear();
+    ClearProductInputs();
+}
+
+void TFrmRetailInputBill::ClearProductInputs()
+{
     m_shownBarcode.clear();
-    for (QLineEdit *edit : {ui->edt_ProdTiao, ui->edt_SortName, ui->edt_Brand, ui->edt_ProdName, ui->edt_Memo})
+    for (QLineEdit *edit : {ui->edt_SortName, ui->edt_Brand, ui->edt_ProdName, ui->edt_Memo})
         edit->clear();
     ui->edt_Price->setText(QStringLiteral("0"));
     ui->cb_DisCount->setCurrentIndex(0);
@@ -526,19 +554,24 @@ void TFrmRetailInputBill::showLines(const QString &condition, const QVector<QVar
     showTotals();
 }
 
-// The totals are the sums of the lines shown: stored sale price times quantity, and quantity.
+// The totals are the sums of the lines shown: stored sale price times quantity, quantity, and
+// stored points times quantity.
 void TFrmRetailInputBill::showTotals()
 {
     double money = 0;
     qint64 pieces = 0;
+    qint64 points = 0;
     for (OrderQuery.first(); !OrderQuery.eof(); OrderQuery.next()) {
         const int quantity = OrderQuery.fieldByName("数量").asInteger();
         money = rtl::toCurrency(money + rtl::decimalMul(OrderQuery.fieldByName("打折价").asFloat(), quantity));
         pieces += quantity;
+        points += OrderQuery.fieldByName("积分").asInteger() * qint64(quantity);
     }
     OrderQuery.first();
     ui->lbl_TotalPrice->setText(rtl::floatToStr(money));
     ui->lbl_TotalNum->setText(QString::number(pieces));
+    if (pointsTotal)
+        pointsTotal->setText(QString::number(points));
 }
 
 void TFrmRetailInputBill::FormatGrid()
@@ -555,7 +588,7 @@ void TFrmRetailInputBill::btnPayMoneyClick()
                                                      : !rtl::trim(ui->lbl_RetailNo->text()).isEmpty();
     if (!customer || rtl::trim(ui->lbl_TotalPrice->text()).isEmpty() || OrderModel->rowCount() == 0)
         return;
-    if (QWidget *payment = screens().builtScreen(QStringLiteral("FrmPayType")))
+    if (QWidget *payment = screens().builtScreen(m_variant.paymentScreen))
         ui::showModal(payment);
 }
 

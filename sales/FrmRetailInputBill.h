@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -28,7 +29,7 @@ public:
     ~TFrmRetailInputBill() override;
 
     void FormShow();
-    void FormClose();
+    virtual void FormClose();
     void RB_CardNoClick();
     void RB_ClientRetailClick();
     void btnokClick();
@@ -57,8 +58,10 @@ public:
     // The points of a price text: its whole part / 100 × the points setting, "0" below 10.
     QString CalcJiFen(const QString &price);
 
-    // The member labels blank; the item entry back to its empty line.
+    // The member labels blank; the goods fields back to an empty line, the barcode kept; the
+    // item entry back to its empty line.
     void clearMember();
+    void ClearProductInputs();
     void clearEntry();
 
     // The bill number of today's date with the given count behind it.
@@ -69,7 +72,35 @@ public:
     db::DataSet OrderQuery;  // the bill's lines in the grid
     ui::DataSetModel *OrderModel = nullptr;
 
+protected:
+    // The keys a line of the bill is stored under: the sold goods and its category and brand.
+    struct LineKeys {
+        qint64 goodsId = 0;
+        int sortId = 0;
+        int brandId = 0;
+    };
+    // What the bill screens tell apart: where the goods come from and the texts they show.
+    struct Variant {
+        QString paymentScreen;
+        QString lockedCard;
+        QString expiredCard;
+    };
+    TFrmRetailInputBill(const Variant &variant, QWidget *parent);
+
+    // Fills the goods fields from the goods of the barcode; false when there is none.
+    virtual bool lookUpBarcode(const QString &code);
+    // The barcode's goods in the entry, remembered as the goods a line will be added for.
+    void showGoods(const QString &code);
+    // The keys of the barcode's goods for a new line; none (after saying so) when not found.
+    virtual std::optional<LineKeys> lineKeys(const QString &code);
+    void openLookup(const QString &sql, const QVector<QVariant> &values = {});
+    int keyByName(const QString &table, const QString &nameColumn, const QString &keyColumn, const QString &name);
+    void refuseBarcode(const QString &message);
+    // The hidden points total of the bill's lines, on the screens that keep one.
+    QLabel *pointsTotal = nullptr;
+
 private:
+    Variant m_variant;
     QList<QPair<QLabel *, QString>> memberFields() const;
     void refuseCard(const QString &message);
     void acceptMember();
@@ -77,16 +108,13 @@ private:
     bool passwordConfirmed();
     void showWalkInNumber();
     bool customerChosen() const;
-    bool lookUpBarcode(const QString &code);
     void fillNameField(QLineEdit *field, const QString &sql, int key, const QString &nameColumn,
                        const QString &missingMessage);
-    int keyByName(const QString &table, const QString &nameColumn, const QString &keyColumn, const QString &name);
-    void insertLine(qint64 barcodeId);
+    void insertLine(const LineKeys &keys);
     // The grid shows the shown bill's lines and the totals are their sums.
     void showBillLines();
     void showLines(const QString &condition, const QVector<QVariant> &values);
     void showTotals();
-    void openLookup(const QString &sql, const QVector<QVariant> &values = {});
     bool billNumberTaken(const QString &number);
 
     QString m_shownBarcode;  // the barcode whose goods the entry shows

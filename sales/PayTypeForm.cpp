@@ -27,7 +27,6 @@ namespace {
 
 constexpr char16_t Enter = 13;
 
-const QString PrintFailed = QStringLiteral("打印小票错误，请查看小票打印机设置！");
 
 QString textOf(const QObject *component)
 {
@@ -433,20 +432,12 @@ void TPayType_Frm::emptyBasket()
 
 void TPayType_Frm::printReceipts()
 {
-    openQuery(ADOQuery1, QStringLiteral("Select * From DataSeting"));
-    const int copies = ADOQuery1.fieldByName("FPrintCount").asInteger();
-    for (int copy = 0; copy < copies; ++copy) {
-        try {
-            if (settings().PrintYesOrNo == 1) {
-                if (settings().PrintBig == 2)
-                    print80(PaySaleID);
-                else
-                    print58(PaySaleID);
-            }
-        } catch (const std::exception &) {
-            ui::showMessage(PrintFailed);
-        }
-    }
+    receipt::printCopies(ADOQuery1, *sharedConnection(), [this](receipt::Paper paper) {
+        if (paper == receipt::Paper::Mm80)
+            print80(PaySaleID);
+        else
+            print58(PaySaleID);
+    });
 }
 
 void TPayType_Frm::print58(int SaleID) { printReceipt(SaleID, receipt::Paper::Mm58); }

@@ -1,8 +1,10 @@
 #include "sales/Receipt.h"
 
+#include "core/Settings.h"
 #include "platform/db/Db.h"
 #include "platform/print/Print.h"
 #include "platform/rtl/Rtl.h"
+#include "platform/ui/Ui.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -220,6 +222,21 @@ void printCopy(print::Surface &surface, db::DataSet &query, db::Connection &conn
                const Style &style, const Input &input)
 {
     Writer(surface, query, connection, style, input).write();
+}
+
+void printCopies(db::DataSet &query, db::Connection &connection, const std::function<void(Paper)> &printOne)
+{
+    query.prepare(&connection, QStringLiteral("Select * From DataSeting"));
+    query.open();
+    const int copies = query.fieldByName("FPrintCount").asInteger();
+    for (int copy = 0; copy < copies; ++copy) {
+        try {
+            if (settings().PrintYesOrNo == 1)
+                printOne(settings().PrintBig == 2 ? Paper::Mm80 : Paper::Mm58);
+        } catch (const std::exception &) {
+            ui::showMessage(QStringLiteral("打印小票错误，请查看小票打印机设置！"));
+        }
+    }
 }
 
 } // namespace receipt

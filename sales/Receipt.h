@@ -4,6 +4,7 @@
 // takes two.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace db {
 class Connection;
@@ -57,5 +58,9 @@ struct Input {
 // the surface or of a query ends the copy and is raised to the caller.
 void printCopy(print::Surface &surface, db::DataSet &query, db::Connection &connection,
                const Style &style, const Input &input);
+
+// The copies a posted sale gets: the configured count, each on the configured paper while
+// printing is on. A copy that fails says so, and the next one follows; the sale stays posted.
+void printCopies(db::DataSet &query, db::Connection &connection, const std::function<void(Paper)> &printOne);
 
 } // namespace receipt

@@ -1,0 +1,43 @@
+#include "sales/FrmThirdModelPayType.h"
+
+#include "app/LoginForm.h"
+#include "app/Registry.h"
+#include "platform/print/Print.h"
+#include "platform/rtl/Rtl.h"
+#include "sales/FrmThirdModel.h"
+#include "ui_FrmRetailInputBill.h"
+#include "ui_LoginForm.h"
+
+TFrmThirdModelPayType::TFrmThirdModelPayType(QWidget *parent)
+    : TFrmPayType({false, QStringLiteral("储值卡内余额不足，请充值!")}, parent)
+{
+    setObjectName(QStringLiteral("FrmThirdModelPayType"));
+    setWindowTitle(QStringLiteral("收付款方式"));
+}
+
+TFrmRetailInputBill *TFrmThirdModelPayType::bill() const { return screens().FrmThirdModel; }
+
+void TFrmThirdModelPayType::printReceipts()
+{
+    receipt::printCopies(ADOQuery1, *sharedConnection(), [this](receipt::Paper paper) {
+        if (paper == receipt::Paper::Mm80)
+            print80(int(SaleID));
+        else
+            print58(int(SaleID));
+    });
+}
+
+void TFrmThirdModelPayType::print58(int SaleID) { printReceipt(SaleID, receipt::Paper::Mm58); }
+
+void TFrmThirdModelPayType::print80(int SaleID) { printReceipt(SaleID, receipt::Paper::Mm80); }
+
+void TFrmThirdModelPayType::printReceipt(int SaleID, receipt::Paper paper)
+{
+    receipt::Input input;
+    input.saleId = SaleID;
+    input.cardNo = rtl::trim(bill()->ui->lbl_CardNo->text());
+    input.cashier = rtl::strToInt(rtl::trim(screens().LoginForm->ui->MyAdminID->text()));
+    input.total = bill()->ui->lbl_TotalPrice->text();
+    const std::unique_ptr<print::Surface> surface = print::openSurface();
+    receipt::printCopy(*surface, ADOQuery1, *sharedConnection(), receipt::Style::cataloguePayment(paper), input);
+}
