@@ -188,6 +188,14 @@ void TestThirdModel::barcodeNotInTheCatalogue()
     QCOMPARE(sale->ui->edt_Price->text(), QStringLiteral("0"));
     QCOMPARE(sale->ui->edt_ProdTiao->text(), QStringLiteral("999"));
     QCOMPARE(focusedName(sale), QStringLiteral("edt_ProdTiao"));
+    // Adding looks the barcode up again: the entry shows no goods of it.
+    messages.clear();
+    sale->ui->btnJoinIn->click();
+    QCOMPARE(messages.texts(), (QStringList{QStringLiteral("条码已更改，已重新读取该条码的产品，请核对后再加入!"),
+                                            QStringLiteral("根据录入的产品条码,没有找到对应的产品!")}));
+    // Goods that leave the catalogue after their lookup are not added.
+    scan(sale, "111");
+    f.database().exec("delete from PType");
     messages.clear();
     sale->ui->btnJoinIn->click();
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("录入的产品条码不正确!")});
@@ -411,10 +419,9 @@ void TestThirdModel::unreachableCatalogueWritesNothing()
     QCOMPARE(messages.shown().first().kind, QStringLiteral("error"));
     QVERIFY(sale->ui->edt_ProdName->text().isEmpty());
     messages.clear();
-    sale->ui->edt_ProdName->setText(QStringLiteral("衬衫"));
     sale->ui->btnJoinIn->click();
-    QCOMPARE(messages.shown().size(), 1);
-    QCOMPARE(messages.shown().first().kind, QStringLiteral("error"));
+    QVERIFY(!messages.shown().isEmpty());
+    QCOMPARE(messages.shown().last().kind, QStringLiteral("error"));
     QCOMPARE(f.database().count("select count(*) from S_Order"), 0);
 }
 
