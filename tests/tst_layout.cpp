@@ -105,7 +105,8 @@ void TestLayout::noTextRunsIntoAnother_data()
                              "FrmCardPwd", "FrmServiceInfo", "FrmModiServiceInfo", "FrmAddCardCount",
                              "FrmCountCardSale", "FrmQueryService", "FrmServiceInfoQuery", "ViewForm",
                              "AddMoney_Frm", "CashForm", "FrmExcelOption", "Sale3Form", "FrmGoodsQuery",
-                             "FrmCardCountReturn", "FrmCardCountStatics", "JiciForm"})
+                             "FrmCardCountReturn", "FrmCardCountStatics", "JiciForm", "FrmRetailInputBill", "FrmPayType",
+                             "FrmThirdModel", "FrmThirdModelPayType"})
         QTest::newRow(name) << name;
 }
 

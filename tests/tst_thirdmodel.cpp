@@ -118,11 +118,13 @@ private slots:
     void barcodeNotInTheCatalogue();
     void memberBillFromLookupToReceipt_data();
     void memberBillFromLookupToReceipt();
+    void walkInBillHasNoMemberAndNoMemberPoints_data();
     void walkInBillHasNoMemberAndNoMemberPoints();
     void postedPointsAreTheStoredLines();
     void pointsOfAPrice_data();
     void pointsOfAPrice();
     void totalsFollowAddDeleteAndReset();
+    void failedPostingWritesAndPrintsNothing_data();
     void failedPostingWritesAndPrintsNothing();
     void unreachableCatalogueWritesNothing();
     void missingStoreIsRefused();
@@ -204,13 +206,13 @@ void TestThirdModel::barcodeNotInTheCatalogue()
 
 void TestThirdModel::memberBillFromLookupToReceipt_data()
 {
+    addEngineColumn();
     QTest::addColumn<int>("paper");
     QTest::addColumn<QString>("indent");
     QTest::addColumn<QString>("pointsIndent");
     QTest::addColumn<QString>("credit");
-    QTest::newRow("58 mm") << 1 << QString() << QString() << QStringLiteral("墨泉舟会员管理软件提供技术支持");
-    QTest::newRow("80 mm") << 2 << QString(10, u' ') << QString(8, u' ')
-                           << QStringLiteral("          技术支持:墨泉舟会员管理软件 ");
+    addEngineRows("58 mm", 1, QString(), QString(), QStringLiteral("墨泉舟会员管理软件提供技术支持"));
+    addEngineRows("80 mm", 2, QString(10, u' '), QString(8, u' '), QStringLiteral("          技术支持:墨泉舟会员管理软件 "));
 }
 
 void TestThirdModel::memberBillFromLookupToReceipt()
@@ -219,7 +221,9 @@ void TestThirdModel::memberBillFromLookupToReceipt()
     QFETCH(QString, indent);
     QFETCH(QString, pointsIndent);
     QFETCH(QString, credit);
-    ProgramFixture f;
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
     addMember(f, "C001");
     const int shirt = addCatalogueGoods(f, "111", "衬衫", "60", 7, "XL");
     const int trousers = addCatalogueGoods(f, "222", "长裤", "35", 9);
@@ -274,9 +278,17 @@ void TestThirdModel::memberBillFromLookupToReceipt()
     QVERIFY(!screens().FrmThirdModelPayType->isVisible());
 }
 
+void TestThirdModel::walkInBillHasNoMemberAndNoMemberPoints_data()
+{
+    addEngineColumn();
+    addEngineRows("walk-in bill");
+}
+
 void TestThirdModel::walkInBillHasNoMemberAndNoMemberPoints()
 {
-    ProgramFixture f;
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
     addMember(f, "C001");
     addCatalogueGoods(f, "111", "衬衫", "95", 7);
     TFrmThirdModel *sale = openSale(f, 10, QStringLiteral("1, 1, 1"));
@@ -379,9 +391,17 @@ void TestThirdModel::totalsFollowAddDeleteAndReset()
 
 // The member's update, the third write of the posting, fails: the sale and its lines go back too,
 // and no receipt is printed.
+void TestThirdModel::failedPostingWritesAndPrintsNothing_data()
+{
+    addEngineColumn();
+    addEngineRows("member update fails");
+}
+
 void TestThirdModel::failedPostingWritesAndPrintsNothing()
 {
-    ProgramFixture f;
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
     addMember(f, "C001");
     addCatalogueGoods(f, "111", "衬衫", "100", 7);
     TFrmThirdModel *sale = openSale(f, 10, QStringLiteral("1, 1, 1"));
