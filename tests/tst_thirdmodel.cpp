@@ -7,9 +7,11 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
+#include "sales/FrmGoodsQuery.h"
 #include "sales/FrmThirdModel.h"
 #include "sales/FrmThirdModelPayType.h"
 #include "tests/support/TestSupport.h"
+#include "ui_FrmGoodsQuery.h"
 #include "ui_FrmPayType.h"
 #include "ui_FrmRetailInputBill.h"
 
@@ -116,6 +118,7 @@ private slots:
     void showStartsABill();
     void lookupFillsTheEntryFromTheCatalogue();
     void barcodeNotInTheCatalogue();
+    void pickedGoodsAreLookedUp();
     void memberBillFromLookupToReceipt_data();
     void memberBillFromLookupToReceipt();
     void walkInBillHasNoMemberAndNoMemberPoints_data();
@@ -202,6 +205,32 @@ void TestThirdModel::barcodeNotInTheCatalogue()
     sale->ui->btnJoinIn->click();
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("录入的产品条码不正确!")});
     QCOMPARE(f.database().count("select count(*) from S_Order"), 0);
+}
+
+// 手工 lists the catalogue; the double-clicked goods' barcode is looked up on this screen.
+void TestThirdModel::pickedGoodsAreLookedUp()
+{
+    ProgramFixture f;
+    addMember(f, "C001");
+    addCatalogueGoods(f, "111", "衬衫", "100", 7);
+    addCatalogueGoods(f, "222", "长裤", "200", 9);
+    TFrmThirdModel *sale = openSale(f);
+    acceptCard(sale, "C001");
+    ui::ModalScript modal([](QWidget *screen) {
+        auto *picker = qobject_cast<TFrmGoodsQuery *>(screen);
+        QVERIFY(picker);
+        QCOMPARE(picker->GoodsModel->rowCount(), 2);
+        picker->ui->DBGrid1->setCurrentIndex(picker->GoodsModel->index(1, 0));
+        picker->DBGrid1DblClick();
+    });
+    sale->ui->btnQuery->click();
+    QCOMPARE(modal.opened(), QStringList{QStringLiteral("FrmGoodsQuery")});
+    QCOMPARE(sale->ui->lbl_QueryFlag->text(), QStringLiteral("1"));
+    QCOMPARE(sale->ui->edt_ProdTiao->text(), QStringLiteral("222"));
+    QCOMPARE(sale->ui->edt_ProdName->text(), QStringLiteral("长裤"));
+    QCOMPARE(sale->ui->edt_Brand->text(), QStringLiteral("童装9"));
+    sale->ui->btnJoinIn->click();
+    QCOMPARE(f.database().count("select count(*) from S_Order where ProName = '长裤' and BrandID = 9"), 1);
 }
 
 void TestThirdModel::memberBillFromLookupToReceipt_data()
