@@ -131,6 +131,7 @@ private slots:
     void failedPostingWritesAndPrintsNothing();
     void unreachableCatalogueWritesNothing();
     void missingStoreIsRefused();
+    void balanceSpentElsewhereIsRefused();
     void cardsAreRefused_data();
     void cardsAreRefused();
     void apostrophesAreStoredAsTyped();
@@ -320,6 +321,10 @@ void TestThirdModel::walkInBillHasNoMemberAndNoMemberPoints()
     ProgramFixture f(engine);
     addMember(f, "C001");
     addCatalogueGoods(f, "111", "衬衫", "95", 7);
+    // A shop article whose barcode key equals the catalogue goods' key keeps its counters.
+    f.database().exec("insert into Pro_Huo (Pro_HuoCard, Pro_HuoName, Pro_AllCunNum, Pro_AllCunJinE) values ('H1', '本店衬衫', 100, 10000)");
+    f.database().exec("insert into Pro_Kuan (Pro_HuoID, Pro_KuanCard) values (1, 'K1')");
+    f.database().exec("insert into Pro_Tiao (Pro_KuanID, Pro_TiaoTiaoMa) values (1, '111')");
     TFrmThirdModel *sale = openSale(f, 10, QStringLiteral("1, 1, 1"));
     sale->ui->RB_ClientRetail->click();
     QVERIFY(sale->ui->lbl_RetailNo->text().startsWith(QStringLiteral("XX")));
@@ -335,6 +340,9 @@ void TestThirdModel::walkInBillHasNoMemberAndNoMemberPoints()
              1);
     QCOMPARE(f.database().count("select count(*) from S_SaleDetail where UserID = 0 and ProSortID = 1"), 1);
     QCOMPARE(account(f), QStringLiteral("500|10|1000"));
+    QCOMPARE(f.database().count("select count(*) from Pro_Huo where Pro_AllSaleNum = 0 and Pro_AllCunNum = 100 and "
+                                "Pro_AllSaleJinE = 0 and Pro_AllCunJinE = 10000"),
+             1);
     QCOMPARE(recorder.documents().size(), 1);
     const QMap<QString, int> texts = printedAt(recorder.documents().first());
     QVERIFY(texts.contains(QStringLiteral("会员卡：        收银员：001")));
@@ -492,6 +500,25 @@ void TestThirdModel::missingStoreIsRefused()
     QCOMPARE(f.database().count("select count(*) from S_SaleDetail"), 0);
     QCOMPARE(recorder.attempts(), 0);
     QVERIFY(screens().FrmThirdModelPayType->isVisible());
+}
+
+// The stored value shown was spent at another counter before OK: the balance read inside the
+// posting refuses the card part.
+void TestThirdModel::balanceSpentElsewhereIsRefused()
+{
+    ProgramFixture f;
+    addMember(f, "C001", "100");
+    addCatalogueGoods(f, "111", "衬衫", "95", 7);
+    TFrmThirdModel *sale = openSale(f);
+    acceptCard(sale, "C001");
+    addLine(sale, "111");
+    f.database().exec("update User_Info set User_ChuZhi = 10");
+    ui::MessageScript messages;
+    pay(sale, "50", "45");
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("储值卡内余额不足，请充值!")});
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
+    QCOMPARE(f.database().count("select count(*) from S_SaleDetail"), 0);
+    QCOMPARE(account(f), QStringLiteral("10|10|1000"));
 }
 
 void TestThirdModel::cardsAreRefused_data()
