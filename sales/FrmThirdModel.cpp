@@ -5,12 +5,13 @@
 #include "platform/rtl/Rtl.h"
 #include "ui_FrmRetailInputBill.h"
 
-#include <QPainter>
+#include <QHeaderView>
 #include <QStyledItemDelegate>
 
 namespace {
 
-// Columns take turns in blue and cyan; the selected row is drawn on light green.
+// Columns take turns in blue and cyan, every cell left-aligned; the selected row is drawn on
+// light green.
 class AlternateColumns : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -20,6 +21,7 @@ protected:
     {
         QStyledItemDelegate::initStyleOption(option, index);
         option->backgroundBrush = index.column() % 2 == 0 ? QColor(0x00, 0x00, 0xFF) : QColor(0x00, 0xFF, 0xFF);
+        option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     }
 };
 
@@ -49,6 +51,7 @@ TFrmThirdModel::TFrmThirdModel(QWidget *parent)
     lblJiFen->hide();
     pointsTotal = lblJiFen;
     ui->DBGrid1->setItemDelegate(new AlternateColumns(ui->DBGrid1));
+    ui->DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     paintSelection(ui->DBGrid1);
 }
 

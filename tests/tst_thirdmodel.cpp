@@ -15,6 +15,7 @@
 #include "ui_FrmPayType.h"
 #include "ui_FrmRetailInputBill.h"
 
+#include <QHeaderView>
 #include <QTest>
 
 namespace {
@@ -150,6 +151,7 @@ void TestThirdModel::showStartsABill()
     QCOMPARE(sale->lblJiFen->text(), QStringLiteral("0"));
     QVERIFY(!sale->lblJiFen->isVisible());
     QCOMPARE(sale->OrderModel->columnCount(), 11);
+    QCOMPARE(sale->ui->DBGrid1->horizontalHeader()->defaultAlignment(), Qt::AlignCenter);
     QCOMPARE(sale->ui->edt_CardNo->property("typingLimit").toInt(), 20);
     // A 20-character card is typed whole.
     sale->ui->edt_CardNo->clear();
