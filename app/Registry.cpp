@@ -34,6 +34,7 @@
 #include "sales/PayTypeForm.h"
 #include "sales/Sale3Form.h"
 #include "sales/SaleForm.h"
+#include "sales/SaleReturn.h"
 
 #include <QApplication>
 
@@ -74,6 +75,7 @@ Registry::Registry()
     create(FrmThirdModel);
     create(FrmThirdModelPayType);
     create(FrmBackupDatabase);
+    create(FrmSaleReturn);
     create(CashForm);
     create(FrmExcelOption);
     create(FrmServiceInfo);
@@ -81,6 +83,7 @@ Registry::Registry()
     create(FrmQueryUserInfo);
     create(FrmCountCardSale);
     create(FrmQueryService);
+    create(FrmReturnDialog);
     create(FrmServiceInfoQuery);
     create(FrmCardCountStatics);
     create(FrmCardPwd);

@@ -1,0 +1,488 @@
+// The sale return and its refund dialog driven through the real screens on a fresh database file.
+#include "app/Registry.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/KeyFilter.h"
+#include "platform/ui/Ui.h"
+#include "sales/SaleReturn.h"
+#include "tests/support/TestSupport.h"
+#include "ui_FrmReturnDialog.h"
+#include "ui_FrmSaleReturn.h"
+
+#include <QTest>
+
+namespace {
+
+// A member with one sale of two lines: 2 x 94.05 (list 99.5, 9 points a piece) and 1 x 111.9
+// (3 points), 300 in all, 21 points, paid as the test chooses.
+struct ReturnFixture {
+    ProgramFixture f;
+    int member = 0;
+    TFrmSaleReturn *screen = nullptr;
+
+    explicit ReturnFixture(const QString &cash = "300", const QString &card = "0", int item = 1)
+    {
+        member = f.database().addMember("A1", {{"User_Name", "张三"}, {"User_Num", 100}, {"User_MoneyAll", 500},
+                                               {"User_ChuZhi", 50}, {"User_Tel", "0571-1"}, {"User_Mobi", "139"}});
+        f.database().exec(QString("insert into S_Sale (UserID, AdminID, StoreID, PriceAll, JiFenAll, SaleDate, "
+                                  "FCashAll, FCardAll) values (%1, 1, 1, 300, 21, '2026-03-01 10:00:00', %2, %3)")
+                              .arg(member)
+                              .arg(cash, card));
+        f.database().exec(QString("insert into S_SaleDetail (SaleID, UserID, BrandID, ProSortID, DaogouID, ProName, "
+                                  "OrderOther, ProPrice, ProSalePrice, ProJifen, ProShuliang, FTiaoID) values "
+                                  "(1, %1, 1, 1, 1, '衬衫', '备注', 99.5, 94.05, 9, 2, %2), "
+                                  "(1, %1, 1, 1, 1, '长裤', '', 111.9, 111.9, 3, 1, 0)")
+                              .arg(member)
+                              .arg(item));
+        f.database().exec("insert into Pro_Huo (Pro_HuoCard, Pro_AllJinNum, Pro_AllSaleNum, Pro_AllTuiNum, "
+                          "Pro_AllCunNum, Pro_AllSaleJinE, Pro_AllTuiJinE, Pro_AllCunJinE) values "
+                          "('H1', 10, 5, 0, 5, 470.25, 0, 500)");
+        f.database().exec("insert into Pro_Kuan (Pro_HuoID, Pro_KuanAllJinNum, Pro_KuanAllSaleNum, Pro_KuanAllTuiNum, "
+                          "Pro_KuanAllCunNum, Pro_KuanAllSaleJinE, Pro_KuanAllTuiJinE, Pro_KuanAllCunJinE) values "
+                          "(1, 10, 5, 0, 5, 497.5, 0, 500)");
+        f.database().exec("insert into Pro_Tiao (Pro_KuanID, Pro_TiaoAllJinNum, Pro_TiaoAllSaleNum, Pro_TiaoAllTuiNum, "
+                          "Pro_TiaoAllCunNum, Pro_TiaoAllSaleJinE, Pro_TiaoAllTuiJinE, Pro_TiaoAllCunJinE) values "
+                          "(1, 10, 5, 0, 5, 470.25, 0, 500)");
+    }
+
+    Ui::TFrmSaleReturn &ui() { return *screen->ui; }
+    Ui::TFrmReturnDialog &dialog() { return *f.registry().FrmReturnDialog->ui; }
+
+    void show(const QString &mode = "0")
+    {
+        f.database().exec("update DataSeting set SaoMaYes = '" + mode + "'");
+        f.signIn();
+        screen = f.registry().FrmSaleReturn;
+        screen->show();
+    }
+
+    void find(const QString &card)
+    {
+        ui().edt_CardNo->setText(card);
+        ui().btnOk->click();
+    }
+
+    ui::DataSetModel *grid() { return screen->DataSource1; }
+
+    QStringList listedKeys()
+    {
+        QStringList keys;
+        for (int row = 0; row < grid()->rowCount(); ++row)
+            keys << grid()->text(row, 0);
+        return keys;
+    }
+
+    void pick(const QString &key)
+    {
+        const int row = int(listedKeys().indexOf(key));
+        QVERIFY(row >= 0);
+        ui().DBGrid1->setCurrentIndex(grid()->index(row, 0));
+    }
+
+    // Picks the line, answers OK to the question and, for a mixed sale, fills the dialog.
+    void returnLine(const QString &key, const QString &cash = {}, const QString &card = {}, bool close = false)
+    {
+        pick(key);
+        ui::ModalScript modal([&](QWidget *) {
+            if (close) {
+                dialog().btnClose->click();
+                return;
+            }
+            dialog().edt_Cash->setText(cash);
+            dialog().edt_Card->setText(card);
+            dialog().btnOk->click();
+        });
+        ui().btnReturn->click();
+    }
+
+    QString row(const QString &columns, const QString &from) { return f.database().scalar("select " + columns + " from " + from); }
+    QString header() { return row("PriceAll || '|' || JiFenAll || '|' || FCashAll || '|' || FCardAll", "S_Sale"); }
+    QString memberRow() { return row("User_Num || '|' || User_MoneyAll || '|' || User_ChuZhi", "User_Info"); }
+    QString lines()
+    {
+        QStringList all;
+        for (int key = 1; key <= 4; ++key)
+            all << row("SaleID || '|' || UserID || '|' || ProName || '|' || ProPrice || '|' || ProSalePrice || '|' || "
+                       "ProJifen || '|' || ProShuliang || '|' || FReturnFlag || '|' || OrderOther || '|' || FTiaoID",
+                       "S_SaleDetail where SaleDetailID = " + QString::number(key));
+        return all.join(';');
+    }
+    QString stock()
+    {
+        return row("Pro_TiaoAllJinNum || ',' || Pro_TiaoAllSaleNum || ',' || Pro_TiaoAllTuiNum || ',' || "
+                   "Pro_TiaoAllCunNum || ',' || Pro_TiaoAllSaleJinE || ',' || Pro_TiaoAllTuiJinE || ',' || "
+                   "Pro_TiaoAllCunJinE",
+                   "Pro_Tiao")
+            + "|"
+            + row("Pro_KuanAllJinNum || ',' || Pro_KuanAllSaleNum || ',' || Pro_KuanAllTuiNum || ',' || "
+                  "Pro_KuanAllCunNum || ',' || Pro_KuanAllSaleJinE || ',' || Pro_KuanAllTuiJinE || ',' || "
+                  "Pro_KuanAllCunJinE",
+                  "Pro_Kuan")
+            + "|"
+            + row("Pro_AllJinNum || ',' || Pro_AllSaleNum || ',' || Pro_AllTuiNum || ',' || Pro_AllCunNum || ',' || "
+                  "Pro_AllSaleJinE || ',' || Pro_AllTuiJinE || ',' || Pro_AllCunJinE",
+                  "Pro_Huo");
+    }
+    QString everything() { return lines() + "#" + header() + "#" + memberRow() + "#" + stock(); }
+};
+
+const QString Untouched = "1|1|衬衫|99.5|94.05|9|2|0|备注|1;1|1|长裤|111.9|111.9|3|1|0||0;;";
+const QString Returned = "1|1|衬衫|99.5|94.05|9|2|1|备注|1;1|1|长裤|111.9|111.9|3|1|0||0;"
+                         "1|1|衬衫|-99.5|-94.05|-9|-2|1||0;";
+const QString StockBefore = "10,5,0,5,470.25,0.0,500.0|10,5,0,5,497.5,0.0,500.0|10,5,0,5,470.25,0.0,500.0";
+const QString StockAfter = "12,3,2,7,282.15,188.1,688.1|12,3,2,7,298.5,199.0,699.0|12,3,2,7,282.15,188.1,688.1";
+
+} // namespace
+
+class TestSaleReturn : public QObject {
+    Q_OBJECT
+
+private slots:
+    void showListsNothing();
+    void findMember_data();
+    void findMember();
+    void cardWithApostrophe();
+    void tenderKinds_data();
+    void tenderKinds();
+    void returnWithNoRowsDoesNothing();
+    void cancelledQuestionWritesNothing();
+    void doubleClickReturns();
+    void amountAboveTheSaleIsRefused();
+    void amountsAtCurrencyPrecision();
+    void dialogChecks_data();
+    void dialogChecks();
+    void dialogIsFilledFromTheSale();
+    void stockMovesOnlyInBarcodeMode_data();
+    void stockMovesOnlyInBarcodeMode();
+    void failingStepLeavesEverything_data();
+    void failingStepLeavesEverything();
+    void lineReturnedMeanwhileIsNotReturnedTwice();
+    void apostrophesInNameAndMemo();
+};
+
+void TestSaleReturn::showListsNothing()
+{
+    ReturnFixture t;
+    t.show();
+    QCOMPARE(t.grid()->rowCount(), 0);
+    QCOMPARE(t.grid()->columnCount(), 13);
+    QCOMPARE(t.ui().lblReturnCloseFlag->text(), QString("0"));
+    QCOMPARE(focusedName(t.screen), QString("edt_CardNo"));
+    QVERIFY(!t.ui().btnExcel->isEnabled());
+}
+
+void TestSaleReturn::findMember_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("member") << "A1" << "" << QStringList{"1", "2"} << "张三";
+    QTest::newRow("blanks around") << "  A1 " << "" << QStringList{"1", "2"} << "张三";
+    QTest::newRow("empty") << "  " << "会员卡卡号不能为空,请输入会员卡号!" << QStringList{} << "";
+    QTest::newRow("unknown") << "Z9" << "录入的卡号不正确,请核对录入的卡号是否正确!" << QStringList{} << "";
+}
+
+void TestSaleReturn::findMember()
+{
+    QFETCH(QString, card);
+    QFETCH(QString, message);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, name);
+    ReturnFixture t;
+    t.show();
+    t.find("A1");
+    ui::MessageScript messages;
+    t.find(card);
+    QCOMPARE(messages.last(), message);
+    QCOMPARE(t.listedKeys(), keys);
+    QCOMPARE(t.ui().lbl_Name->text(), name);
+    if (!message.isEmpty()) {
+        QCOMPARE(t.ui().edt_CardNo->text(), QString());
+        QCOMPARE(t.grid()->columnCount(), 15);
+        return;
+    }
+    QCOMPARE(t.ui().lbl_Tel->text(), QString("0571-1"));
+    QCOMPARE(t.ui().lbl_Mobi->text(), QString("139"));
+    QCOMPARE(t.ui().lbl_JiFen->text(), QString("100"));
+    QCOMPARE(t.ui().lbl_ChuZhiJinE->text(), QString("50"));
+    QCOMPARE(t.grid()->titles().mid(0, 7),
+             QStringList({"序号", "姓名", "消费日期", "产品名", "单价", "折扣价", "数量"}));
+}
+
+void TestSaleReturn::cardWithApostrophe()
+{
+    ReturnFixture t;
+    t.f.database().addMember("O’K", {{"User_Name", "李四"}});
+    t.show();
+    ui::MessageScript messages;
+    t.find("O'K");
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(t.ui().lbl_Name->text(), QString("李四"));
+}
+
+void TestSaleReturn::tenderKinds_data()
+{
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("answerCash");
+    QTest::addColumn<QString>("answerCard");
+    QTest::addColumn<bool>("close");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("lines");
+
+    QTest::newRow("cash") << "300" << "0" << "" << "" << false << "111.9|3.0|111.9|0.0" << "82|311.9|50.0"
+                          << Returned;
+    QTest::newRow("stored value") << "0" << "300" << "" << "" << false << "111.9|3.0|0.0|111.9"
+                                  << "82|311.9|238.1" << Returned;
+    QTest::newRow("mixed, split") << "200" << "100" << "100" << "88.1" << false << "111.9|3.0|100.0|11.9"
+                                  << "82|311.9|138.1" << Returned;
+    QTest::newRow("mixed, all cash") << "200" << "100" << "188.1" << "0" << false << "111.9|3.0|11.9|100.0"
+                                     << "82|311.9|50.0" << Returned;
+    QTest::newRow("mixed, closed") << "200" << "100" << "" << "" << true << "300.0|21.0|200.0|100.0"
+                                   << "100|500.0|50.0" << Untouched;
+    QTest::newRow("both zero") << "0" << "0" << "" << "" << false << "111.9|3.0|0.0|0.0" << "82|311.9|50.0"
+                               << Returned;
+}
+
+void TestSaleReturn::tenderKinds()
+{
+    QFETCH(QString, cash);
+    QFETCH(QString, card);
+    QFETCH(QString, answerCash);
+    QFETCH(QString, answerCard);
+    QFETCH(bool, close);
+    QFETCH(QString, header);
+    QFETCH(QString, member);
+    QFETCH(QString, lines);
+    ReturnFixture t(cash, card);
+    t.show();
+    t.find("A1");
+    ui::MessageScript messages;
+    t.returnLine("1", answerCash, answerCard, close);
+
+    QCOMPARE(t.header(), header);
+    QCOMPARE(t.memberRow(), member);
+    QCOMPARE(t.lines(), lines);
+    QCOMPARE(t.stock(), StockBefore);
+    const bool done = lines == Returned;
+    QCOMPARE(messages.texts(), done ? QStringList({"确实需要退货吗?", "退货成功!"}) : QStringList({"确实需要退货吗?"}));
+    QCOMPARE(messages.shown().first().caption, QString("墨泉舟软件"));
+    QCOMPARE(t.listedKeys(), done ? QStringList{"2"} : QStringList({"1", "2"}));
+    if (done)
+        QCOMPARE(t.ui().lbl_JiFen->text(), member.section('|', 0, 0));
+}
+
+void TestSaleReturn::returnWithNoRowsDoesNothing()
+{
+    ReturnFixture t;
+    t.show();
+    ui::MessageScript messages;
+    t.ui().btnReturn->click();
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(t.lines(), Untouched);
+}
+
+void TestSaleReturn::cancelledQuestionWritesNothing()
+{
+    ReturnFixture t;
+    t.show();
+    t.find("A1");
+    ui::MessageScript messages;
+    messages.answer(ui::Cancel);
+    t.returnLine("1");
+    QCOMPARE(messages.texts(), QStringList({"确实需要退货吗?"}));
+    QCOMPARE(t.everything(), Untouched + "#300.0|21.0|300.0|0.0#100|500.0|50.0#" + StockBefore);
+}
+
+void TestSaleReturn::doubleClickReturns()
+{
+    ReturnFixture t;
+    t.show();
+    t.find("A1");
+    t.pick("2");
+    ui::MessageScript messages;
+    emit t.ui().DBGrid1->doubleClicked(t.ui().DBGrid1->currentIndex());
+    QCOMPARE(messages.last(), QString("退货成功!"));
+    QCOMPARE(t.header(), QString("188.1|18.0|188.1|0.0"));
+    QCOMPARE(t.listedKeys(), QStringList{"1"});
+}
+
+void TestSaleReturn::amountAboveTheSaleIsRefused()
+{
+    ReturnFixture t;
+    t.f.database().exec("update S_Sale set PriceAll = 150");
+    t.show();
+    t.find("A1");
+    ui::MessageScript messages;
+    t.returnLine("1");
+    QCOMPARE(messages.last(), QString("当前销售明细退货金额大于总销售金额,不能退出!"));
+    QCOMPARE(t.lines(), Untouched);
+}
+
+// 3 x 1.1 is 3.3 at currency precision, and 1.1 + 2.2 makes it up exactly.
+void TestSaleReturn::amountsAtCurrencyPrecision()
+{
+    ReturnFixture t("2.2", "1.1");
+    t.f.database().exec("update S_Sale set PriceAll = 3.3, JiFenAll = 0");
+    t.f.database().exec("update S_SaleDetail set ProSalePrice = 1.1, ProShuliang = 3, ProJifen = 0 where SaleDetailID = 1");
+    t.f.database().exec("delete from S_SaleDetail where SaleDetailID = 2");
+    t.show();
+    t.find("A1");
+    ui::MessageScript messages;
+    t.returnLine("1", "2.2", "1.1");
+    QCOMPARE(messages.last(), QString("退货成功!"));
+    QCOMPARE(t.header(), QString("0.0|0.0|0.0|0.0"));
+    QCOMPARE(t.memberRow(), QString("100|496.7|51.1"));
+}
+
+void TestSaleReturn::dialogChecks_data()
+{
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("cash over due") << "188.2" << "0" << "录入的现金金额不能大于应退金额!" << "edt_Cash";
+    QTest::newRow("card over due") << "0" << "188.2" << "录入的储值卡金额不能大于应退金额!" << "edt_Card";
+    QTest::newRow("card over paid") << "0" << "188.1" << "录入的储值卡金额不能大于实际退货储值卡金额!"
+                                    << "edt_Card";
+    QTest::newRow("sum over due") << "100" << "100" << "录入的现金金额、储值卡金额之和不能大于应退金额!"
+                                  << "edt_Card";
+    QTest::newRow("sum under due") << "100" << "80" << "录入的现金金额、储值卡金额之和不能小于应退金额!"
+                                   << "edt_Card";
+}
+
+void TestSaleReturn::dialogChecks()
+{
+    QFETCH(QString, cash);
+    QFETCH(QString, card);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    ReturnFixture t("200", "100");
+    t.show();
+    t.find("A1");
+    ui::MessageScript messages;
+    QString focused;
+    t.pick("1");
+    ui::ModalScript modal([&](QWidget *dialog) {
+        t.dialog().edt_Cash->setText(cash);
+        t.dialog().edt_Card->setText(card);
+        t.dialog().btnOk->click();
+        focused = focusedName(dialog);
+        QVERIFY(dialog->isVisible());
+        t.dialog().btnClose->click();
+    });
+    t.ui().btnReturn->click();
+    QCOMPARE(messages.texts(), QStringList({"确实需要退货吗?", message}));
+    QCOMPARE(focused, focus);
+    QCOMPARE(t.lines(), Untouched);
+}
+
+// The cash cap: a sale of 50 cash and 250 stored value cannot give 100 back in cash.
+void TestSaleReturn::dialogIsFilledFromTheSale()
+{
+    ReturnFixture t("50", "250");
+    t.show();
+    t.find("A1");
+    ui::MessageScript messages;
+    QStringList filled;
+    t.pick("1");
+    ui::ModalScript modal([&](QWidget *) {
+        filled = QStringList{t.dialog().edtPayMoney->text(), t.dialog().edt_Cash->text(), t.dialog().edt_Card->text()};
+        t.dialog().edt_Cash->setText("100");
+        t.dialog().edt_Card->setText("88.1");
+        t.dialog().btnOk->click();
+        t.dialog().edt_Cash->setText("50");
+        t.dialog().edt_Card->setText("138.1");
+        t.dialog().btnOk->click();
+    });
+    t.ui().btnReturn->click();
+    QCOMPARE(filled, QStringList({"188.1", "50", "250"}));
+    QCOMPARE(messages.texts(),
+             QStringList({"确实需要退货吗?", "录入的现金金额不能大于实际退货现金金额!", "退货成功!"}));
+    QCOMPARE(t.header(), QString("111.9|3.0|0.0|111.9"));
+    QCOMPARE(t.dialog().lbl_SaleID->text(), QString());
+    QCOMPARE(t.dialog().lbl_Cash->text(), QString());
+}
+
+void TestSaleReturn::stockMovesOnlyInBarcodeMode_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("stock");
+    QTest::newRow("barcode mode") << "2" << 1 << StockAfter;
+    QTest::newRow("free-entry mode") << "0" << 1 << StockBefore;
+    QTest::newRow("coded mode") << "1" << 1 << StockBefore;
+    QTest::newRow("no barcode item") << "2" << 0 << StockBefore;
+    QTest::newRow("item gone") << "2" << 7 << StockBefore;
+}
+
+void TestSaleReturn::stockMovesOnlyInBarcodeMode()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, item);
+    QFETCH(QString, stock);
+    ReturnFixture t("300", "0", item);
+    t.show(mode);
+    t.find("A1");
+    ui::MessageScript messages;
+    t.returnLine("1");
+    QCOMPARE(messages.last(), QString("退货成功!"));
+    QCOMPARE(t.stock(), stock);
+}
+
+void TestSaleReturn::failingStepLeavesEverything_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("return row") << "before insert on S_SaleDetail" << "SQL语句执行异常!Insert Into S_SaleDetail";
+    QTest::newRow("header") << "before update on S_Sale" << "更新销售历史记录异常!Update S_Sale Set PriceAll";
+    QTest::newRow("item") << "before update on Pro_Tiao" << "更新产品记录时异常!Update Pro_Tiao Set";
+    QTest::newRow("style") << "before update on Pro_Kuan" << "更新款记录时出错Update Pro_Kuan Set";
+    QTest::newRow("article") << "before update on Pro_Huo" << "更新产品货数据时异常Update Pro_Huo Set";
+    QTest::newRow("member") << "before update on User_Info" << "更新个人资料时异常Update User_Info Set";
+}
+
+void TestSaleReturn::failingStepLeavesEverything()
+{
+    QFETCH(QString, trigger);
+    QFETCH(QString, message);
+    ReturnFixture t;
+    t.show("2");
+    t.find("A1");
+    t.f.database().exec("create trigger refuse " + trigger + " begin select raise(abort, 'refused'); end");
+    ui::MessageScript messages;
+    t.returnLine("1");
+    QVERIFY2(messages.last().startsWith(message), qPrintable(messages.last()));
+    QCOMPARE(t.everything(), Untouched + "#300.0|21.0|300.0|0.0#100|500.0|50.0#" + StockBefore);
+    QCOMPARE(t.listedKeys(), QStringList({"1", "2"}));
+}
+
+// Another counter returned the line after this one listed it.
+void TestSaleReturn::lineReturnedMeanwhileIsNotReturnedTwice()
+{
+    ReturnFixture t;
+    t.show();
+    t.find("A1");
+    t.f.database().exec("update S_SaleDetail set FReturnFlag = 1 where SaleDetailID = 1");
+    ui::MessageScript messages;
+    t.returnLine("1");
+    QCOMPARE(messages.last(), QString("该销售明细已经退货,不能重复退货!"));
+    QCOMPARE(t.header(), QString("300.0|21.0|300.0|0.0"));
+    QCOMPARE(t.f.database().count("select count(*) from S_SaleDetail"), 2);
+}
+
+void TestSaleReturn::apostrophesInNameAndMemo()
+{
+    ReturnFixture t;
+    t.f.database().exec("update S_SaleDetail set ProName = 'Levi''s', OrderOther = 'it''s' where SaleDetailID = 1");
+    t.show();
+    t.find("A1");
+    ui::MessageScript messages;
+    t.returnLine("1");
+    QCOMPARE(messages.last(), QString("退货成功!"));
+    QCOMPARE(t.row("ProName", "S_SaleDetail where SaleDetailID = 3"), QString("Levi's"));
+}
+
+QTEST_MAIN(TestSaleReturn)
+#include "tst_salereturn.moc"
