@@ -8,6 +8,7 @@
 #include "ui_FrmReturnDialog.h"
 #include "ui_FrmSaleReturn.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -19,7 +20,9 @@ struct ReturnFixture {
     int member = 0;
     TFrmSaleReturn *screen = nullptr;
 
-    explicit ReturnFixture(const QString &cash = "300", const QString &card = "0", int item = 1)
+    explicit ReturnFixture(const QString &cash = "300", const QString &card = "0", int item = 1,
+                           Engine engine = Engine::File)
+        : f(engine)
     {
         member = f.database().addMember("A1", {{"User_Name", "张三"}, {"User_Num", 100}, {"User_MoneyAll", 500},
                                                {"User_ChuZhi", 50}, {"User_Tel", "0571-1"}, {"User_Mobi", "139"}});
@@ -94,33 +97,44 @@ struct ReturnFixture {
         ui().btnReturn->click();
     }
 
-    QString row(const QString &columns, const QString &from) { return f.database().scalar("select " + columns + " from " + from); }
-    QString header() { return row("PriceAll || '|' || JiFenAll || '|' || FCashAll || '|' || FCardAll", "S_Sale"); }
-    QString memberRow() { return row("User_Num || '|' || User_MoneyAll || '|' || User_ChuZhi", "User_Info"); }
+    // The columns of the first row, numbers in their shortest form whatever the engine's type.
+    QString row(const QStringList &columns, const QString &from, const QString &separator = "|")
+    {
+        QSqlQuery query(f.database().connection());
+        if (!query.exec("select " + columns.join(", ") + " from " + from))
+            qFatal("%s", qPrintable(from));
+        if (!query.next())
+            return {};
+        QStringList texts;
+        for (int column = 0; column < columns.size(); ++column) {
+            bool number = false;
+            const double value = query.value(column).toString().toDouble(&number);
+            texts << (number ? QString::number(value, 'g', 15) : query.value(column).toString());
+        }
+        return texts.join(separator);
+    }
+    QString header() { return row({"PriceAll", "JiFenAll", "FCashAll", "FCardAll"}, "S_Sale"); }
+    QString memberRow() { return row({"User_Num", "User_MoneyAll", "User_ChuZhi"}, "User_Info"); }
     QString lines()
     {
         QStringList all;
         for (int key = 1; key <= 4; ++key)
-            all << row("SaleID || '|' || UserID || '|' || ProName || '|' || ProPrice || '|' || ProSalePrice || '|' || "
-                       "ProJifen || '|' || ProShuliang || '|' || FReturnFlag || '|' || OrderOther || '|' || FTiaoID",
+            all << row({"SaleID", "UserID", "ProName", "ProPrice", "ProSalePrice", "ProJifen", "ProShuliang",
+                        "FReturnFlag", "OrderOther", "FTiaoID"},
                        "S_SaleDetail where SaleDetailID = " + QString::number(key));
         return all.join(';');
     }
+    QString stockLevel(const QString &table, const QString &prefix)
+    {
+        QStringList columns;
+        for (const char *total : {"JinNum", "SaleNum", "TuiNum", "CunNum", "SaleJinE", "TuiJinE", "CunJinE"})
+            columns << prefix + total;
+        return row(columns, table, ",");
+    }
     QString stock()
     {
-        return row("Pro_TiaoAllJinNum || ',' || Pro_TiaoAllSaleNum || ',' || Pro_TiaoAllTuiNum || ',' || "
-                   "Pro_TiaoAllCunNum || ',' || Pro_TiaoAllSaleJinE || ',' || Pro_TiaoAllTuiJinE || ',' || "
-                   "Pro_TiaoAllCunJinE",
-                   "Pro_Tiao")
-            + "|"
-            + row("Pro_KuanAllJinNum || ',' || Pro_KuanAllSaleNum || ',' || Pro_KuanAllTuiNum || ',' || "
-                  "Pro_KuanAllCunNum || ',' || Pro_KuanAllSaleJinE || ',' || Pro_KuanAllTuiJinE || ',' || "
-                  "Pro_KuanAllCunJinE",
-                  "Pro_Kuan")
-            + "|"
-            + row("Pro_AllJinNum || ',' || Pro_AllSaleNum || ',' || Pro_AllTuiNum || ',' || Pro_AllCunNum || ',' || "
-                  "Pro_AllSaleJinE || ',' || Pro_AllTuiJinE || ',' || Pro_AllCunJinE",
-                  "Pro_Huo");
+        return stockLevel("Pro_Tiao", "Pro_TiaoAll") + "|" + stockLevel("Pro_Kuan", "Pro_KuanAll") + "|"
+               + stockLevel("Pro_Huo", "Pro_All");
     }
     QString everything() { return lines() + "#" + header() + "#" + memberRow() + "#" + stock(); }
 };
@@ -128,8 +142,11 @@ struct ReturnFixture {
 const QString Untouched = "1|1|衬衫|99.5|94.05|9|2|0|备注|1;1|1|长裤|111.9|111.9|3|1|0||0;;";
 const QString Returned = "1|1|衬衫|99.5|94.05|9|2|1|备注|1;1|1|长裤|111.9|111.9|3|1|0||0;"
                          "1|1|衬衫|-99.5|-94.05|-9|-2|1||0;";
-const QString StockBefore = "10,5,0,5,470.25,0.0,500.0|10,5,0,5,497.5,0.0,500.0|10,5,0,5,470.25,0.0,500.0";
-const QString StockAfter = "12,3,2,7,282.15,188.1,688.1|12,3,2,7,298.5,199.0,699.0|12,3,2,7,282.15,188.1,688.1";
+// The server's return row keeps the list price, the memo and the barcode item.
+const QString ReturnedOnServer = "1|1|衬衫|99.5|94.05|9|2|1|备注|1;1|1|长裤|111.9|111.9|3|1|0||0;"
+                                 "1|1|衬衫|99.5|-94.05|-9|-2|1|备注|1;";
+const QString StockBefore = "10,5,0,5,470.25,0,500|10,5,0,5,497.5,0,500|10,5,0,5,470.25,0,500";
+const QString StockAfter = "12,3,2,7,282.15,188.1,688.1|12,3,2,7,298.5,199,699|12,3,2,7,282.15,188.1,688.1";
 
 } // namespace
 
@@ -222,6 +239,7 @@ void TestSaleReturn::cardWithApostrophe()
 
 void TestSaleReturn::tenderKinds_data()
 {
+    addEngineColumn();
     QTest::addColumn<QString>("cash");
     QTest::addColumn<QString>("card");
     QTest::addColumn<QString>("answerCash");
@@ -229,24 +247,24 @@ void TestSaleReturn::tenderKinds_data()
     QTest::addColumn<bool>("close");
     QTest::addColumn<QString>("header");
     QTest::addColumn<QString>("member");
-    QTest::addColumn<QString>("lines");
 
-    QTest::newRow("cash") << "300" << "0" << "" << "" << false << "111.9|3.0|111.9|0.0" << "82|311.9|50.0"
-                          << Returned;
-    QTest::newRow("stored value") << "0" << "300" << "" << "" << false << "111.9|3.0|0.0|111.9"
-                                  << "82|311.9|238.1" << Returned;
-    QTest::newRow("mixed, split") << "200" << "100" << "100" << "88.1" << false << "111.9|3.0|100.0|11.9"
-                                  << "82|311.9|138.1" << Returned;
-    QTest::newRow("mixed, all cash") << "200" << "100" << "188.1" << "0" << false << "111.9|3.0|11.9|100.0"
-                                     << "82|311.9|50.0" << Returned;
-    QTest::newRow("mixed, closed") << "200" << "100" << "" << "" << true << "300.0|21.0|200.0|100.0"
-                                   << "100|500.0|50.0" << Untouched;
-    QTest::newRow("both zero") << "0" << "0" << "" << "" << false << "111.9|3.0|0.0|0.0" << "82|311.9|50.0"
-                               << Returned;
+    addEngineRows("cash", QString("300"), QString("0"), QString(), QString(), false, QString("111.9|3|111.9|0"),
+                  QString("82|311.9|50"));
+    addEngineRows("stored value", QString("0"), QString("300"), QString(), QString(), false,
+                  QString("111.9|3|0|111.9"), QString("82|311.9|238.1"));
+    addEngineRows("mixed, split", QString("200"), QString("100"), QString("100"), QString("88.1"), false,
+                  QString("111.9|3|100|11.9"), QString("82|311.9|138.1"));
+    addEngineRows("mixed, all cash", QString("200"), QString("100"), QString("188.1"), QString("0"), false,
+                  QString("111.9|3|11.9|100"), QString("82|311.9|50"));
+    addEngineRows("mixed, closed", QString("200"), QString("100"), QString(), QString(), true,
+                  QString("300|21|200|100"), QString("100|500|50"));
+    addEngineRows("both zero", QString("0"), QString("0"), QString(), QString(), false, QString("111.9|3|0|0"),
+                  QString("82|311.9|50"));
 }
 
 void TestSaleReturn::tenderKinds()
 {
+    QFETCH(Engine, engine);
     QFETCH(QString, cash);
     QFETCH(QString, card);
     QFETCH(QString, answerCash);
@@ -254,22 +272,23 @@ void TestSaleReturn::tenderKinds()
     QFETCH(bool, close);
     QFETCH(QString, header);
     QFETCH(QString, member);
-    QFETCH(QString, lines);
-    ReturnFixture t(cash, card);
+    REQUIRE_ENGINE(engine);
+    ReturnFixture t(cash, card, 1, engine);
     t.show();
     t.find("A1");
     ui::MessageScript messages;
     t.returnLine("1", answerCash, answerCard, close);
 
+    const QString returned = engine == Engine::File ? Returned : ReturnedOnServer;
     QCOMPARE(t.header(), header);
     QCOMPARE(t.memberRow(), member);
-    QCOMPARE(t.lines(), lines);
+    QCOMPARE(t.lines(), close ? Untouched : returned);
     QCOMPARE(t.stock(), StockBefore);
-    const bool done = lines == Returned;
-    QCOMPARE(messages.texts(), done ? QStringList({"确实需要退货吗?", "退货成功!"}) : QStringList({"确实需要退货吗?"}));
+    QCOMPARE(messages.texts(), close ? QStringList({"确实需要退货吗?"}) : QStringList({"确实需要退货吗?", "退货成功!"}));
     QCOMPARE(messages.shown().first().caption, QString("墨泉舟软件"));
-    QCOMPARE(t.listedKeys(), done ? QStringList{"2"} : QStringList({"1", "2"}));
-    if (done)
+    QCOMPARE(t.listedKeys(), close ? QStringList({"1", "2"}) : QStringList{"2"});
+    QCOMPARE(t.grid()->columnCount(), engine == Engine::File ? 13 : 12);
+    if (!close)
         QCOMPARE(t.ui().lbl_JiFen->text(), member.section('|', 0, 0));
 }
 
@@ -292,7 +311,7 @@ void TestSaleReturn::cancelledQuestionWritesNothing()
     messages.answer(ui::Cancel);
     t.returnLine("1");
     QCOMPARE(messages.texts(), QStringList({"确实需要退货吗?"}));
-    QCOMPARE(t.everything(), Untouched + "#300.0|21.0|300.0|0.0#100|500.0|50.0#" + StockBefore);
+    QCOMPARE(t.everything(), Untouched + "#300|21|300|0#100|500|50#" + StockBefore);
 }
 
 void TestSaleReturn::doubleClickReturns()
@@ -304,7 +323,7 @@ void TestSaleReturn::doubleClickReturns()
     ui::MessageScript messages;
     emit t.ui().DBGrid1->doubleClicked(t.ui().DBGrid1->currentIndex());
     QCOMPARE(messages.last(), QString("退货成功!"));
-    QCOMPARE(t.header(), QString("188.1|18.0|188.1|0.0"));
+    QCOMPARE(t.header(), QString("188.1|18|188.1|0"));
     QCOMPARE(t.listedKeys(), QStringList{"1"});
 }
 
@@ -332,7 +351,7 @@ void TestSaleReturn::amountsAtCurrencyPrecision()
     ui::MessageScript messages;
     t.returnLine("1", "2.2", "1.1");
     QCOMPARE(messages.last(), QString("退货成功!"));
-    QCOMPARE(t.header(), QString("0.0|0.0|0.0|0.0"));
+    QCOMPARE(t.header(), QString("0|0|0|0"));
     QCOMPARE(t.memberRow(), QString("100|496.7|51.1"));
 }
 
@@ -400,7 +419,7 @@ void TestSaleReturn::dialogIsFilledFromTheSale()
     QCOMPARE(filled, QStringList({"188.1", "50", "250"}));
     QCOMPARE(messages.texts(),
              QStringList({"确实需要退货吗?", "录入的现金金额不能大于实际退货现金金额!", "退货成功!"}));
-    QCOMPARE(t.header(), QString("111.9|3.0|0.0|111.9"));
+    QCOMPARE(t.header(), QString("111.9|3|0|111.9"));
     QCOMPARE(t.dialog().lbl_SaleID->text(), QString());
     QCOMPARE(t.dialog().lbl_Cash->text(), QString());
 }
@@ -433,28 +452,35 @@ void TestSaleReturn::stockMovesOnlyInBarcodeMode()
 
 void TestSaleReturn::failingStepLeavesEverything_data()
 {
-    QTest::addColumn<QString>("trigger");
+    addEngineColumn();
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("message");
-    QTest::newRow("return row") << "before insert on S_SaleDetail" << "SQL语句执行异常!Insert Into S_SaleDetail";
-    QTest::newRow("header") << "before update on S_Sale" << "更新销售历史记录异常!Update S_Sale Set PriceAll";
-    QTest::newRow("item") << "before update on Pro_Tiao" << "更新产品记录时异常!Update Pro_Tiao Set";
-    QTest::newRow("style") << "before update on Pro_Kuan" << "更新款记录时出错Update Pro_Kuan Set";
-    QTest::newRow("article") << "before update on Pro_Huo" << "更新产品货数据时异常Update Pro_Huo Set";
-    QTest::newRow("member") << "before update on User_Info" << "更新个人资料时异常Update User_Info Set";
+    addEngineRows("return row", QString("insert"), QString("S_SaleDetail"),
+                  QString("SQL语句执行异常!Insert Into S_SaleDetail"));
+    addEngineRows("header", QString("update"), QString("S_Sale"), QString("更新销售历史记录异常!Update S_Sale Set PriceAll"));
+    addEngineRows("item", QString("update"), QString("Pro_Tiao"), QString("更新产品记录时异常!Update Pro_Tiao Set"));
+    addEngineRows("style", QString("update"), QString("Pro_Kuan"), QString("更新款记录时出错Update Pro_Kuan Set"));
+    addEngineRows("article", QString("update"), QString("Pro_Huo"), QString("更新产品货数据时异常Update Pro_Huo Set"));
+    addEngineRows("member", QString("update"), QString("User_Info"), QString("更新个人资料时异常Update User_Info Set"));
 }
 
 void TestSaleReturn::failingStepLeavesEverything()
 {
-    QFETCH(QString, trigger);
+    QFETCH(Engine, engine);
+    QFETCH(QString, event);
+    QFETCH(QString, table);
     QFETCH(QString, message);
-    ReturnFixture t;
+    REQUIRE_ENGINE(engine);
+    ReturnFixture t("300", "0", 1, engine);
     t.show("2");
     t.find("A1");
-    t.f.database().exec("create trigger refuse " + trigger + " begin select raise(abort, 'refused'); end");
+    addFailingTrigger(t.f.database(), event, table, "refused");
     ui::MessageScript messages;
     t.returnLine("1");
     QVERIFY2(messages.last().startsWith(message), qPrintable(messages.last()));
-    QCOMPARE(t.everything(), Untouched + "#300.0|21.0|300.0|0.0#100|500.0|50.0#" + StockBefore);
+    removeFailingTrigger(t.f.database(), table);
+    QCOMPARE(t.everything(), Untouched + "#300|21|300|0#100|500|50#" + StockBefore);
     QCOMPARE(t.listedKeys(), QStringList({"1", "2"}));
 }
 
@@ -468,7 +494,7 @@ void TestSaleReturn::lineReturnedMeanwhileIsNotReturnedTwice()
     ui::MessageScript messages;
     t.returnLine("1");
     QCOMPARE(messages.last(), QString("该销售明细已经退货,不能重复退货!"));
-    QCOMPARE(t.header(), QString("300.0|21.0|300.0|0.0"));
+    QCOMPARE(t.header(), QString("300|21|300|0"));
     QCOMPARE(t.f.database().count("select count(*) from S_SaleDetail"), 2);
 }
 
@@ -481,7 +507,7 @@ void TestSaleReturn::apostrophesInNameAndMemo()
     ui::MessageScript messages;
     t.returnLine("1");
     QCOMPARE(messages.last(), QString("退货成功!"));
-    QCOMPARE(t.row("ProName", "S_SaleDetail where SaleDetailID = 3"), QString("Levi's"));
+    QCOMPARE(t.row({"ProName"}, "S_SaleDetail where SaleDetailID = 3"), QString("Levi's"));
 }
 
 QTEST_MAIN(TestSaleReturn)
