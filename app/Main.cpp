@@ -10,8 +10,9 @@
 #include "platform/shell/Shell.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Ui.h"
-#include "ui_LoginForm.h"
 #include "sales/FPro2.h"
+#include "sales/Tongji.h"
+#include "ui_LoginForm.h"
 #include "ui_Main.h"
 
 #include <QAction>
@@ -26,9 +27,6 @@ namespace {
 
 const QString InformationSite = QStringLiteral("http://www.moquanzhou.cn/");
 const QString UpdatePage = QStringLiteral("http://www.moquanzhou.cn/UpDate/Member.asp");
-
-// Entries whose screens this build does not have yet stay disabled until they arrive.
-const QStringList NotYetBuilt = {"BtnStatistics", "MnuStatistics"};
 
 } // namespace
 
@@ -62,6 +60,7 @@ const QList<TMain::Entry> &TMain::entries()
         {{"N1"}, &TMain::N1Click, "AddMoney_Frm"},
         {{"BtnDuiFen", "MnuDuiFen"}, &TMain::BtnDuiFenClick, "CashForm"},
         {{"BtnProducts", "MnuProducts"}, &TMain::ProOnClick, {}},
+        {{"BtnStatistics", "MnuStatistics"}, &TMain::BtnStatisticsClick, {}},
         {{"BtnSetting", "MnuSetting"}, &TMain::BtnSettingClick, "OptionForm"},
         {{"btnBackup"}, &TMain::btnBackupClick, "FrmBackupDatabase"},
         {{"BtnModiPwd", "MnuModiPwd"}, &TMain::BtnModiPwdClick, {}},
@@ -91,8 +90,6 @@ void TMain::connectEntries()
                 connect(action, &QAction::triggered, this, run);
         }
     }
-    for (const QString &control : NotYetBuilt)
-        setControlEnabled(control, false);
 }
 
 void TMain::setControlEnabled(const QString &control, bool enabled)
@@ -230,6 +227,7 @@ void TMain::BtnSettingClick()
         ui::showMessage(QStringLiteral("你不是管理员，无此权限！"));
 }
 
+void TMain::BtnStatisticsClick() { showNewModal<TFTongji>(); }
 void TMain::btnBackupClick() { showKept("FrmBackupDatabase"); }
 void TMain::BtnModiPwdClick() { showNewModal<TModiPwdForm>(); }
 void TMain::N5Click() { showNewModal<TAboutUS>(); }

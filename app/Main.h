@@ -30,6 +30,7 @@ public:
     void N1Click();
     void BtnDuiFenClick();
     void ProOnClick();
+    void BtnStatisticsClick();
     void BtnSettingClick();
     void btnBackupClick();
     void BtnModiPwdClick();
