@@ -74,7 +74,8 @@ const QString LongAddress = QStringLiteral("浙江省杭州市西湖区文三路
 const QMap<QString, QPair<QString, QString>> CardLookups = {{"ViewForm", {"Edit1", "BitBtn3"}},
                                                             {"AddMoney_Frm", {"edt_CardNo", "BtnCard"}},
                                                             {"CashForm", {"Edit1", "BtnMember"}},
-                                                            {"Sale3Form", {"UserCard", "BtnOk"}}};
+                                                            {"Sale3Form", {"UserCard", "BtnOk"}},
+                                                            {"FrmSaleReturn", {"edt_CardNo", "btnOk"}}};
 
 void lookUpCard(QWidget *screen, const QString &card)
 {
@@ -106,7 +107,7 @@ void TestLayout::noTextRunsIntoAnother_data()
                              "FrmCountCardSale", "FrmQueryService", "FrmServiceInfoQuery", "ViewForm",
                              "AddMoney_Frm", "CashForm", "FrmExcelOption", "Sale3Form", "FrmGoodsQuery",
                              "FrmCardCountReturn", "FrmCardCountStatics", "JiciForm", "FrmRetailInputBill", "FrmPayType",
-                             "FrmThirdModel", "FrmThirdModelPayType"})
+                             "FrmThirdModel", "FrmThirdModelPayType", "FrmSaleReturn", "FrmReturnDialog"})
         QTest::newRow(name) << name;
 }
 
