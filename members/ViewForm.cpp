@@ -258,7 +258,7 @@ void TViewForm::btnModifyClick()
     ShowUserInfo(QStringLiteral("User_ID"), QString::number(key));
 }
 
-QString TViewForm::wholeExportQuery() const
+QString TViewForm::wholeExportQuery()
 {
     if (settings().DatabaseKind == 1)
         return QStringLiteral(

@@ -55,6 +55,10 @@ public:
     ui::DataSetModel *DataSource2;
     ui::DataSetModel *DataSource3;
 
+    // Every sale line of every member with its amount and points, for the whole-table export;
+    // empty for a database kind that has none.
+    static QString wholeExportQuery();
+
 private:
     QList<QPair<QLabel *, QString>> memberLabels() const;
     void showMember(const db::DataSet &member);
@@ -62,5 +66,4 @@ private:
                   const QList<int> &widths);
     void showMemberPage(int userKey);
     static int keyAt(const ui::DataSetModel *model, int row);
-    QString wholeExportQuery() const;
 };

@@ -3,7 +3,9 @@
 #include "app/LoginForm.h"
 #include "app/Registry.h"
 #include "core/MyFunctionForm.h"
+#include "core/SpreadsheetExport.h"
 #include "countcards/CountCardCommon.h"
+#include "members/ViewForm.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/KeyFilter.h"
@@ -90,9 +92,6 @@ TFrmSaleReturn::TFrmSaleReturn(QWidget *parent)
     ui->setupUi(this);
     setDialogFrame();
     ui->DBGrid1->setModel(DataSource1);
-    // The spreadsheet export is not part of this build yet.
-    ui->btnExcel->setEnabled(false);
-    ui->chk_ExcelAll->setEnabled(false);
     countcards::enterClicks(ui->edt_CardNo, ui->btnOk);
     setOnShow([this] { FormShow(); });
     setOnClose([this] { FormClose(); });
@@ -101,6 +100,7 @@ TFrmSaleReturn::TFrmSaleReturn(QWidget *parent)
     handle(ui->btnReturn, &QPushButton::clicked, [this] { btnReturnClick(); });
     handle(ui->DBGrid1, &QTableView::doubleClicked, [this] { DBGrid1DblClick(); });
     handle(ui->BtnClose, &QPushButton::clicked, [this] { BtnCloseClick(); });
+    handle(ui->btnExcel, &QPushButton::clicked, [this] { btnExcelClick(); });
 }
 
 TFrmSaleReturn::~TFrmSaleReturn() = default;
@@ -198,6 +198,21 @@ void TFrmSaleReturn::btnCancelClick()
 void TFrmSaleReturn::BtnCloseClick() { close(); }
 
 void TFrmSaleReturn::DBGrid1DblClick() { ui->btnReturn->click(); }
+
+// Ticked: the member's history as listed; otherwise every return line of every member.
+void TFrmSaleReturn::btnExcelClick()
+{
+    if (ui->chk_ExcelAll->isChecked()) {
+        GridToSpreadsheetExport(ADOQuery2, ui->DBGrid1);
+        return;
+    }
+    const QString sql = TViewForm::wholeExportQuery();
+    if (sql.isEmpty())
+        return;
+    countcards::openQuery(ADOQuery23, sql + (server() ? QStringLiteral("where FReturnFlag = 1")
+                                                       : QStringLiteral("where FReturnFlag = 1 ")));
+    GridToSpreadsheetExport(ADOQuery23);
+}
 
 // --- the return ---
 

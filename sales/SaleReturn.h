@@ -28,10 +28,12 @@ public:
     void btnReturnClick();
     void DBGrid1DblClick();
     void BtnCloseClick();
+    void btnExcelClick();
 
     std::unique_ptr<Ui::TFrmSaleReturn> ui;
     db::DataSet ADOQuery1;      // lookups and the return's statements
     db::DataSet ADOQuery2;      // the member's history
+    db::DataSet ADOQuery23;     // every return line, for the export
     ui::DataSetModel *DataSource1;
 
     // One sale line as stored, and the sale it belongs to.

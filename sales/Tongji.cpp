@@ -1,6 +1,7 @@
 #include "sales/Tongji.h"
 
 #include "app/Constants.h"
+#include "core/SpreadsheetExport.h"
 #include "countcards/CountCardCommon.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
@@ -170,12 +171,11 @@ TFTongji::TFTongji(QWidget *parent)
     setDialogFrame();
     ui->DBGrid1->setModel(DataSource1);
     ui->DBGrid2->setModel(DataSource2);
-    // The spreadsheet export is not part of this build yet.
-    ui->btnExcel->setEnabled(false);
-    ui->btnExportDetail->setEnabled(false);
     setOnShow([this] { FormShow(); });
     handle(ui->BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
     handle(ui->BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
+    handle(ui->btnExcel, &QPushButton::clicked, [this] { btnExcelClick(); });
+    handle(ui->btnExportDetail, &QPushButton::clicked, [this] { btnExportDetailClick(); });
     handle(ui->rbSaleQuery, &QRadioButton::toggled, [this] {
         if (ui->rbSaleQuery->isChecked())
             rbSaleQueryClick();
@@ -334,5 +334,9 @@ void TFTongji::rbAddQueryClick()
     ui->btnExcel->setText(QStringLiteral("导出充值记录"));
     ui->btnExportDetail->hide();
 }
+
+void TFTongji::btnExcelClick() { GridToSpreadsheetExport(ADOQuery2, ui->DBGrid1); }
+
+void TFTongji::btnExportDetailClick() { GridToSpreadsheetExport(ADOQuery3, ui->DBGrid2); }
 
 void TFTongji::BitBtn2Click() { close(); }

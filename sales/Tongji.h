@@ -27,6 +27,8 @@ public:
     void BitBtn2Click();
     void rbSaleQueryClick();
     void rbAddQueryClick();
+    void btnExcelClick();
+    void btnExportDetailClick();
     void MyTongji();
 
     void ShowEmptyGrids();

@@ -3,11 +3,14 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
+#include "platform/shell/Shell.h"
 #include "sales/SaleReturn.h"
+#include "tests/support/SheetReader.h"
 #include "tests/support/TestSupport.h"
 #include "ui_FrmReturnDialog.h"
 #include "ui_FrmSaleReturn.h"
 
+#include <QDir>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -174,6 +177,8 @@ private slots:
     void failingStepLeavesEverything();
     void lineReturnedMeanwhileIsNotReturnedTwice();
     void apostrophesInNameAndMemo();
+    void exportsTheListedHistory();
+    void exportsEveryReturnLine();
 };
 
 void TestSaleReturn::showListsNothing()
@@ -184,7 +189,7 @@ void TestSaleReturn::showListsNothing()
     QCOMPARE(t.grid()->columnCount(), 13);
     QCOMPARE(t.ui().lblReturnCloseFlag->text(), QString("0"));
     QCOMPARE(focusedName(t.screen), QString("edt_CardNo"));
-    QVERIFY(!t.ui().btnExcel->isEnabled());
+    QVERIFY(!t.ui().chk_ExcelAll->isChecked());
 }
 
 void TestSaleReturn::findMember_data()
@@ -508,6 +513,46 @@ void TestSaleReturn::apostrophesInNameAndMemo()
     t.returnLine("1");
     QCOMPARE(messages.last(), QString("退货成功!"));
     QCOMPARE(t.row({"ProName"}, "S_SaleDetail where SaleDetailID = 3"), QString("Levi's"));
+}
+
+void TestSaleReturn::exportsTheListedHistory()
+{
+    ReturnFixture t;
+    t.show();
+    t.find("A1");
+    t.ui().chk_ExcelAll->setChecked(true);
+    shell::SaveDialogScript dialog;
+    const QString file = QDir(t.f.database().folder()).filePath("history");
+    dialog.answer(file);
+    ui::MessageScript messages;
+    t.ui().btnExcel->click();
+    QCOMPARE(messages.texts(), QStringList({"成功导出2条数据!"}));
+    const SheetContent sheet = readSheet(file + ".xls");
+    QCOMPARE(sheet.rows.size(), 3);
+    QCOMPARE(sheet.rows.at(0).size(), 13);
+    QCOMPARE(sheet.rows.at(1).mid(0, 7), QStringList({"1", "张三", "2026-03-01 10:00:00", "衬衫", "99.5", "94.05", "2"}));
+}
+
+void TestSaleReturn::exportsEveryReturnLine()
+{
+    ReturnFixture t;
+    t.show();
+    t.find("A1");
+    {
+        ui::MessageScript returned;
+        t.returnLine("2");
+    }
+    shell::SaveDialogScript dialog;
+    const QString file = QDir(t.f.database().folder()).filePath("returns");
+    dialog.answer(file);
+    ui::MessageScript messages;
+    t.ui().btnExcel->click();
+    QCOMPARE(messages.texts(), QStringList({"成功导出2条数据!"}));
+    const SheetContent sheet = readSheet(file + ".xls");
+    QCOMPARE(sheet.rows.at(0).mid(0, 3), QStringList({"姓名", "销售日期", "产品名"}));
+    QStringList names = {sheet.rows.at(1).at(2) + sheet.rows.at(1).at(7), sheet.rows.at(2).at(2) + sheet.rows.at(2).at(7)};
+    names.sort();
+    QCOMPARE(names, QStringList({"长裤-1", "长裤1"}));
 }
 
 QTEST_MAIN(TestSaleReturn)

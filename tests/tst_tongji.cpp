@@ -2,11 +2,14 @@
 #include "app/Registry.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/Ui.h"
+#include "platform/shell/Shell.h"
 #include "sales/Tongji.h"
+#include "tests/support/SheetReader.h"
 #include "tests/support/TestSupport.h"
 #include "ui_FTongji.h"
 
 #include <QDate>
+#include <QDir>
 #include <QTest>
 
 namespace {
@@ -133,6 +136,8 @@ private slots:
     void namesOfOneOperatorFilterApart();
     void radioButtonsChangeOnlyTheExports();
     void opensFromTheMainWindow();
+    void exportsEitherList_data();
+    void exportsEitherList();
 };
 
 void TestTongji::showComputesToday()
@@ -283,6 +288,37 @@ void TestTongji::opensFromTheMainWindow()
     QMetaObject::invokeMethod(button, "click");
     QMetaObject::invokeMethod(button, "click");
     QCOMPARE(opened, QStringList({"FTongji", "FTongji"}));
+}
+
+void TestTongji::exportsEitherList_data()
+{
+    QTest::addColumn<bool>("topUps");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("firstTitle");
+    QTest::newRow("sales") << false << "btnExcel" << 2 << "序号";
+    QTest::newRow("sale lines") << false << "btnExportDetail" << 4 << "序号";
+    QTest::newRow("top-ups") << true << "btnExcel" << 3 << "单据号";
+}
+
+void TestTongji::exportsEitherList()
+{
+    QFETCH(bool, topUps);
+    QFETCH(QString, button);
+    QFETCH(int, records);
+    QFETCH(QString, firstTitle);
+    StatisticsFixture t;
+    t.open();
+    t.compute("2026-03-01", "2026-03-31", 0, 0, 0, topUps);
+    shell::SaveDialogScript dialog;
+    const QString file = QDir(t.f.database().folder()).filePath("list");
+    dialog.answer(file);
+    ui::MessageScript messages;
+    t.screen->findChild<QPushButton *>(button)->click();
+    QCOMPARE(messages.texts(), QStringList({QString("成功导出%1条数据!").arg(records)}));
+    const SheetContent sheet = readSheet(file + ".xls");
+    QCOMPARE(sheet.rows.size(), records + 1);
+    QCOMPARE(sheet.rows.at(0).first(), firstTitle);
 }
 
 QTEST_MAIN(TestTongji)
