@@ -1,6 +1,7 @@
 #include "sales/Tongji.h"
 
 #include "app/Constants.h"
+#include "app/LoginForm.h"
 #include "core/SpreadsheetExport.h"
 #include "countcards/CountCardCommon.h"
 #include "platform/rtl/Rtl.h"
@@ -44,48 +45,65 @@ Query with(const Query &filters, const QString &text, const QString &order = {})
     return query;
 }
 
-struct SaleTotal {
-    const char *label;
-    Query file;
-    Query server;
+// The file keeps money as binary floats, whose plain sum over many rows drifts off the cents;
+// each amount is summed as a whole number of ten-thousandths, the currency's precision.
+QString fileMoneySum(const QString &amount, const QString &alias)
+{
+    return "Select SUM(round((" + amount + ") * 10000)) / 10000.0 as " + alias;
+}
+
+const Query FileBalanceTotal = {fileMoneySum("User_Chuzhi", "总卡内余额") + " From User_Info ", {}, {}, {}, {}};
+const Query ServerBalanceTotal = {"Select SUM(User_Chuzhi) as 总卡内余额 From User_Info ", {}, {}, {}, {}};
+
+// Totals read by one statement: its columns, in order, go to these labels.
+struct Totals {
+    QStringList labels;
+    Query query;
 };
 
-QList<SaleTotal> saleTotals()
+// The file reads each table once: every sale-line total in one pass over the lines, every
+// header total in one pass over the sales; each figure is the one its own statement gives.
+QList<Totals> fileSaleTotals()
+{
+    const QString lineAmount = QStringLiteral("ProSalePrice * abs(ProShuliang)");
+    return {
+        {{"Label5", "Label9", "Label10", "lbl_TotalReturnMoney"},
+         with(FileLineFilters,
+              fileMoneySum(lineAmount, "总消费金额") + ", COUNT(SaleID) as 总消费次数, SUM(S_SaleDetail.ProShuliang) as "
+                  "总消费件数, SUM(CASE WHEN ProShuliang < 0 THEN round((" + lineAmount + ") * 10000) END) / 10000.0 as "
+                  "总退货金额 from S_SaleDetail_All " + FileLinePeriod)},
+        {{"lbl_TotalCash", "lbl_TotalSaleCard", "lbl_TotalSaleJiFenAll"},
+         with(FileHeaderFilters,
+              fileMoneySum("S_Sale.FCashAll", "总消费现金") + ", SUM(round(S_Sale.FCardAll * 10000)) / 10000.0 as 总消费储值, "
+                  "Sum(S_Sale.JiFenAll) as 总消费积分 From SL_SaleSingleView " + FileHeaderPeriod)},
+        {{"lbl_TotalEnabledMoney"}, FileBalanceTotal},
+    };
+}
+
+QList<Totals> serverSaleTotals()
 {
     const Query serverLineFilters = {{}, "SST.StoreID", "SD.DaoGouID", "AA.Admin_ID", {}};
     const QString serverCountJoins = ServerLineJoins + "Left Join Admin AA On SS.AdminID = AA.Admin_ID ";
     return {
-        {"Label5",
-         with(FileLineFilters, "Select SUM(ProSalePrice * abs(ProShuliang)) as 总消费金额 from S_SaleDetail_All "
-                               + FileLinePeriod),
+        {{"Label5"},
          with({{}, "SS.StoreID", "SSD.DaoGouID", "SS.AdminID", {}},
               "Select SUM(SSD.ProSalePrice * abs(SSD.ProShuliang)) 总消费金额 " + ServerLineJoins
                   + " where SS.SaleDate >= '%1' and SS.SaleDate < '%2' ")},
-        {"Label9", with(FileLineFilters, "Select COUNT(SaleID) as 总消费次数 From S_SaleDetail_All " + FileLinePeriod),
-         with(serverLineFilters, "Select Count(SS.SaleID) as 总消费次数  " + serverCountJoins
-                                     + "where SS.SaleDate>= '%1' and SS.SaleDate < '%2'")},
-        {"Label10",
-         with(FileLineFilters, "Select SUM(S_SaleDetail.ProShuliang) as 总消费件数 from S_SaleDetail_All "
-                               "where SaleDate>=#%1# and SaleDate<#%2#"),
-         with(serverLineFilters, "Select SUM(SSD.ProShuliang) as 总消费件数  " + serverCountJoins
-                                     + "where SS.SaleDate>='%1' and SS.SaleDate<'%2' ")},
-        {"lbl_TotalCash",
-         with(FileHeaderFilters, "Select Sum(S_Sale.FCashAll) as 总消费现金 From SL_SaleSingleView " + FileHeaderPeriod),
+        {{"Label9"}, with(serverLineFilters, "Select Count(SS.SaleID) as 总消费次数  " + serverCountJoins
+                                                 + "where SS.SaleDate>= '%1' and SS.SaleDate < '%2'")},
+        {{"Label10"}, with(serverLineFilters, "Select SUM(SSD.ProShuliang) as 总消费件数  " + serverCountJoins
+                                                  + "where SS.SaleDate>='%1' and SS.SaleDate<'%2' ")},
+        {{"lbl_TotalCash"},
          with(ServerHeaderFilters, "Select Sum(SS.FCashAll) 总消费现金 " + ServerHeaderJoins + ServerHeaderPeriod)},
-        {"lbl_TotalSaleCard",
-         with(FileHeaderFilters, "Select Sum(S_Sale.FCardAll) as 总消费储值 From SL_SaleSingleView " + FileHeaderPeriod),
+        {{"lbl_TotalSaleCard"},
          with(ServerHeaderFilters, "Select Sum(SS.FCardAll) 总消费储值 " + ServerHeaderJoins + ServerHeaderPeriod)},
-        {"lbl_TotalEnabledMoney", with({}, "Select SUM(User_Chuzhi) as 总卡内余额 From User_Info "),
-         with({}, "Select SUM(User_Chuzhi) as 总卡内余额 From User_Info ")},
-        {"lbl_TotalReturnMoney",
-         with(FileLineFilters, "Select Sum(ProSalePrice * abs(ProShuliang)) as 总退货金额 From S_SaleDetail_All "
-                               " where ProShuliang < 0 and SaleDate>=#%1# and SaleDate<#%2#"),
+        {{"lbl_TotalEnabledMoney"}, ServerBalanceTotal},
+        {{"lbl_TotalReturnMoney"},
          with(ServerHeaderFilters,
               "Select Sum(SSD.ProSalePrice * abs(SSD.ProShuliang)) 总退货金额 From S_Sale SS Inner Join S_SaleDetail "
               "SSD On SS.SaleID = SSD.SaleID Left Join SL_Store SST On SS.StoreID = SST.StoreID Left Join Admin AD On "
               "SS.AdminID = AD.Admin_ID  where SSD.ProShuliang < 0 and SS.SaleDate >= '%1' and SS.SaleDate < '%2' ")},
-        {"lbl_TotalSaleJiFenAll",
-         with(FileHeaderFilters, "Select Sum(S_Sale.JiFenAll) as 总消费积分 From SL_SaleSingleView " + FileHeaderPeriod),
+        {{"lbl_TotalSaleJiFenAll"},
          with(ServerHeaderFilters, "Select Sum(SS.JiFenAll) 总消费积分 " + ServerHeaderJoins + ServerHeaderPeriod)},
     };
 }
@@ -122,7 +140,7 @@ const Query ServerLineList = {
     "SS.StoreID", {}, "SS.AdminID", ServerSaleOrder};
 
 const Query FileTopUpTotal = {
-    "Select SUM(FAddMoney) as 总充值金额 From TblAddMoney  where FDate>=#%1# and FDate<#%2#",
+    fileMoneySum("FAddMoney", "总充值金额") + " From TblAddMoney  where FDate>=#%1# and FDate<#%2#",
     "TblAddMoney.FStoreID", {}, "TblAddMoney.FAdminID", {}};
 const Query ServerTopUpTotal = {
     "Select Sum(FAddMoney) as 总充值金额 From TblAddMoney  where FDate>='%1' and FDate<'%2'",
@@ -186,7 +204,12 @@ TFTongji::TFTongji(QWidget *parent)
     });
 }
 
-TFTongji::~TFTongji() = default;
+// The grids let their rows go before the connection that reads them closes.
+TFTongji::~TFTongji()
+{
+    DataSource1->clear();
+    DataSource2->clear();
+}
 
 void TFTongji::FormShow()
 {
@@ -224,9 +247,18 @@ void TFTongji::ShowEmptyGrids()
         server() ? QStringLiteral(" where SSD.SaleDetailID = -1") : QStringLiteral(" where SaleDetailID = -1");
     const Query &sales = server() ? ServerSaleList : FileSaleList;
     const Query &lines = server() ? ServerLineList : FileLineList;
-    countcards::showRows(ADOQuery2, ui->DBGrid1, sales.text.left(sales.text.lastIndexOf(" where ")) + saleNone);
+    countcards::showRows(ADOQuery2, ui->DBGrid1, sales.text.left(sales.text.lastIndexOf(" where ")) + saleNone, {},
+                         listConnection());
     countcards::showRows(ADOQuery3, ui->DBGrid2, lines.text.left(lines.text.lastIndexOf(" where ")) + lineNone);
     FormatGrids();
+}
+
+db::Connection *TFTongji::listConnection()
+{
+    const QString shared = sharedConnection()->connectionString();
+    if (m_listConnection.connectionString() != shared)
+        m_listConnection.setConnectionString(shared);
+    return &m_listConnection;
 }
 
 void TFTongji::fillList(QComboBox *list, const QString &table, const QString &nameColumn, const QString &keyColumn)
@@ -258,6 +290,8 @@ TFTongji::Filters TFTongji::chosenFilters() const
 // D1 is the first day, D2 the day after the last: every statement takes D1 <= date < D2.
 QString TFTongji::periodText(const QString &text) const
 {
+    if (!text.contains(QLatin1String("%1")))
+        return text;
     return text.arg(rtl::dateToStr(ui->DateTimePicker1->date()), rtl::dateToStr(ui->DateTimePicker2->date().addDays(1)));
 }
 
@@ -271,16 +305,20 @@ QString TFTongji::withFilters(const Query &query, const Filters &filters) const
     return text + query.order;
 }
 
-void TFTongji::showTotal(QLabel *label, const Query &query, const Filters &filters)
+void TFTongji::showTotals(const QStringList &labels, const Query &query, const Filters &filters)
 {
     countcards::openQuery(ADOQuery1, withFilters(query, filters));
-    label->setText(totalText(ADOQuery1.fieldAt(0, 0)));
+    for (int column = 0; column < labels.size(); ++column)
+        findChild<QLabel *>(labels.at(column))->setText(totalText(ADOQuery1.fieldAt(0, column)));
 }
 
 void TFTongji::BitBtn1Click() { MyTongji(); }
 
 void TFTongji::MyTongji()
 {
+    // The lists shown so far are let go unread.
+    ADOQuery2.close();
+    ADOQuery3.close();
     const Filters filters = chosenFilters();
     if (ui->rbSaleQuery->isChecked())
         showSales(filters);
@@ -291,9 +329,10 @@ void TFTongji::MyTongji()
 void TFTongji::showSales(const Filters &filters)
 {
     ui->DBGrid2->show();
-    for (const SaleTotal &total : saleTotals())
-        showTotal(findChild<QLabel *>(QLatin1String(total.label)), server() ? total.server : total.file, filters);
-    countcards::showRows(ADOQuery2, ui->DBGrid1, withFilters(server() ? ServerSaleList : FileSaleList, filters));
+    for (const Totals &totals : server() ? serverSaleTotals() : fileSaleTotals())
+        showTotals(totals.labels, totals.query, filters);
+    countcards::showRows(ADOQuery2, ui->DBGrid1, withFilters(server() ? ServerSaleList : FileSaleList, filters), {},
+                         listConnection());
     countcards::showRows(ADOQuery3, ui->DBGrid2, withFilters(server() ? ServerLineList : FileLineList, filters));
     FormatGrids();
     ui->lbl_TotalAddCardMoney->setText(QStringLiteral("0.00"));
@@ -307,10 +346,10 @@ void TFTongji::showTopUps(const Filters &filters)
     for (QLabel *label : {ui->lbl_TotalSaleJiFenAll, ui->Label10, ui->Label9})
         label->setText(QStringLiteral("0"));
     const Filters noGuide = {filters.store, 0, filters.admin};
-    showTotal(ui->lbl_TotalAddCardMoney, server() ? ServerTopUpTotal : FileTopUpTotal, noGuide);
-    showTotal(ui->lbl_TotalEnabledMoney, {QStringLiteral("Select SUM(User_Chuzhi) as 总卡内余额 From User_Info "), {}, {}, {}, {}},
-              noGuide);
-    countcards::showRows(ADOQuery2, ui->DBGrid1, withFilters(server() ? ServerTopUpList : FileTopUpList, noGuide));
+    showTotals({"lbl_TotalAddCardMoney"}, server() ? ServerTopUpTotal : FileTopUpTotal, noGuide);
+    showTotals({"lbl_TotalEnabledMoney"}, server() ? ServerBalanceTotal : FileBalanceTotal, noGuide);
+    countcards::showRows(ADOQuery2, ui->DBGrid1, withFilters(server() ? ServerTopUpList : FileTopUpList, noGuide), {},
+                         listConnection());
     FormatAddMoneyGrid();
 }
 

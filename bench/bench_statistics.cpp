@@ -1,0 +1,129 @@
+// The sales statistics on a database of realistic size: a year of sales computed with every
+// total and both lists shown, beside one month of it and the year's top-ups.
+// Run: bench_statistics [--members N] [--sales N] [--top-ups N] [--repeats N]
+#include "app/Registry.h"
+#include "bench/support/BenchSupport.h"
+#include "platform/ui/Ui.h"
+#include "sales/Tongji.h"
+#include "ui_FTongji.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <cstdio>
+
+namespace {
+
+constexpr double YearGoalMs = 1000;
+
+struct Sizes {
+    int members = 100000;
+    int sales = 200000;
+    int topUps = 100000;
+    int repeats = 5;
+};
+
+Sizes parseSizes(const QApplication &app)
+{
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const Sizes defaults;
+    const QList<QPair<const char *, int>> options = {{"members", defaults.members},
+                                                     {"sales", defaults.sales},
+                                                     {"top-ups", defaults.topUps},
+                                                     {"repeats", defaults.repeats}};
+    for (const auto &[name, value] : options)
+        parser.addOption({QLatin1String(name), QStringLiteral("default %1").arg(value), "N", QString::number(value)});
+    parser.process(app);
+    const auto option = [&parser](const char *name) {
+        bool ok = false;
+        const int value = parser.value(QLatin1String(name)).toInt(&ok);
+        if (!ok || value < 1)
+            qFatal("--%s must be a positive whole number", name);
+        return value;
+    };
+    return {option("members"), option("sales"), option("top-ups"), option("repeats")};
+}
+
+// Sales of five lines each and top-ups, spread evenly over the year 2025.
+void addYear(const bench::BenchDatabase &database, const Sizes &sizes)
+{
+    constexpr int MinutesOfYear = 365 * 24 * 60;
+    QSqlDatabase side = database.side();
+    side.transaction();
+    database.exec(bench::series(sizes.sales)
+                  + QStringLiteral("insert into S_Sale (UserID, AdminID, StoreID, PriceAll, JiFenAll, SaleDate, FCashAll, "
+                                   "FCardAll) select (i % %1) + 1, 1, 1, 470.25, 45, datetime('2025-01-01', '+' || "
+                                   "((i - 1) * %2 / %3) || ' minutes'), 400.25, 70 from n")
+                        .arg(sizes.members)
+                        .arg(MinutesOfYear)
+                        .arg(sizes.sales));
+    database.exec(bench::series(sizes.sales * 5)
+                  + QStringLiteral("insert into S_SaleDetail (SaleID, UserID, BrandID, ProSortID, DaogouID, ProName, "
+                                   "ProPrice, ProSalePrice, ProJifen, ProShuliang) select (i - 1) / 5 + 1, "
+                                   "((i - 1) / 5 % %1) + 1, 1, 1, 1, '衬衫', 99, 94.05, 9, 1 from n")
+                        .arg(sizes.members));
+    database.exec(bench::series(sizes.topUps)
+                  + QStringLiteral("insert into TblAddMoney (FBillNo, UserID, FStoreID, FAddMoney, FBeforeMoney, "
+                                   "FAfterMoney, FDate, FMaker, FAdminID) select '2025' || i, (i % %1) + 1, 1, 50, 50, "
+                                   "100, datetime('2025-01-01', '+' || ((i - 1) * %2 / %3) || ' minutes'), 'qorvu', 1 "
+                                   "from n")
+                        .arg(sizes.members)
+                        .arg(MinutesOfYear)
+                        .arg(sizes.topUps));
+    if (!side.commit())
+        qFatal("adding the year failed");
+}
+
+// The median milliseconds of a computation over the period, with the painting it causes.
+double computeMs(TFTongji &screen, const QDate &begin, const QDate &end, bool topUps, int repeats)
+{
+    screen.ui->DateTimePicker1->setDate(begin);
+    screen.ui->DateTimePicker2->setDate(end);
+    (topUps ? screen.ui->rbAddQuery : screen.ui->rbSaleQuery)->setChecked(true);
+    ui::MessageScript messages;
+    QVector<double> times;
+    for (int i = 0; i < repeats; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        screen.ui->BitBtn1->click();
+        QApplication::processEvents();
+        times << bench::elapsedMs(timer.nsecsElapsed());
+    }
+    if (!messages.texts().isEmpty())
+        qFatal("the computation failed: %s", qPrintable(messages.last()));
+    return bench::median(times);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const Sizes sizes = parseSizes(app);
+
+    bench::BenchDatabase database;
+    QElapsedTimer generation;
+    generation.start();
+    database.addMembers(sizes.members);
+    addYear(database, sizes);
+    std::printf("generated %d members, %d sales of 5 lines and %d top-ups in %.1f s\n", sizes.members, sizes.sales,
+                sizes.topUps, generation.elapsed() / 1e3);
+
+    Registry registry;
+    bench::signIn(registry);
+    TFTongji screen;
+    screen.show();
+    const QDate january(2025, 1, 1);
+    bench::report("sales of the year, every total and both lists", computeMs(screen, january, QDate(2025, 12, 31), false,
+                                                                             sizes.repeats),
+                  "ms", YearGoalMs);
+    std::printf("year totals: %s spent, %s pieces, %s points, %s cash\n", qPrintable(screen.ui->Label5->text()),
+                qPrintable(screen.ui->Label10->text()), qPrintable(screen.ui->lbl_TotalSaleJiFenAll->text()),
+                qPrintable(screen.ui->lbl_TotalCash->text()));
+    bench::note("sales of one month", computeMs(screen, january, QDate(2025, 1, 31), false, sizes.repeats), "ms");
+    bench::note("top-ups of the year", computeMs(screen, january, QDate(2025, 12, 31), true, sizes.repeats), "ms");
+    return 0;
+}
