@@ -3,7 +3,6 @@
 #include "bench/support/BenchSupport.h"
 #include "platform/db/Db.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,15 +17,6 @@ namespace {
 const QString DatabaseFile = QStringLiteral("RGU_Wycfdm.byd");
 constexpr int Rounds = 3;
 constexpr double GoalMs = 1000;
-
-int option(const QCommandLineParser &parser, const char *name)
-{
-    bool ok = false;
-    const int value = parser.value(QLatin1String(name)).toInt(&ok);
-    if (!ok || value < 1)
-        qFatal("--%s must be a positive whole number", name);
-    return value;
-}
 
 void addSaleLines(const bench::BenchDatabase &database, int members, int saleLines)
 {
@@ -81,13 +71,9 @@ void plainCopy(const QString &source, const QString &target)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"members", "default 100000", "N", "100000"});
-    parser.addOption({"sale-lines", "default 1000000", "N", "1000000"});
-    parser.process(app);
-    const int members = option(parser, "members");
-    const int saleLines = option(parser, "sale-lines");
+    int members = 100000;
+    int saleLines = 1000000;
+    bench::readSizes(app, {{"members", &members}, {"sale-lines", &saleLines}});
 
     bench::BenchDatabase database;
     database.addMembers(members);

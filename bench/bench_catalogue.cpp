@@ -25,8 +25,7 @@ void addCatalogue(const bench::BenchDatabase &database, int items)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenByDefault();
     QApplication app(argc, argv);
     const bench::BillSizes sizes = bench::parseBillSizes(app);
     const bench::BenchDatabase database;

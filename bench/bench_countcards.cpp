@@ -11,7 +11,6 @@
 #include "ui_FrmCountCardSale.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -31,29 +30,13 @@ struct Sizes {
     int postings = 1000;
 };
 
-int option(const QCommandLineParser &parser, const char *name)
-{
-    bool ok = false;
-    const int value = parser.value(QLatin1String(name)).toInt(&ok);
-    if (!ok || value < 1)
-        qFatal("--%s must be a positive whole number", name);
-    return value;
-}
-
 Sizes parseSizes(const QApplication &app)
 {
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    const Sizes defaults;
-    const QList<QPair<const char *, int>> options = {{"members", defaults.members},
-                                                     {"bills", defaults.bills},
-                                                     {"topups", defaults.topUps},
-                                                     {"postings", defaults.postings}};
-    for (const auto &[name, value] : options)
-        parser.addOption({QLatin1String(name), QStringLiteral("default %1").arg(value), "N", QString::number(value)});
-    parser.process(app);
-    Sizes sizes{option(parser, "members"), option(parser, "bills"), option(parser, "topups"),
-                option(parser, "postings")};
+    Sizes sizes;
+    bench::readSizes(app, {{"members", &sizes.members},
+                           {"bills", &sizes.bills},
+                           {"topups", &sizes.topUps},
+                           {"postings", &sizes.postings}});
     // Each of the four timed runs takes its own members.
     if (sizes.members < 4 * sizes.postings)
         qFatal("--members must be at least four times --postings");
@@ -96,11 +79,7 @@ void addCountCards(const bench::BenchDatabase &database, const Sizes &sizes)
 double showMs(QWidget *screen)
 {
     screen->hide();
-    QElapsedTimer timer;
-    timer.start();
-    screen->show();
-    QApplication::processEvents();
-    return bench::elapsedMs(timer.nsecsElapsed());
+    return bench::timedMs([screen] { screen->show(); });
 }
 
 // The first card swipe after the top-up screen is shown: the history of every top-up that the
@@ -150,10 +129,10 @@ qint64 useThroughScreen(TFrmCountCardSale *screen, int member)
 }
 
 // The rows of a top-up and of a consumption, written with every value known beforehand.
-class PlainPostings {
+class PlainPostings : bench::PlainWriter {
 public:
     explicit PlainPostings(const bench::BenchDatabase &database)
-        : m_side(database.side()),
+        : PlainWriter(database),
           m_money(prepared("update User_Info set User_MoneyAll = User_MoneyAll + ?, "
                            "User_CardCountMoney = User_CardCountMoney + ? where User_ID = ?")),
           m_history(prepared("insert into TblAddCardCountHistory (FUserID, FServiceID, FCount, FAdminID, FDaoGouID, "
@@ -172,7 +151,7 @@ public:
 
     qint64 topUp(int member)
     {
-        return inTransaction([&] {
+        return timedTransaction([&] {
             run(m_money, {50, 50, member});
             run(m_history, {member, StartingCounts, StartingCounts + 5});
             run(m_raise, {member});
@@ -182,7 +161,7 @@ public:
     qint64 use(int member)
     {
         const QString bill = QStringLiteral("plain%1").arg(member);
-        return inTransaction([&] {
+        return timedTransaction([&] {
             run(m_line, {bill, member});
             run(m_header, {bill, member});
             run(m_lower, {member});
@@ -190,35 +169,6 @@ public:
     }
 
 private:
-    template <class Writes>
-    qint64 inTransaction(Writes writes)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        m_side.transaction();
-        writes();
-        if (!m_side.commit())
-            qFatal("plain commit failed: %s", qPrintable(m_side.lastError().text()));
-        return timer.nsecsElapsed();
-    }
-
-    QSqlQuery prepared(const QString &sql)
-    {
-        QSqlQuery query(m_side);
-        if (!query.prepare(sql))
-            qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-        return query;
-    }
-
-    static void run(QSqlQuery &query, const QVariantList &values)
-    {
-        for (int i = 0; i < values.size(); ++i)
-            query.bindValue(i, values.at(i));
-        if (!query.exec())
-            qFatal("%s: %s", qPrintable(query.lastQuery()), qPrintable(query.lastError().text()));
-    }
-
-    QSqlDatabase m_side;
     QSqlQuery m_money;
     QSqlQuery m_history;
     QSqlQuery m_raise;
@@ -241,18 +191,17 @@ double billNumberMs(TFrmCountCardSale *screen, const Sizes &sizes)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenByDefault();
     QApplication app(argc, argv);
     const Sizes sizes = parseSizes(app);
 
     const bench::BenchDatabase database;
-    QElapsedTimer generation;
-    generation.start();
-    database.addMembers(sizes.members);
-    addCountCards(database, sizes);
+    const double seconds = bench::secondsOf([&] {
+        database.addMembers(sizes.members);
+        addCountCards(database, sizes);
+    });
     std::printf("generated %d members, %d top-ups and %d consumption bills in %.1f s\n", sizes.members, sizes.topUps,
-                sizes.bills, generation.elapsed() / 1e3);
+                sizes.bills, seconds);
 
     Registry registry;
     bench::signIn(registry);

@@ -15,7 +15,6 @@
 #include "ui_FrmCardCountStatics.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -37,29 +36,13 @@ struct Sizes {
     int returns = 200;
 };
 
-int option(const QCommandLineParser &parser, const char *name)
-{
-    bool ok = false;
-    const int value = parser.value(QLatin1String(name)).toInt(&ok);
-    if (!ok || value < 1)
-        qFatal("--%s must be a positive whole number", name);
-    return value;
-}
-
 Sizes parseSizes(const QApplication &app)
 {
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    const Sizes defaults;
-    const QList<QPair<const char *, int>> options = {{"members", defaults.members},
-                                                     {"lines", defaults.lines},
-                                                     {"topups", defaults.topUps},
-                                                     {"returns", defaults.returns}};
-    for (const auto &[name, value] : options)
-        parser.addOption({QLatin1String(name), QStringLiteral("default %1").arg(value), "N", QString::number(value)});
-    parser.process(app);
-    Sizes sizes{option(parser, "members"), option(parser, "lines"), option(parser, "topups"),
-                option(parser, "returns")};
+    Sizes sizes;
+    bench::readSizes(app, {{"members", &sizes.members},
+                           {"lines", &sizes.lines},
+                           {"topups", &sizes.topUps},
+                           {"returns", &sizes.returns}});
     // Each return takes a bill of item 1 (every tenth line), two per return: screen and plain.
     if (sizes.lines < 20 * sizes.returns)
         qFatal("--lines must be at least twenty times --returns");
@@ -110,11 +93,7 @@ void addActivity(const bench::BenchDatabase &database, const Sizes &sizes)
 
 double computeMs(TFrmCardCountStatics *screen)
 {
-    QElapsedTimer timer;
-    timer.start();
-    screen->ui->btnStatics->click();
-    QApplication::processEvents();
-    return bench::elapsedMs(timer.nsecsElapsed());
+    return bench::timedMs([screen] { screen->ui->btnStatics->click(); });
 }
 
 void choosePeriod(TFrmCardCountStatics *screen, const QDate &begin, const QDate &end, bool topUps)
@@ -200,10 +179,10 @@ qint64 memberShownAgain(TFrmCardCountReturn *screen)
 }
 
 // The four rows of a return, written with every value known beforehand.
-class PlainReturns {
+class PlainReturns : bench::PlainWriter {
 public:
     explicit PlainReturns(const bench::BenchDatabase &database)
-        : m_side(database.side()),
+        : PlainWriter(database),
           m_line(prepared("insert into TblCardCountSaleHistory (FBillNo, FUserID, FServiceID, FCount, FDaoGouID, "
                           "FStoreID, FDate, FAdminID, FScore, FMemo) values (?, ?, 1, -1, 1, 1, '2026-12-12', 1, 0, "
                           "'退货')")),
@@ -218,36 +197,15 @@ public:
     qint64 giveBack(int bill, int member)
     {
         const QString number = QStringLiteral("B%1").arg(bill);
-        QElapsedTimer timer;
-        timer.start();
-        m_side.transaction();
-        run(m_line, {number, member});
-        run(m_header, {number});
-        run(m_balance, {member});
-        run(m_record, {number, member});
-        if (!m_side.commit())
-            qFatal("plain commit failed: %s", qPrintable(m_side.lastError().text()));
-        return timer.nsecsElapsed();
+        return timedTransaction([&] {
+            run(m_line, {number, member});
+            run(m_header, {number});
+            run(m_balance, {member});
+            run(m_record, {number, member});
+        });
     }
 
 private:
-    QSqlQuery prepared(const QString &sql)
-    {
-        QSqlQuery query(m_side);
-        if (!query.prepare(sql))
-            qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-        return query;
-    }
-
-    static void run(QSqlQuery &query, const QVariantList &values)
-    {
-        for (int i = 0; i < values.size(); ++i)
-            query.bindValue(i, values.at(i));
-        if (!query.exec())
-            qFatal("%s: %s", qPrintable(query.lastQuery()), qPrintable(query.lastError().text()));
-    }
-
-    QSqlDatabase m_side;
     QSqlQuery m_line;
     QSqlQuery m_header;
     QSqlQuery m_balance;
@@ -258,18 +216,17 @@ private:
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenByDefault();
     QApplication app(argc, argv);
     const Sizes sizes = parseSizes(app);
 
     const bench::BenchDatabase database;
-    QElapsedTimer generation;
-    generation.start();
-    database.addMembers(sizes.members);
-    addActivity(database, sizes);
+    const double seconds = bench::secondsOf([&] {
+        database.addMembers(sizes.members);
+        addActivity(database, sizes);
+    });
     std::printf("generated %d members, %d top-ups and %d consumption bills over %d days in %.1f s\n", sizes.members,
-                sizes.topUps, sizes.lines, Days, generation.elapsed() / 1e3);
+                sizes.topUps, sizes.lines, Days, seconds);
 
     Registry registry;
     bench::signIn(registry);

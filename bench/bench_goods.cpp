@@ -15,7 +15,6 @@
 #include "ui_Sale3Form.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <algorithm>
@@ -36,20 +35,8 @@ struct Sizes {
 
 Sizes parseSizes(const QApplication &app)
 {
-    QCommandLineParser parser;
-    parser.addHelpOption();
     Sizes sizes;
-    const QList<QPair<const char *, int *>> options = {
-        {"goods", &sizes.goods}, {"items", &sizes.items}, {"lookups", &sizes.lookups}};
-    for (const auto &[name, value] : options)
-        parser.addOption({QLatin1String(name), QStringLiteral("default %1").arg(*value), "N", QString::number(*value)});
-    parser.process(app);
-    for (const auto &[name, value] : options) {
-        bool ok = false;
-        *value = parser.value(QLatin1String(name)).toInt(&ok);
-        if (!ok || *value < 1)
-            qFatal("--%s must be a positive whole number", name);
-    }
+    bench::readSizes(app, {{"goods", &sizes.goods}, {"items", &sizes.items}, {"lookups", &sizes.lookups}});
     return sizes;
 }
 
@@ -83,22 +70,12 @@ void generate(const bench::BenchDatabase &database, const Sizes &sizes)
         qFatal("generating the rows failed");
 }
 
-// An action and the painting it causes, as the operator waits for both.
-double timedMs(const std::function<void()> &action)
-{
-    QElapsedTimer timer;
-    timer.start();
-    action();
-    QApplication::processEvents();
-    return bench::elapsedMs(timer.nsecsElapsed());
-}
-
 // The picker shown for the stored goods model, as the operator opens it.
 double openPicker(const bench::BenchDatabase &database, TFrmGoodsQuery *picker, const QString &model)
 {
     database.exec("update DataSeting set SaoMaYes = '" + model + "'");
     picker->close();
-    const double ms = timedMs([picker] { picker->show(); });
+    const double ms = bench::timedMs([picker] { picker->show(); });
     if (picker->GoodsModel->rowCount() == 0)
         qFatal("model %s lists no goods", qPrintable(model));
     return ms;
@@ -110,9 +87,9 @@ double slowestKeystroke(TFrmGoodsQuery *picker, const QString &typed)
     QWidget *edit = picker->ui->edt_ProCard;
     double slowest = 0;
     for (const QChar key : typed)
-        slowest = std::max(slowest, timedMs([&] { ui::typeKey(edit, key); }));
+        slowest = std::max(slowest, bench::timedMs([&] { ui::typeKey(edit, key); }));
     for (int i = 0; i < typed.size(); ++i)
-        slowest = std::max(slowest, timedMs([&] { ui::typeKey(edit, QChar(8)); }));
+        slowest = std::max(slowest, bench::timedMs([&] { ui::typeKey(edit, QChar(8)); }));
     return slowest;
 }
 
@@ -120,10 +97,10 @@ double slowestKeystroke(TFrmGoodsQuery *picker, const QString &typed)
 void openGoodsList()
 {
     TFPro2 goods;
-    bench::report("goods list opens", timedMs([&goods] { goods.show(); }), "ms", ListGoalMs);
+    bench::report("goods list opens", bench::timedMs([&goods] { goods.show(); }), "ms", ListGoalMs);
     goods.ui->DBGrid1->setCurrentIndex(goods.GoodsModel->index(0, 0));
     bench::note("goods list, a product opened by a click on its row",
-                timedMs([&goods] { goods.DBGrid1CellClick(); }), "ms");
+                bench::timedMs([&goods] { goods.DBGrid1CellClick(); }), "ms");
     goods.close();
 }
 
@@ -149,16 +126,12 @@ double lookUpCodes(TSale3Form *sale, const Sizes &sizes)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenByDefault();
     QApplication app(argc, argv);
     const Sizes sizes = parseSizes(app);
     bench::BenchDatabase database;
-    QElapsedTimer generation;
-    generation.start();
-    generate(database, sizes);
-    std::printf("generated %d simple goods and %d barcode items in %.1f s\n", sizes.goods, sizes.items,
-                generation.elapsed() / 1e3);
+    const double seconds = bench::secondsOf([&] { generate(database, sizes); });
+    std::printf("generated %d simple goods and %d barcode items in %.1f s\n", sizes.goods, sizes.items, seconds);
 
     Registry registry;
     bench::signIn(registry);

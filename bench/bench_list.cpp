@@ -10,8 +10,6 @@
 #include "ui_MemberForm.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <algorithm>
 #include <cstdio>
@@ -27,25 +25,9 @@ constexpr double MemoryGrowthGoalMiB = 1;
 
 int memberCount(const QApplication &app)
 {
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({QStringLiteral("members"), QStringLiteral("default 100000"), "N", QStringLiteral("100000")});
-    parser.process(app);
-    bool ok = false;
-    const int members = parser.value(QStringLiteral("members")).toInt(&ok);
-    if (!ok || members < 1)
-        qFatal("--members must be a positive whole number");
+    int members = 100000;
+    bench::readSizes(app, {{"members", &members}});
     return members;
-}
-
-// An action and the painting it causes, as the operator waits for both.
-double timedMs(const std::function<void()> &action)
-{
-    QElapsedTimer timer;
-    timer.start();
-    action();
-    QApplication::processEvents();
-    return bench::elapsedMs(timer.nsecsElapsed());
 }
 
 struct Openings {
@@ -59,7 +41,7 @@ Openings openListRepeatedly(TMemberForm *list)
 {
     Openings openings;
     for (int i = 0; i < OpeningCount; ++i) {
-        openings.ms << timedMs([list] { list->show(); });
+        openings.ms << bench::timedMs([list] { list->show(); });
         list->ui->DBGrid1->scrollToBottom();
         QApplication::processEvents();
         list->close();
@@ -74,7 +56,7 @@ QVector<double> typeInto(QLineEdit *edit, const QString &text)
     QVector<double> ms;
     edit->clear();
     for (int length = 1; length <= text.size(); ++length)
-        ms << timedMs([edit, &text, length] { edit->setText(text.left(length)); });
+        ms << bench::timedMs([edit, &text, length] { edit->setText(text.left(length)); });
     return ms;
 }
 
@@ -94,8 +76,7 @@ double worst(const QVector<double> &values) { return *std::max_element(values.cb
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenByDefault();
     QApplication app(argc, argv);
     const int members = memberCount(app);
 
@@ -112,12 +93,12 @@ int main(int argc, char *argv[])
 
     list->show();
     QApplication::processEvents();
-    bench::report("member list, re-sort by spending", timedMs([list] { list->ui->CheckBox1->setChecked(true); }), "ms",
-                  SortGoalMs);
-    bench::report("member list, re-sort newest first", timedMs([list] { list->ui->CheckBox1->setChecked(false); }),
-                  "ms", SortGoalMs);
+    bench::report("member list, re-sort by spending",
+                  bench::timedMs([list] { list->ui->CheckBox1->setChecked(true); }), "ms", SortGoalMs);
+    bench::report("member list, re-sort newest first",
+                  bench::timedMs([list] { list->ui->CheckBox1->setChecked(false); }), "ms", SortGoalMs);
     bench::note("member list, moving to the last member (reads every row)",
-                timedMs([list] { list->ui->NavLast->click(); }), "ms");
+                bench::timedMs([list] { list->ui->NavLast->click(); }), "ms");
     list->close();
 
     TFrmQueryUserInfo *picker = registry.FrmQueryUserInfo;

@@ -16,7 +16,6 @@
 #include "ui_ViewForm.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -41,24 +40,12 @@ struct Sizes {
 
 Sizes parseSizes(const QApplication &app)
 {
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    const Sizes defaults;
-    const QList<QPair<const char *, int>> options = {{"members", defaults.members},
-                                                     {"top-ups", defaults.topUps},
-                                                     {"sale-lines", defaults.saleLines},
-                                                     {"repeats", defaults.repeats}};
-    for (const auto &[name, value] : options)
-        parser.addOption({QLatin1String(name), QStringLiteral("default %1").arg(value), "N", QString::number(value)});
-    parser.process(app);
-    const auto option = [&parser](const char *name) {
-        bool ok = false;
-        const int value = parser.value(QLatin1String(name)).toInt(&ok);
-        if (!ok || value < 1)
-            qFatal("--%s must be a positive whole number", name);
-        return value;
-    };
-    return {option("members"), option("top-ups"), option("sale-lines"), option("repeats")};
+    Sizes sizes;
+    bench::readSizes(app, {{"members", &sizes.members},
+                           {"top-ups", &sizes.topUps},
+                           {"sale-lines", &sizes.saleLines},
+                           {"repeats", &sizes.repeats}});
+    return sizes;
 }
 
 // Top-ups spread over the members and minutes, and sales of five lines each.
@@ -84,29 +71,12 @@ void addHistory(const bench::BenchDatabase &database, const Sizes &sizes)
         qFatal("adding the history failed");
 }
 
-// The median milliseconds of step over the repeats, with the painting it causes; prepare runs
-// untimed before each.
-double medianMs(int repeats, const std::function<void()> &step, const std::function<void()> &prepare = {})
-{
-    QVector<double> times;
-    for (int i = 0; i < repeats; ++i) {
-        if (prepare)
-            prepare();
-        QElapsedTimer timer;
-        timer.start();
-        step();
-        QApplication::processEvents();
-        times << bench::elapsedMs(timer.nsecsElapsed());
-    }
-    return bench::median(times);
-}
-
 QString randomCard(const Sizes &sizes) { return bench::cardOf(QRandomGenerator::global()->bounded(sizes.members) + 1); }
 
 double topUpBooking(TAddMoney_Frm *topUp, const Sizes &sizes)
 {
     ui::MessageScript messages;
-    return medianMs(
+    return bench::medianMs(
         sizes.repeats,
         [&] {
             topUp->ui->BtnOk->click();
@@ -164,24 +134,23 @@ double writeCellsAlone(ui::DataSetModel *model)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenByDefault();
     QApplication app(argc, argv);
     const Sizes sizes = parseSizes(app);
 
     bench::BenchDatabase database;
-    QElapsedTimer generation;
-    generation.start();
-    database.addMembers(sizes.members);
-    addHistory(database, sizes);
+    const double seconds = bench::secondsOf([&] {
+        database.addMembers(sizes.members);
+        addHistory(database, sizes);
+    });
     std::printf("generated %d members, %d top-ups and %d sale lines in %.1f s\n", sizes.members, sizes.topUps,
-                sizes.saleLines, generation.elapsed() / 1e3);
+                sizes.saleLines, seconds);
 
     Registry registry;
     bench::signIn(registry);
     TAddMoney_Frm *topUp = registry.AddMoney_Frm;
     topUp->show();
-    bench::report("full top-up list opened", medianMs(sizes.repeats, [&] { topUp->ShowAllTopUps(); }), "ms",
+    bench::report("full top-up list opened", bench::medianMs(sizes.repeats, [&] { topUp->ShowAllTopUps(); }), "ms",
                   ListGoalMs);
     bench::report("top-up from OK to ready for the next card", topUpBooking(topUp, sizes), "ms", BookingGoalMs);
     topUp->hide();
@@ -189,7 +158,7 @@ int main(int argc, char *argv[])
     TViewForm *view = registry.ViewForm;
     view->show();
     bench::report("inquiry card search",
-                  medianMs(sizes.repeats, [&] { view->ui->BitBtn3->click(); },
+                  bench::medianMs(sizes.repeats, [&] { view->ui->BitBtn3->click(); },
                            [&] { view->ui->Edit1->setText(randomCard(sizes)); }),
                   "ms", SearchGoalMs);
     view->hide();

@@ -36,32 +36,20 @@ struct Sizes {
     int lookups = 1000;
 };
 
-int option(const QCommandLineParser &parser, const char *name)
-{
-    bool ok = false;
-    const int value = parser.value(QLatin1String(name)).toInt(&ok);
-    if (!ok || value < 1)
-        qFatal("--%s must be a positive whole number", name);
-    return value;
-}
-
 Sizes parseSizes(const QApplication &app)
 {
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({QStringLiteral("server"), QStringLiteral("run on the database server (scripts/with-test-server)")});
-    const Sizes defaults;
-    const QList<QPair<const char *, int>> options = {{"members", defaults.members},
-                                                     {"sale-lines", defaults.saleLines},
-                                                     {"sales", defaults.sales},
-                                                     {"lines-per-sale", defaults.linesPerSale},
-                                                     {"lookups", defaults.lookups}};
-    for (const auto &[name, value] : options)
-        parser.addOption({QLatin1String(name), QStringLiteral("default %1").arg(value), "N", QString::number(value)});
-    parser.process(app);
-    Sizes sizes{parser.isSet(QStringLiteral("server")) ? Engine::Server : Engine::File, option(parser, "members"),
-                option(parser, "sale-lines"), option(parser, "sales"), option(parser, "lines-per-sale"),
-                option(parser, "lookups")};
+    Sizes sizes;
+    bench::readSizes(app,
+                     {{"members", &sizes.members},
+                      {"sale-lines", &sizes.saleLines},
+                      {"sales", &sizes.sales},
+                      {"lines-per-sale", &sizes.linesPerSale},
+                      {"lookups", &sizes.lookups}},
+                     parser);
+    sizes.engine = parser.isSet(QStringLiteral("server")) ? Engine::Server : Engine::File;
     // Each side posts for its own members, so that every basket belongs to one sale.
     if (sizes.members < 2 * sizes.sales)
         qFatal("--members must be at least twice --sales");
@@ -130,10 +118,10 @@ Posting postThroughDialog(TSaleForm *sale, TPayType_Frm *pay, int member)
 }
 
 // The same rows as a posting writes, with every value known beforehand, on prepared statements.
-class PlainPosting {
+class PlainPosting : bench::PlainWriter {
 public:
     PlainPosting(const bench::BenchDatabase &database, const Sizes &sizes)
-        : m_side(database.side()), m_sizes(sizes), m_server(database.engine() == Engine::Server),
+        : PlainWriter(database), m_sizes(sizes), m_server(database.engine() == Engine::Server),
           m_header(prepared(QStringLiteral("insert into S_Sale (UserID, AdminID, StoreID, PriceAll, JiFenAll, SaleDate, "
                                            "FCashAll, FCardAll) values (?, 1, 1, ?, ?, ?, ?, 0)")
                             + (m_server ? QStringLiteral(" returning SaleID") : QString()))),
@@ -149,18 +137,14 @@ public:
     {
         const double total = LinePrice * m_sizes.linesPerSale;
         const int points = LinePoints * m_sizes.linesPerSale;
-        QElapsedTimer timer;
-        timer.start();
-        m_side.transaction();
-        run(m_header, {member, total, points, QStringLiteral("2026-01-01 10:00:00"), total});
-        const qint64 saleId = newKey(m_header);
-        for (int i = 0; i < m_sizes.linesPerSale; ++i)
-            run(m_line, {saleId, member, LinePrice, LinePrice, LinePoints});
-        run(m_member, {0, points, total, member});
-        run(m_basket, {member});
-        if (!m_side.commit())
-            qFatal("plain commit failed: %s", qPrintable(m_side.lastError().text()));
-        return timer.nsecsElapsed();
+        return timedTransaction([&] {
+            run(m_header, {member, total, points, QStringLiteral("2026-01-01 10:00:00"), total});
+            const qint64 saleId = newKey(m_header);
+            for (int i = 0; i < m_sizes.linesPerSale; ++i)
+                run(m_line, {saleId, member, LinePrice, LinePrice, LinePoints});
+            run(m_member, {0, points, total, member});
+            run(m_basket, {member});
+        });
     }
 
 private:
@@ -173,23 +157,6 @@ private:
         return insert.value(0).toLongLong();
     }
 
-    QSqlQuery prepared(const QString &sql)
-    {
-        QSqlQuery query(m_side);
-        if (!query.prepare(sql))
-            qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-        return query;
-    }
-
-    static void run(QSqlQuery &query, const QVariantList &values)
-    {
-        for (int i = 0; i < values.size(); ++i)
-            query.bindValue(i, values.at(i));
-        if (!query.exec())
-            qFatal("%s: %s", qPrintable(query.lastQuery()), qPrintable(query.lastError().text()));
-    }
-
-    QSqlDatabase m_side;
     Sizes m_sizes;
     bool m_server;
     QSqlQuery m_header;
@@ -216,18 +183,16 @@ double lookUpCardsUs(TSaleForm *sale, TPayType_Frm *pay, const Sizes &sizes)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenByDefault();
     QApplication app(argc, argv);
     const Sizes sizes = parseSizes(app);
 
     const bench::BenchDatabase database(sizes.engine);
-    QElapsedTimer generation;
-    generation.start();
-    database.addMembers(sizes.members);
-    addSalesAndBaskets(database, sizes);
-    std::printf("generated %d members and %d sale lines in %.1f s\n", sizes.members, sizes.saleLines,
-                generation.elapsed() / 1e3);
+    const double seconds = bench::secondsOf([&] {
+        database.addMembers(sizes.members);
+        addSalesAndBaskets(database, sizes);
+    });
+    std::printf("generated %d members and %d sale lines in %.1f s\n", sizes.members, sizes.saleLines, seconds);
 
     Registry registry;
     bench::signIn(registry);

@@ -8,8 +8,6 @@
 #include "ui_FTongji.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QElapsedTimer>
 #include <cstdio>
 
 namespace {
@@ -25,24 +23,12 @@ struct Sizes {
 
 Sizes parseSizes(const QApplication &app)
 {
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    const Sizes defaults;
-    const QList<QPair<const char *, int>> options = {{"members", defaults.members},
-                                                     {"sales", defaults.sales},
-                                                     {"top-ups", defaults.topUps},
-                                                     {"repeats", defaults.repeats}};
-    for (const auto &[name, value] : options)
-        parser.addOption({QLatin1String(name), QStringLiteral("default %1").arg(value), "N", QString::number(value)});
-    parser.process(app);
-    const auto option = [&parser](const char *name) {
-        bool ok = false;
-        const int value = parser.value(QLatin1String(name)).toInt(&ok);
-        if (!ok || value < 1)
-            qFatal("--%s must be a positive whole number", name);
-        return value;
-    };
-    return {option("members"), option("sales"), option("top-ups"), option("repeats")};
+    Sizes sizes;
+    bench::readSizes(app, {{"members", &sizes.members},
+                           {"sales", &sizes.sales},
+                           {"top-ups", &sizes.topUps},
+                           {"repeats", &sizes.repeats}});
+    return sizes;
 }
 
 // Sales of five lines each and top-ups, spread evenly over the year 2025.
@@ -82,35 +68,27 @@ double computeMs(TFTongji &screen, const QDate &begin, const QDate &end, bool to
     screen.ui->DateTimePicker2->setDate(end);
     (topUps ? screen.ui->rbAddQuery : screen.ui->rbSaleQuery)->setChecked(true);
     ui::MessageScript messages;
-    QVector<double> times;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        screen.ui->BitBtn1->click();
-        QApplication::processEvents();
-        times << bench::elapsedMs(timer.nsecsElapsed());
-    }
+    const double ms = bench::medianMs(repeats, [&screen] { screen.ui->BitBtn1->click(); });
     if (!messages.texts().isEmpty())
         qFatal("the computation failed: %s", qPrintable(messages.last()));
-    return bench::median(times);
+    return ms;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenByDefault();
     QApplication app(argc, argv);
     const Sizes sizes = parseSizes(app);
 
     bench::BenchDatabase database;
-    QElapsedTimer generation;
-    generation.start();
-    database.addMembers(sizes.members);
-    addYear(database, sizes);
+    const double seconds = bench::secondsOf([&] {
+        database.addMembers(sizes.members);
+        addYear(database, sizes);
+    });
     std::printf("generated %d members, %d sales of 5 lines and %d top-ups in %.1f s\n", sizes.members, sizes.sales,
-                sizes.topUps, generation.elapsed() / 1e3);
+                sizes.topUps, seconds);
 
     Registry registry;
     bench::signIn(registry);

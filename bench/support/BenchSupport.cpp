@@ -5,6 +5,8 @@
 #include "platform/db/Db.h"
 #include "ui_LoginForm.h"
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -63,6 +65,50 @@ void BenchDatabase::addMembers(int count) const
         qFatal("adding members failed: %s", qPrintable(database.lastError().text()));
 }
 
+PlainWriter::PlainWriter(const BenchDatabase &database) : m_side(database.side()) {}
+
+QSqlQuery PlainWriter::prepared(const QString &sql) const
+{
+    QSqlQuery query(m_side);
+    if (!query.prepare(sql))
+        qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+    return query;
+}
+
+void PlainWriter::run(QSqlQuery &query, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!query.exec())
+        qFatal("%s: %s", qPrintable(query.lastQuery()), qPrintable(query.lastError().text()));
+}
+
+void PlainWriter::commit()
+{
+    if (!m_side.commit())
+        qFatal("plain commit failed: %s", qPrintable(m_side.lastError().text()));
+}
+
+void readSizes(const QCoreApplication &app, const SizeOptions &options)
+{
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    readSizes(app, options, parser);
+}
+
+void readSizes(const QCoreApplication &app, const SizeOptions &options, QCommandLineParser &parser)
+{
+    for (const auto &[name, value] : options)
+        parser.addOption({QLatin1String(name), QStringLiteral("default %1").arg(*value), "N", QString::number(*value)});
+    parser.process(app);
+    for (const auto &[name, value] : options) {
+        bool ok = false;
+        *value = parser.value(QLatin1String(name)).toInt(&ok);
+        if (!ok || *value < 1)
+            qFatal("--%s must be a positive whole number", name);
+    }
+}
+
 QString cardOf(int member) { return QStringLiteral("M%1").arg(member, 7, 10, QChar(u'0')); }
 
 QString series(int count)
@@ -78,6 +124,12 @@ void signIn(Registry &registry)
     registry.LoginForm->ui->BitBtn1->click();
 }
 
+void offscreenByDefault()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 double median(QVector<double> values)
 {
     if (values.isEmpty())
@@ -88,6 +140,34 @@ double median(QVector<double> values)
 }
 
 double elapsedMs(qint64 nanoseconds) { return nanoseconds / 1e6; }
+
+double secondsOf(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.elapsed() / 1e3;
+}
+
+double timedMs(const std::function<void()> &action)
+{
+    QElapsedTimer timer;
+    timer.start();
+    action();
+    QCoreApplication::processEvents();
+    return elapsedMs(timer.nsecsElapsed());
+}
+
+double medianMs(int repeats, const std::function<void()> &step, const std::function<void()> &prepare)
+{
+    QVector<double> times;
+    for (int i = 0; i < repeats; ++i) {
+        if (prepare)
+            prepare();
+        times << timedMs(step);
+    }
+    return median(times);
+}
 
 double residentMiB() { return statusMiB("VmRSS"); }
 

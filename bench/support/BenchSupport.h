@@ -3,11 +3,19 @@
 // connection to it, the signed-in program, the process's memory, and one line per figure.
 #include "tests/support/TestSupport.h"
 
+#include <QElapsedTimer>
+#include <QList>
+#include <QPair>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
+#include <QVariantList>
 #include <QVector>
+#include <functional>
 #include <memory>
 
+class QCommandLineParser;
+class QCoreApplication;
 class Registry;
 
 namespace bench {
@@ -30,6 +38,39 @@ private:
     std::unique_ptr<TestDatabase> m_database;
 };
 
+// Rows written plainly beside a screen, every value known beforehand: prepared statements on the
+// side connection, each batch in one transaction timed from its start to its commit.
+class PlainWriter {
+protected:
+    explicit PlainWriter(const BenchDatabase &database);
+    QSqlQuery prepared(const QString &sql) const;
+    static void run(QSqlQuery &query, const QVariantList &values);
+
+    // Nanoseconds to run `writes` in a transaction of their own and commit it.
+    template <class Writes>
+    qint64 timedTransaction(Writes writes)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        m_side.transaction();
+        writes();
+        commit();
+        return timer.nsecsElapsed();
+    }
+
+    QSqlDatabase m_side;
+
+private:
+    void commit();
+};
+
+// Command-line sizes, each --name N a positive whole number defaulting to what its int holds.
+using SizeOptions = QList<QPair<const char *, int *>>;
+// Reads the sizes into their ints with a parser of their own (and --help).
+void readSizes(const QCoreApplication &app, const SizeOptions &options);
+// The same with a parser that already carries options of the caller's own.
+void readSizes(const QCoreApplication &app, const SizeOptions &options, QCommandLineParser &parser);
+
 QString cardOf(int member);
 // A recursive row source n(i) for i = 1..count, to put before an INSERT ... SELECT.
 QString series(int count);
@@ -37,8 +78,18 @@ QString series(int count);
 // Shows the login window and signs in as the default operator.
 void signIn(Registry &registry);
 
+// Runs on the offscreen platform unless QT_QPA_PLATFORM chooses one; call before the application is made.
+void offscreenByDefault();
+
 double median(QVector<double> values);
 double elapsedMs(qint64 nanoseconds);
+
+// Seconds the work takes, to the millisecond (for generating rows).
+double secondsOf(const std::function<void()> &work);
+// Milliseconds of an action and the painting it causes, as the operator waits for both.
+double timedMs(const std::function<void()> &action);
+// The median of timedMs(step) over the repeats; prepare runs untimed before each.
+double medianMs(int repeats, const std::function<void()> &step, const std::function<void()> &prepare = {});
 
 // The process's resident and peak resident memory, in MiB.
 double residentMiB();

@@ -8,7 +8,6 @@
 #include "ui_FrmRetailInputBill.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlError>
@@ -62,10 +61,10 @@ Posting postThroughDialog(TFrmRetailInputBill *bill, TFrmPayType *pay, int numbe
 }
 
 // The same rows as a posting writes, every value known beforehand, on prepared statements.
-class PlainPosting {
+class PlainPosting : PlainWriter {
 public:
     PlainPosting(const BenchDatabase &database, bool countsStock)
-        : m_side(database.side()),
+        : PlainWriter(database),
           m_countsStock(countsStock),
           m_header(prepared("insert into S_Sale (UserID, AdminID, StoreID, PriceAll, JiFenAll, SaleDate, NumAll, FBillNo, "
                             "FCashAll, FCardAll) values (?, 1, 1, 475, 45, '2026-01-01 10:00:00', 5, ?, 475, 0)")),
@@ -81,41 +80,20 @@ public:
 
     qint64 post(int number, int member, int items)
     {
-        QElapsedTimer timer;
-        timer.start();
-        m_side.transaction();
-        run(m_header, {member, "零售" + billOf(number)});
-        const qint64 saleId = m_header.lastInsertId().toLongLong();
-        for (int line = 0; line < LinesPerBill; ++line) {
-            const int item = (number * LinesPerBill + line) % items + 1;
-            if (m_countsStock)
-                run(m_stock, {(item - 1) / ArticlesPerItem + 1});
-            run(m_line, {saleId, member, item});
-        }
-        run(m_member, {member});
-        if (!m_side.commit())
-            qFatal("plain commit failed: %s", qPrintable(m_side.lastError().text()));
-        return timer.nsecsElapsed();
+        return timedTransaction([&] {
+            run(m_header, {member, "零售" + billOf(number)});
+            const qint64 saleId = m_header.lastInsertId().toLongLong();
+            for (int line = 0; line < LinesPerBill; ++line) {
+                const int item = (number * LinesPerBill + line) % items + 1;
+                if (m_countsStock)
+                    run(m_stock, {(item - 1) / ArticlesPerItem + 1});
+                run(m_line, {saleId, member, item});
+            }
+            run(m_member, {member});
+        });
     }
 
 private:
-    QSqlQuery prepared(const QString &sql)
-    {
-        QSqlQuery query(m_side);
-        if (!query.prepare(sql))
-            qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-        return query;
-    }
-
-    static void run(QSqlQuery &query, const QVariantList &values)
-    {
-        for (int i = 0; i < values.size(); ++i)
-            query.bindValue(i, values.at(i));
-        if (!query.exec())
-            qFatal("%s: %s", qPrintable(query.lastQuery()), qPrintable(query.lastError().text()));
-    }
-
-    QSqlDatabase m_side;
     bool m_countsStock;
     QSqlQuery m_header;
     QSqlQuery m_stock;
@@ -156,21 +134,9 @@ double barcodeLookupMs(TFrmRetailInputBill *bill, const BillSizes &sizes)
 
 BillSizes parseBillSizes(const QApplication &app)
 {
-    QCommandLineParser parser;
-    parser.addHelpOption();
     BillSizes sizes;
-    const QList<QPair<const char *, int *>> options = {{"members", &sizes.members}, {"items", &sizes.items},
-                                                       {"sale-lines", &sizes.saleLines}, {"kept-lines", &sizes.keptLines},
-                                                       {"bills", &sizes.bills}, {"lookups", &sizes.lookups}};
-    for (const auto &[name, value] : options)
-        parser.addOption({QLatin1String(name), QStringLiteral("default %1").arg(*value), "N", QString::number(*value)});
-    parser.process(app);
-    for (const auto &[name, value] : options) {
-        bool ok = false;
-        *value = parser.value(QLatin1String(name)).toInt(&ok);
-        if (!ok || *value < 1)
-            qFatal("--%s must be a positive whole number", name);
-    }
+    readSizes(app, {{"members", &sizes.members}, {"items", &sizes.items}, {"sale-lines", &sizes.saleLines},
+                    {"kept-lines", &sizes.keptLines}, {"bills", &sizes.bills}, {"lookups", &sizes.lookups}});
     if (sizes.members < 2 * sizes.bills || sizes.items < LinesPerBill)
         qFatal("--members must be at least twice --bills, --items at least %d", LinesPerBill);
     return sizes;
