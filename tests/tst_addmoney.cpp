@@ -64,13 +64,7 @@ QString balanceOf(ProgramFixture &f, const QString &card)
 
 QString today() { return QDate::currentDate().toString("yyyyMMdd"); }
 
-QStringList gridRow(const TAddMoney_Frm *topUp, int row)
-{
-    QStringList texts;
-    for (int column = 0; column < topUp->DataSource1->columnCount(); ++column)
-        texts << topUp->DataSource1->text(row, column);
-    return texts;
-}
+QStringList gridRow(const TAddMoney_Frm *topUp, int row) { return rowTexts(topUp->DataSource1, row); }
 
 } // namespace
 

@@ -60,15 +60,6 @@ int preparedOnEngine(db::Connection &connection)
     return count;
 }
 
-// Every cell of one grid row, as the grid prints it.
-QStringList gridRow(const ui::DataSetModel &model, int row)
-{
-    QStringList cells;
-    for (int column = 0; column < model.columnCount(); ++column)
-        cells << model.text(row, column);
-    return cells;
-}
-
 // Every cell of one row of a dataset, as the runtime prints it.
 QStringList dataSetRow(const db::DataSet &dataSet, int row)
 {
@@ -505,7 +496,7 @@ void TestDataLayer::lazyGridShowsTheRowsOfAFullRead()
     QCOMPARE(full.recordCount(), kManyMembers);
     QCOMPARE(model.rowCount(), kManyMembers);
     for (const int row : {0, 1, 255, 256, kManyMembers / 2, kManyMembers - 1})
-        QCOMPARE(gridRow(model, row), dataSetRow(full, row));
+        QCOMPARE(rowTexts(&model, row), dataSetRow(full, row));
     QCOMPARE(model.value(kManyMembers - 1, "卡号").toString(), full.fieldAt(kManyMembers - 1, 1).asString());
 }
 

@@ -39,14 +39,6 @@ void addMember(ProgramFixture &f, const QString &card, const QString &name, cons
                                   {"User_Num", 10}, {"User_MoneyAll", 1000}});
 }
 
-QStringList gridColumn(const ui::DataSetModel *grid, int column)
-{
-    QStringList texts;
-    for (int row = 0; row < grid->rowCount(); ++row)
-        texts << grid->text(row, column);
-    return texts;
-}
-
 // Stored value, points and spending of the member, as the program prints them.
 QString memberTotals(ProgramFixture &f, const QString &card)
 {
@@ -229,17 +221,17 @@ void TestEngines::listsMembersWithTheirLock()
     QCOMPARE(list->DataSource1->titles(),
              QStringList({"序号", "卡号", "姓名", "性别", "积分", "消费金额", "储值金额", "出生日期", "有效期", "锁定",
                           "职业", "文化程度", "爱好颜色", "码号", "腰围", "电话", "手机", "时间"}));
-    QCOMPARE(gridColumn(list->DataSource1, 1), QStringList({"A2", "A1"}));
-    QCOMPARE(gridColumn(list->DataSource1, 9), locks);
-    QCOMPARE(gridColumn(list->DataSource1, 5), QStringList({"1000", "12.5"}));
-    QCOMPARE(gridColumn(list->DataSource1, 8), QStringList({"2999-01-01", "2999-01-01"}));
+    QCOMPARE(columnTexts(list->DataSource1, 1), QStringList({"A2", "A1"}));
+    QCOMPARE(columnTexts(list->DataSource1, 9), locks);
+    QCOMPARE(columnTexts(list->DataSource1, 5), QStringList({"1000", "12.5"}));
+    QCOMPARE(columnTexts(list->DataSource1, 8), QStringList({"2999-01-01", "2999-01-01"}));
 
     list->ui->CheckBox1->setChecked(true);
-    QCOMPARE(gridColumn(list->DataSource1, 1), QStringList({"A2", "A1"}));
+    QCOMPARE(columnTexts(list->DataSource1, 1), QStringList({"A2", "A1"}));
     f.database().exec("update User_Info set User_MoneyAll = 5000 where User_Card = 'A1'");
     list->ui->CheckBox1->setChecked(false);
     list->ui->CheckBox1->setChecked(true);
-    QCOMPARE(gridColumn(list->DataSource1, 1), QStringList({"A1", "A2"}));
+    QCOMPARE(columnTexts(list->DataSource1, 1), QStringList({"A1", "A2"}));
 }
 
 void TestEngines::editsMember_data()
@@ -314,10 +306,10 @@ void TestEngines::pickerFindsMembers()
     f.signIn();
     TFrmQueryUserInfo *picker = f.registry().FrmQueryUserInfo;
     picker->show();
-    QCOMPARE(gridColumn(picker->DataSource1, 1), QStringList({"C10", "X100", "Q7"}));
+    QCOMPARE(columnTexts(picker->DataSource1, 1), QStringList({"C10", "X100", "Q7"}));
 
     picker->findChild<QLineEdit *>(edit)->setText(typed);
-    QCOMPARE(gridColumn(picker->DataSource1, 1), cards);
+    QCOMPARE(columnTexts(picker->DataSource1, 1), cards);
 }
 
 void TestEngines::postsAFreeEntrySale_data()
@@ -334,7 +326,7 @@ void TestEngines::postsAFreeEntrySale()
     ui::MessageScript messages;
     TSaleForm *sale = basketOfTwo(f);
     QCOMPARE(sale->ui->LabelMoneyAll->text(), QStringLiteral("297.00"));
-    QCOMPARE(gridColumn(sale->BasketModel, 2), QStringList({"衬衫", "牛仔裤"}));
+    QCOMPARE(columnTexts(sale->BasketModel, 2), QStringList({"衬衫", "牛仔裤"}));
     TPayType_Frm *pay = openPayment(sale);
     tender(pay, "270", "27");
     QVERIFY(pay->ui->BtnOk->isEnabled());

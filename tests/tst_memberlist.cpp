@@ -36,13 +36,7 @@ QString columnOf(ProgramFixture &f, const QString &card, const QString &column)
     return f.database().scalar("select " + column + " from User_Info where User_ID = " + keyOf(f, card));
 }
 
-QStringList gridColumn(const TMemberForm *list, int column)
-{
-    QStringList texts;
-    for (int row = 0; row < list->DataSource1->rowCount(); ++row)
-        texts << list->DataSource1->text(row, column);
-    return texts;
-}
+QStringList gridColumn(const TMemberForm *list, int column) { return columnTexts(list->DataSource1, column); }
 
 // The editor shown on a member, as the list and the inquiry open it.
 TModiMemberInfo *openEditor(ProgramFixture &f, const QString &card)

@@ -55,13 +55,7 @@ WaitingScreen *addWaiting(ProgramFixture &f, const QString &instance, const QStr
     return waiting;
 }
 
-QStringList gridColumn(const TFrmQueryUserInfo *picker, int column)
-{
-    QStringList texts;
-    for (int row = 0; row < picker->DataSource1->rowCount(); ++row)
-        texts << picker->DataSource1->text(row, column);
-    return texts;
-}
+QStringList gridColumn(const TFrmQueryUserInfo *picker, int column) { return columnTexts(picker->DataSource1, column); }
 
 void addMember(ProgramFixture &f, const QString &card, const QString &name)
 {

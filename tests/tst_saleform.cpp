@@ -79,6 +79,14 @@ void typeInto(QWidget *window, const QString &text)
     }
 }
 
+// A discount rate picked from its list, as the operator picks it.
+void chooseDiscount(TSaleForm *sale, const QString &rate)
+{
+    const int index = sale->ui->ComboBox5->findText(rate);
+    sale->ui->ComboBox5->setCurrentIndex(index);
+    emit sale->ui->ComboBox5->activated(index);
+}
+
 void pressEnter(QWidget *window) { QTest::keyClick(window->focusWidget(), Qt::Key_Return); }
 
 // The payment as the operator makes it: the amount typed over the selected "0", Enter to reach
@@ -353,9 +361,7 @@ void TestSaleForm::discountChoiceRecomputes()
     TSaleForm *sale = openSale(f);
     sale->ui->EditProPrice->setText("200");
     QCOMPARE(sale->ui->EditProSalePrice->text(), QString("200"));
-    const int rate = sale->ui->ComboBox5->findText("0.85");
-    sale->ui->ComboBox5->setCurrentIndex(rate);
-    emit sale->ui->ComboBox5->activated(rate);
+    chooseDiscount(sale, "0.85");
     QCOMPARE(sale->ui->EditProSalePrice->text(), QString("170"));
     QCOMPARE(sale->ui->EditProJIfen->text(), QString("170"));
 }
@@ -727,9 +733,7 @@ void TestSaleForm::nextSaleAfterPostingWaitsForADiscount()
     QCOMPARE(focusedName(sale), QString("EditProSalePrice"));
     QCOMPARE(f.database().count("select count(*) from S_Order"), 0);
 
-    const int rate = sale->ui->ComboBox5->findText("0.85");
-    sale->ui->ComboBox5->setCurrentIndex(rate);
-    emit sale->ui->ComboBox5->activated(rate);
+    chooseDiscount(sale, "0.85");
     QCOMPARE(sale->ui->EditProSalePrice->text(), QString("102"));
     QCOMPARE(sale->ui->EditProJIfen->text(), QString("102"));
 }
@@ -865,9 +869,7 @@ void TestSaleForm::computedDiscountedPriceIsNotCut()
     TSaleForm *sale = openSale(f);
     settings().FFloatNum = 2;
     acceptCard(sale, Card);
-    const int rate = sale->ui->ComboBox5->findText("0.95");
-    sale->ui->ComboBox5->setCurrentIndex(rate);
-    emit sale->ui->ComboBox5->activated(rate);
+    chooseDiscount(sale, "0.95");
     QTest::keyClicks(sale->ui->EditProPrice, "1234567.5");
     QCOMPARE(sale->ui->EditProPrice->text(), QString("1234567.5"));
     QCOMPARE(sale->ui->EditProSalePrice->text(), QString("1172839.12"));

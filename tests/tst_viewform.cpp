@@ -68,22 +68,6 @@ void searchName(TViewForm *view, const QString &name)
     view->ui->BitBtn4->click();
 }
 
-QStringList column(const ui::DataSetModel *model, int column)
-{
-    QStringList texts;
-    for (int row = 0; row < model->rowCount(); ++row)
-        texts << model->text(row, column);
-    return texts;
-}
-
-QStringList row(const ui::DataSetModel *model, int row)
-{
-    QStringList texts;
-    for (int column = 0; column < model->columnCount(); ++column)
-        texts << model->text(row, column);
-    return texts;
-}
-
 } // namespace
 
 class TestViewForm : public QObject {
@@ -156,15 +140,15 @@ void TestViewForm::cardSearchShowsMemberSalesAndLines()
     QCOMPARE(view->ui->Edit1->text(), QString());
     QCOMPARE(view->ui->Edit2->text(), QString());
     QCOMPARE(view->DataSource3->titles(), QStringList({"序号", "卡号", "姓名", "储值金额", "性别"}));
-    QCOMPARE(row(view->DataSource3, 0), QStringList({QString::number(member), "C001", "张三", "88", "男"}));
-    QCOMPARE(column(view->DataSource1, 0), QStringList({QString::number(newest), QString::number(newest - 1)}));
-    QCOMPARE(row(view->DataSource1, 0), QStringList({QString::number(newest), "张三", "1", "100",
-                                                     "2026-02-01 10:00:00", "本店", "qorvu"}));
+    QCOMPARE(rowTexts(view->DataSource3, 0), QStringList({QString::number(member), "C001", "张三", "88", "男"}));
+    QCOMPARE(columnTexts(view->DataSource1, 0), QStringList({QString::number(newest), QString::number(newest - 1)}));
+    QCOMPARE(rowTexts(view->DataSource1, 0), QStringList({QString::number(newest), "张三", "1", "100",
+                                                          "2026-02-01 10:00:00", "本店", "qorvu"}));
     QCOMPARE(view->DataSource2->rowCount(), 2);
     // Newest line first; a return line shows positive totals.
-    QCOMPARE(row(view->DataSource2, 0).mid(1, 9), QStringList({QString::number(newest), "退货", "100", "90.5", "2",
-                                                               "-1", "90.5", "2"}) << QString());
-    QCOMPARE(row(view->DataSource2, 1).mid(7, 2), QStringList({"181", "4"}));
+    QCOMPARE(rowTexts(view->DataSource2, 0).mid(1, 9),
+             QStringList({QString::number(newest), "退货", "100", "90.5", "2", "-1", "90.5", "2"}) << QString());
+    QCOMPARE(rowTexts(view->DataSource2, 1).mid(7, 2), QStringList({"181", "4"}));
     QCOMPARE(view->ui->DBGrid2->columnWidth(2), 150);
 }
 
@@ -197,7 +181,7 @@ void TestViewForm::nameSearchListsEveryMatch()
     TViewForm *view = openInquiry(f);
     searchName(view, "小明");
     QCOMPARE(view->DataSource3->titles(), QStringList({"序号", "卡号", "姓名", "性别"}));
-    QCOMPARE(column(view->DataSource3, 1), QStringList({"C003", "C001"}));
+    QCOMPARE(columnTexts(view->DataSource3, 1), QStringList({"C003", "C001"}));
     QCOMPARE(view->DataSource3->text(0, 0), QString::number(newest));
     QCOMPARE(view->ui->LUserCard->text(), QStringLiteral("C003"));
     QCOMPARE(view->DataSource1->rowCount(), 0);

@@ -45,11 +45,7 @@ void failOn(const TestDatabase &database, const QString &on)
 QString gridColumn(const QTableView *grid, const QString &title)
 {
     const auto *model = qobject_cast<const ui::DataSetModel *>(grid->model());
-    const int column = model->titles().indexOf(title);
-    QStringList texts;
-    for (int row = 0; row < model->rowCount(); ++row)
-        texts << model->text(row, column);
-    return texts.join(u'|');
+    return columnTexts(model, model->titles().indexOf(title)).join(u'|');
 }
 
 void selectRow(QTableView *grid, int row) { grid->setCurrentIndex(grid->model()->index(row, 0)); }

@@ -4,6 +4,7 @@
 #include "app/Registry.h"
 #include "core/Settings.h"
 #include "platform/db/Db.h"
+#include "platform/ui/DataSetModel.h"
 #include "ui_LoginForm.h"
 
 #include <QDir>
@@ -235,4 +236,20 @@ QString focusedName(const QWidget *screen)
 {
     const QWidget *focus = screen->focusWidget();
     return focus ? focus->objectName() : QString();
+}
+
+QStringList columnTexts(const ui::DataSetModel *model, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts << model->text(row, column);
+    return texts;
+}
+
+QStringList rowTexts(const ui::DataSetModel *model, int row)
+{
+    QStringList texts;
+    for (int column = 0; column < model->columnCount(); ++column)
+        texts << model->text(row, column);
+    return texts;
 }

@@ -14,6 +14,10 @@
 class Registry;
 class QWidget;
 
+namespace ui {
+class DataSetModel;
+}
+
 namespace db {
 class DataSet;
 }
@@ -147,3 +151,7 @@ private:
 
 // The name of the widget that holds the focus inside the screen.
 QString focusedName(const QWidget *screen);
+
+// A grid's cells as it prints them: one column top to bottom, or one row left to right.
+QStringList columnTexts(const ui::DataSetModel *model, int column);
+QStringList rowTexts(const ui::DataSetModel *model, int row);
