@@ -166,10 +166,7 @@ void TestAddMoney::storeList()
     ui::MessageScript messages;
     TAddMoney_Frm *topUp = f.registry().AddMoney_Frm;
     topUp->show();
-    QStringList shown;
-    for (int i = 0; i < topUp->ui->cbStore->count(); ++i)
-        shown << topUp->ui->cbStore->itemText(i);
-    QCOMPARE(shown, entries);
+    QCOMPARE(listEntries(topUp->ui->cbStore), entries);
     QCOMPARE(messages.texts().isEmpty(), !entries.isEmpty());
 }
 

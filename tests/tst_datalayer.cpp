@@ -117,6 +117,8 @@ private slots:
 
 private:
     void addManyMembers();
+    // Prepares the query on the test's connection and opens it.
+    void openOn(db::DataSet &dataSet, const QString &sql) const;
     std::unique_ptr<TempDatabase> m_database;
     std::unique_ptr<db::Connection> m_connection;
 };
@@ -141,6 +143,12 @@ void TestDataLayer::addManyMembers()
                              "insert into User_Info (User_Card, User_Name, User_MoneyAll) "
                              "select 'C' || i, '会员' || i, (i * 37) % 101 + 0.5 from n")
                          .arg(kManyMembers));
+}
+
+void TestDataLayer::openOn(db::DataSet &dataSet, const QString &sql) const
+{
+    dataSet.prepare(m_connection.get(), sql);
+    dataSet.open();
 }
 
 void TestDataLayer::statementTextReusedWithOtherValues_data()
@@ -175,10 +183,8 @@ void TestDataLayer::sameTextOpenedTwiceWhileTheFirstIsStillRead()
     addManyMembers();
     db::DataSet first(m_connection.get());
     db::DataSet second(m_connection.get());
-    first.prepare(m_connection.get(), kNewestFirst);
-    first.open();
-    second.prepare(m_connection.get(), kNewestFirst);
-    second.open();
+    openOn(first, kNewestFirst);
+    openOn(second, kNewestFirst);
     QCOMPARE(first.recordCount(), kManyMembers);
     QCOMPARE(second.recordCount(), kManyMembers);
     for (const int row : {0, kManyMembers / 2, kManyMembers - 1})
@@ -354,8 +360,7 @@ void TestDataLayer::transactionBegunByAPlainStatement()
 {
     addManyMembers();
     db::DataSet grid(m_connection.get());
-    grid.prepare(m_connection.get(), kNewestFirst);
-    grid.open();
+    openOn(grid, kNewestFirst);
     db::DataSet write(m_connection.get());
     write.prepare(m_connection.get(), "update User_Info set User_Num = User_Num + 1 where User_ID = 1");
     QCOMPARE(write.execute(), 1);
@@ -456,8 +461,7 @@ void TestDataLayer::gridReadsOnlyTheRowsItShows()
 {
     addManyMembers();
     db::DataSet dataSet(m_connection.get());
-    dataSet.prepare(m_connection.get(), kNewestFirst);
-    dataSet.open();
+    openOn(dataSet, kNewestFirst);
     ui::DataSetModel model;
     model.load(dataSet);
     QVERIFY(model.rowCount() > 0);
@@ -484,15 +488,13 @@ void TestDataLayer::lazyGridShowsTheRowsOfAFullRead()
     const QString sql = "select User_ID as 序号, User_Card as 卡号, User_Name as 姓名, User_MoneyAll as 消费金额, "
                         "User_InputDate as 时间 from User_Info" + order;
     db::DataSet grid(m_connection.get());
-    grid.prepare(m_connection.get(), sql);
-    grid.open();
+    openOn(grid, sql);
     ui::DataSetModel model;
     model.load(grid);
     showEveryRow(model);
 
     db::DataSet full(m_connection.get());
-    full.prepare(m_connection.get(), sql);
-    full.open();
+    openOn(full, sql);
     QCOMPARE(full.recordCount(), kManyMembers);
     QCOMPARE(model.rowCount(), kManyMembers);
     for (const int row : {0, 1, 255, 256, kManyMembers / 2, kManyMembers - 1})
@@ -504,8 +506,7 @@ void TestDataLayer::viewScrolledToTheEndShowsEveryRow()
 {
     addManyMembers();
     db::DataSet dataSet(m_connection.get());
-    dataSet.prepare(m_connection.get(), kNewestFirst);
-    dataSet.open();
+    openOn(dataSet, kNewestFirst);
     ui::DataSetModel model;
     model.load(dataSet);
     QTableView view;
@@ -526,8 +527,7 @@ void TestDataLayer::fullReadYieldsEveryRow()
 {
     addManyMembers();
     db::DataSet dataSet(m_connection.get());
-    dataSet.prepare(m_connection.get(), kNewestFirst);
-    dataSet.open();
+    openOn(dataSet, kNewestFirst);
     int rows = 0;
     double spending = 0;
     int lastKey = 0;
@@ -549,13 +549,11 @@ void TestDataLayer::reopeningLetsThePreviousResultGo()
 {
     addManyMembers();
     db::DataSet dataSet(m_connection.get());
-    dataSet.prepare(m_connection.get(), kNewestFirst);
-    dataSet.open();
+    openOn(dataSet, kNewestFirst);
     ui::DataSetModel model;
     model.load(dataSet);
     const std::weak_ptr<db::Rows> previous = dataSet.rows();
-    dataSet.prepare(m_connection.get(), kNewestFirst);
-    dataSet.open();
+    openOn(dataSet, kNewestFirst);
     QVERIFY(!previous.expired());   // the grid still shows it ...
     model.load(dataSet);
     QVERIFY(previous.expired());    // ... until it shows the new one
@@ -569,8 +567,7 @@ void TestDataLayer::writeWhileAGridIsMidReadCommitsAtOnce()
 {
     addManyMembers();
     db::DataSet grid(m_connection.get());
-    grid.prepare(m_connection.get(), kNewestFirst);
-    grid.open();
+    openOn(grid, kNewestFirst);
     ui::DataSetModel model;
     model.load(grid);
     QVERIFY(model.rowCount() < kManyMembers);
@@ -591,13 +588,11 @@ void TestDataLayer::anotherConnectionsWriteIsSeenWhileAGridIsOpen()
 {
     addManyMembers();
     db::DataSet grid(m_connection.get());
-    grid.prepare(m_connection.get(), kNewestFirst);
-    grid.open();
+    openOn(grid, kNewestFirst);
     m_database->addMember("NEW1", {{"User_Name", "新会员"}});
 
     db::DataSet lookup(m_connection.get());
-    lookup.prepare(m_connection.get(), "Select * from User_Info where User_Card = 'NEW1'");
-    lookup.open();
+    openOn(lookup, "Select * from User_Info where User_Card = 'NEW1'");
     QVERIFY(!lookup.eof());
     QCOMPARE(lookup.fieldByName("User_Name").asString(), QString("新会员"));
     QCOMPARE(grid.recordCount(), kManyMembers);

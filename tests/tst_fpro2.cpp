@@ -11,7 +11,6 @@
 #include "tests/support/TestSupport.h"
 #include "ui_FPro2.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QTest>
 #include <memory>
@@ -45,14 +44,6 @@ QStringList codes(const TFPro2 *goods)
     for (int row = 0; row < goods->GoodsModel->rowCount(); ++row)
         values << goods->GoodsModel->value(row, "编码").toString();
     return values;
-}
-
-QStringList entries(const QComboBox *list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->itemText(i);
-    return texts;
 }
 
 int rowOf(const TFPro2 *goods, const QString &code) { return int(codes(goods).indexOf(code)); }
@@ -111,10 +102,10 @@ void TestFPro2::showListsGoodsForSale()
     QCOMPARE(goods->GoodsModel->titles(), (QStringList{"序号", "编码", "产品名", "分类", "品牌", "单位", "零售价",
                                                        "批发价", "是否特价", "是否销售"}));
     QCOMPARE(goods->ui->DBGrid1->columnWidth(2), 230);
-    QCOMPARE(entries(goods->ui->ComboBox1), (QStringList{"全部分类", "上衣", "裤子", "裙装", "鞋帽", "配饰"}));
-    QCOMPARE(entries(goods->ui->ComboBox2), (QStringList{"全部品牌", "Lin's", "墨泉舟", "其他品牌"}));
-    QCOMPARE(entries(goods->ui->ComboBox4), (QStringList{"Lin's", "墨泉舟", "其他品牌"}));
-    QCOMPARE(entries(goods->ui->ComboBox5), (QStringList{"件", "条", "套", "双"}));
+    QCOMPARE(listEntries(goods->ui->ComboBox1), (QStringList{"全部分类", "上衣", "裤子", "裙装", "鞋帽", "配饰"}));
+    QCOMPARE(listEntries(goods->ui->ComboBox2), (QStringList{"全部品牌", "Lin's", "墨泉舟", "其他品牌"}));
+    QCOMPARE(listEntries(goods->ui->ComboBox4), (QStringList{"Lin's", "墨泉舟", "其他品牌"}));
+    QCOMPARE(listEntries(goods->ui->ComboBox5), (QStringList{"件", "条", "套", "双"}));
     QCOMPARE(goods->ui->ComboBox6->currentText(), QString("产品名"));
     QVERIFY(goods->ui->LSql->text().contains(" where Pro2Show=1 "));
     // Browsing: the entry is disabled, only adding and changing are offered.

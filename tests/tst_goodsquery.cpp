@@ -91,14 +91,6 @@ QStringList column(const TFrmGoodsQuery *picker, const QString &title)
     return values;
 }
 
-QStringList entries(const QComboBox *list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->itemText(i);
-    return texts;
-}
-
 // Types a text key by key, as the operator would (any characters, not only ASCII).
 void typeText(QWidget *edit, const QString &text)
 {
@@ -158,8 +150,8 @@ void TestGoodsQuery::showListsPerModel()
     QCOMPARE(picker->ProductModel, model);
     QCOMPARE(picker->GoodsModel->titles(), titles);
     QCOMPARE(titles.isEmpty() ? QStringList{} : column(picker, pickedColumn(model)), picked);
-    QCOMPARE(entries(picker->ui->cb_ProBrand), brands);
-    QCOMPARE(entries(picker->ui->cb_ProSort), (QStringList{"全部分类", "上衣", "裤子", "裙装", "鞋帽", "配饰"}));
+    QCOMPARE(listEntries(picker->ui->cb_ProBrand), brands);
+    QCOMPARE(listEntries(picker->ui->cb_ProSort), (QStringList{"全部分类", "上衣", "裤子", "裙装", "鞋帽", "配饰"}));
     QCOMPARE(picker->ui->cb_ProSort->currentIndex(), 0);
     QCOMPARE(picker->ui->cb_ProBrand->currentIndex(), 0);
     QVERIFY(shown.texts().isEmpty());

@@ -121,10 +121,7 @@ void TestSale3Form::showListsOwnStore()
     TSale3Form *sale = f.registry().Sale3Form;
     sale->show();
 
-    QStringList listed;
-    for (int i = 0; i < sale->ui->ComboBox4->count(); ++i)
-        listed << sale->ui->ComboBox4->itemText(i);
-    QCOMPARE(listed, stores);
+    QCOMPARE(listEntries(sale->ui->ComboBox4), stores);
     QCOMPARE(shown.texts(), messages);
     QCOMPARE(sale->ui->ComboBox3->count(), 2);      // only guides shown
     QCOMPARE(sale->ui->ComboBox5->currentText(), QString("1"));

@@ -281,10 +281,7 @@ void TestSaleForm::showFillsListsAndSettings()
     TSaleForm *sale = f.registry().SaleForm;
     sale->show();
 
-    QStringList brands;
-    for (int i = 0; i < sale->ui->ComboBox1->count(); ++i)
-        brands << sale->ui->ComboBox1->itemText(i);
-    QCOMPARE(brands, QStringList({"墨泉舟", "其他品牌", "空格牌"}));
+    QCOMPARE(listEntries(sale->ui->ComboBox1), QStringList({"墨泉舟", "其他品牌", "空格牌"}));
     QCOMPARE(sale->ui->ComboBox1->currentIndex(), 0);
     QCOMPARE(sale->ui->ComboBox2->count(), 5);
     QCOMPARE(sale->ui->ComboBox3->currentText(), QString("店长"));

@@ -50,12 +50,6 @@ QString gridColumn(const QTableView *grid, const QString &title)
 
 void selectRow(QTableView *grid, int row) { grid->setCurrentIndex(grid->model()->index(row, 0)); }
 
-QString entries(const QComboBox *list)
-{
-    QStringList texts;
-    for (int index = 0; index < list->count(); ++index)
-        texts << list->itemText(index);
-    return texts.join(u'|');
-}
+QString entries(const QComboBox *list) { return listEntries(list).join(u'|'); }
 
 } // namespace countcardsteps

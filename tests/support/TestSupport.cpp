@@ -7,6 +7,7 @@
 #include "platform/ui/DataSetModel.h"
 #include "ui_LoginForm.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -251,5 +252,13 @@ QStringList rowTexts(const ui::DataSetModel *model, int row)
     QStringList texts;
     for (int column = 0; column < model->columnCount(); ++column)
         texts << model->text(row, column);
+    return texts;
+}
+
+QStringList listEntries(const QComboBox *list)
+{
+    QStringList texts;
+    for (int index = 0; index < list->count(); ++index)
+        texts << list->itemText(index);
     return texts;
 }

@@ -12,6 +12,7 @@
 #include <memory>
 
 class Registry;
+class QComboBox;
 class QWidget;
 
 namespace ui {
@@ -155,3 +156,5 @@ QString focusedName(const QWidget *screen);
 // A grid's cells as it prints them: one column top to bottom, or one row left to right.
 QStringList columnTexts(const ui::DataSetModel *model, int column);
 QStringList rowTexts(const ui::DataSetModel *model, int row);
+// The texts a drop-down list offers, in order.
+QStringList listEntries(const QComboBox *list);
