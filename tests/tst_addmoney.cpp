@@ -504,9 +504,7 @@ void TestAddMoney::failingBalanceUpdateWritesNothing()
     lookUp(topUp, "C001");
     ui::MessageScript shown;
     book(topUp, "10");
-    QCOMPARE(shown.shown().size(), 1);
-    QCOMPARE(shown.shown().first().kind, QStringLiteral("error"));
-    QVERIFY(shown.last().contains("磁盘已满"));
+    verifyOneError(shown, QStringLiteral("磁盘已满"));
     QCOMPARE(f.database().count("select count(*) from TblAddMoney"), 0);
     QCOMPARE(balanceOf(f, "C001"), QStringLiteral("100"));
     // The same top-up goes through once the database takes it.

@@ -352,9 +352,7 @@ void TestCashForm::failingPointsUpdateWritesNothing()
     enter(cash, "伞", "50", "30", "20");
     ui::MessageScript shown;
     cash->ui->BtnOk->click();
-    QCOMPARE(shown.shown().size(), 1);
-    QCOMPARE(shown.shown().first().kind, QStringLiteral("error"));
-    QVERIFY(shown.last().contains("磁盘已满"));
+    verifyOneError(shown, QStringLiteral("磁盘已满"));
     QCOMPARE(records(f), 0);
     QCOMPARE(pointsOf(f), QStringLiteral("150"));
     QCOMPARE(cash->ui->UserNum->text(), QStringLiteral("150"));

@@ -370,9 +370,7 @@ void TestEngines::failingPostingLeavesNothing()
     tender(pay, "270", "27");
     pay->ui->BtnOk->click();
 
-    QCOMPARE(messages.shown().size(), 1);
-    QCOMPARE(messages.shown().first().kind, QStringLiteral("error"));
-    QVERIFY2(messages.last().contains(QStringLiteral("磁盘已满")), qPrintable(messages.last()));
+    verifyOneError(messages, QStringLiteral("磁盘已满"));
     QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
     QCOMPARE(f.database().count("select count(*) from S_SaleDetail"), 0);
     QCOMPARE(f.database().count("select count(*) from S_Order"), 2);

@@ -801,9 +801,7 @@ void TestRetailBill::failedPostingWritesNothing()
     addFailingTrigger(f.database(), event, table, QStringLiteral("磁盘已满"));
     ui::MessageScript messages;
     pay(bill, "50", "100");
-    QCOMPARE(messages.shown().size(), 1);
-    QCOMPARE(messages.shown().first().kind, QStringLiteral("error"));
-    QVERIFY2(messages.last().contains(QStringLiteral("磁盘已满")), qPrintable(messages.last()));
+    verifyOneError(messages, QStringLiteral("磁盘已满"));
     removeFailingTrigger(f.database(), table);
     QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
     QCOMPARE(f.database().count("select count(*) from S_SaleDetail"), 0);

@@ -451,9 +451,7 @@ void TestThirdModel::failedPostingWritesAndPrintsNothing()
     ui::MessageScript messages;
     print::PrintRecorder recorder;
     pay(sale, "50", "50");
-    QCOMPARE(messages.shown().size(), 1);
-    QCOMPARE(messages.shown().first().kind, QStringLiteral("error"));
-    QVERIFY2(messages.last().contains(QStringLiteral("磁盘已满")), qPrintable(messages.last()));
+    verifyOneError(messages, QStringLiteral("磁盘已满"));
     removeFailingTrigger(f.database(), QStringLiteral("User_Info"));
     QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
     QCOMPARE(f.database().count("select count(*) from S_SaleDetail"), 0);

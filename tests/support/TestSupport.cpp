@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "platform/db/Db.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/Ui.h"
 #include "ui_LoginForm.h"
 
 #include <QComboBox>
@@ -237,6 +238,13 @@ QString focusedName(const QWidget *screen)
 {
     const QWidget *focus = screen->focusWidget();
     return focus ? focus->objectName() : QString();
+}
+
+void verifyOneError(const ui::MessageScript &messages, const QString &cause)
+{
+    QCOMPARE(messages.shown().size(), 1);
+    QCOMPARE(messages.shown().first().kind, QStringLiteral("error"));
+    QVERIFY2(messages.last().contains(cause), qPrintable(messages.last()));
 }
 
 QStringList columnTexts(const ui::DataSetModel *model, int column)

@@ -17,6 +17,7 @@ class QWidget;
 
 namespace ui {
 class DataSetModel;
+class MessageScript;
 }
 
 namespace db {
@@ -156,5 +157,8 @@ QString focusedName(const QWidget *screen);
 // A grid's cells as it prints them: one column top to bottom, or one row left to right.
 QStringList columnTexts(const ui::DataSetModel *model, int column);
 QStringList rowTexts(const ui::DataSetModel *model, int row);
+// The one box shown was an error whose text names the cause, as a failed write reports it.
+void verifyOneError(const ui::MessageScript &messages, const QString &cause);
+
 // The texts a drop-down list offers, in order.
 QStringList listEntries(const QComboBox *list);
