@@ -38,6 +38,15 @@ QString columnOf(ProgramFixture &f, const QString &card, const QString &column)
 
 QStringList gridColumn(const TMemberForm *list, int column) { return columnTexts(list->DataSource1, column); }
 
+// Signs in and shows the member list.
+TMemberForm *openList(ProgramFixture &f)
+{
+    f.signIn();
+    TMemberForm *list = f.registry().MemberForm;
+    list->show();
+    return list;
+}
+
 // The editor shown on a member, as the list and the inquiry open it.
 TModiMemberInfo *openEditor(ProgramFixture &f, const QString &card)
 {
@@ -91,9 +100,7 @@ void TestMemberList::listsNewestFirstWithChineseTitles()
     addMember(f, "A1", "甲");
     addMember(f, "A2", "乙");
     addMember(f, "A3", "丙");
-    f.signIn();
-    TMemberForm *list = f.registry().MemberForm;
-    list->show();
+    TMemberForm *list = openList(f);
 
     QCOMPARE(list->DataSource1->titles(),
              QStringList({"序号", "卡号", "姓名", "性别", "积分", "消费金额", "储值金额", "出生日期", "有效期", "锁定",
@@ -110,9 +117,7 @@ void TestMemberList::sortsBySpending()
     addMember(f, "A1", "甲", 100);
     addMember(f, "A2", "乙", 300);
     addMember(f, "A3", "丙", 100);
-    f.signIn();
-    TMemberForm *list = f.registry().MemberForm;
-    list->show();
+    TMemberForm *list = openList(f);
 
     list->ui->CheckBox1->setChecked(true);
     QCOMPARE(gridColumn(list, 1), QStringList({"A2", "A3", "A1"}));
@@ -185,9 +190,7 @@ void TestMemberList::deleteAsAdministrator()
     addMember(f, "A1", "甲");
     addMember(f, "A2", "乙");
     f.database().exec("insert into TblAddMoney (UserID, FAddMoney) select User_ID, 50 from User_Info where User_Card = 'A2'");
-    f.signIn();
-    TMemberForm *list = f.registry().MemberForm;
-    list->show();
+    TMemberForm *list = openList(f);
 
     ui::MessageScript messages;
     messages.answer(answer);
@@ -225,9 +228,7 @@ void TestMemberList::clerkCannotDelete()
 void TestMemberList::emptyListModifiesAndDeletesNothing()
 {
     ProgramFixture f;
-    f.signIn();
-    TMemberForm *list = f.registry().MemberForm;
-    list->show();
+    TMemberForm *list = openList(f);
     ui::MessageScript messages;
     ui::ModalScript modal;
 
@@ -244,9 +245,7 @@ void TestMemberList::modifyOpensEditorOnCurrentMember()
     ProgramFixture f;
     addMember(f, "A1", "甲");
     addMember(f, "A2", "乙");
-    f.signIn();
-    TMemberForm *list = f.registry().MemberForm;
-    list->show();
+    TMemberForm *list = openList(f);
     list->ui->NavNext->click();
 
     QString loadedName;
@@ -266,9 +265,7 @@ void TestMemberList::navigatorReachesMembersNotShownYet()
     f.database().exec(QString("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
                               "insert into User_Info (User_Card, User_Name) select 'L' || i, '会员' || i from n")
                           .arg(members));
-    f.signIn();
-    TMemberForm *list = f.registry().MemberForm;
-    list->show();
+    TMemberForm *list = openList(f);
     QVERIFY(list->DataSource1->rowCount() < members);
 
     const int lastShown = list->DataSource1->rowCount() - 1;
@@ -616,9 +613,7 @@ void TestMemberList::failedWritesAreNotReportedDone()
     addMember(f, "A1", "甲");
     f.database().exec("create trigger refuse_write before " + event
                       + " on User_Info begin select raise(abort, 'locked by backup'); end");
-    f.signIn();
-    TMemberForm *list = f.registry().MemberForm;
-    list->show();
+    TMemberForm *list = openList(f);
     TModiMemberInfo *editor = openEditor(f, "A1");
     editor->ui->Edit2->setText("改名");
 

@@ -57,6 +57,15 @@ WaitingScreen *addWaiting(ProgramFixture &f, const QString &instance, const QStr
 
 QStringList gridColumn(const TFrmQueryUserInfo *picker, int column) { return columnTexts(picker->DataSource1, column); }
 
+// Signs in and shows the member picker.
+TFrmQueryUserInfo *openPicker(ProgramFixture &f)
+{
+    f.signIn();
+    TFrmQueryUserInfo *picker = f.registry().FrmQueryUserInfo;
+    picker->show();
+    return picker;
+}
+
 void addMember(ProgramFixture &f, const QString &card, const QString &name)
 {
     f.database().addMember(card, {{"User_Name", name}});
@@ -109,9 +118,7 @@ void TestMemberPicker::showListsEveryMember()
     ProgramFixture f;
     addMember(f, "C1", "甲");
     addMember(f, "C2", "乙");
-    f.signIn();
-    TFrmQueryUserInfo *picker = f.registry().FrmQueryUserInfo;
-    picker->show();
+    TFrmQueryUserInfo *picker = openPicker(f);
 
     QCOMPARE(picker->DataSource1->titles(), QStringList({"序号", "卡号", "姓名", "性别", "出生年月", "电话", "手机",
                                                          "地址", "职业", "学历", "备注"}));
@@ -143,9 +150,7 @@ void TestMemberPicker::filters()
     addMember(f, "C10", "小明");
     addMember(f, "X100", "小红");
     addMember(f, "Q7", QString("O%1Neil").arg(QChar(0x2019)));
-    f.signIn();
-    TFrmQueryUserInfo *picker = f.registry().FrmQueryUserInfo;
-    picker->show();
+    TFrmQueryUserInfo *picker = openPicker(f);
     auto *filter = picker->findChild<QLineEdit *>(edit);
     filter->setText("x");
 
@@ -159,9 +164,7 @@ void TestMemberPicker::lastChangedFilterDecides()
     ProgramFixture f;
     addMember(f, "C10", "小明");
     addMember(f, "X100", "大红");
-    f.signIn();
-    TFrmQueryUserInfo *picker = f.registry().FrmQueryUserInfo;
-    picker->show();
+    TFrmQueryUserInfo *picker = openPicker(f);
 
     picker->ui->edtUserCard->setText("C");
     picker->ui->edtUserName->setText("红");
