@@ -144,12 +144,11 @@ BillSizes parseBillSizes(const QApplication &app)
 
 QString barcodeOf(int item) { return QStringLiteral("69%1").arg(item, 8, 10, QChar(u'0')); }
 
+namespace {
+
 // Goods, earlier sales, kept lines of earlier bills and the lines of the bills to post, in one transaction.
-void addBillRows(const BenchDatabase &database, const BillSizes &sizes)
+void addGoodsAndSales(const BenchDatabase &database, const BillSizes &sizes)
 {
-    QElapsedTimer generation;
-    generation.start();
-    database.addMembers(sizes.members);
     QSqlDatabase side = database.side();
     side.transaction();
     const int articles = (sizes.items + ArticlesPerItem - 1) / ArticlesPerItem;
@@ -176,8 +175,18 @@ void addBillRows(const BenchDatabase &database, const BillSizes &sizes)
                   "'2026-01-01' from n").arg(sizes.items).arg(LinesPerBill));
     if (!side.commit())
         qFatal("generating the rows failed: %s", qPrintable(side.lastError().text()));
+}
+
+} // namespace
+
+void addBillRows(const BenchDatabase &database, const BillSizes &sizes)
+{
+    const double seconds = secondsOf([&] {
+        database.addMembers(sizes.members);
+        addGoodsAndSales(database, sizes);
+    });
     std::printf("generated %d members, %d barcode items, %d sale lines and %d kept bill lines in %.1f s\n", sizes.members,
-                sizes.items, sizes.saleLines, sizes.keptLines, generation.elapsed() / 1e3);
+                sizes.items, sizes.saleLines, sizes.keptLines, seconds);
 }
 
 void runBillBench(const BenchDatabase &database, const BillSizes &sizes, const BillBench &bench)
