@@ -13,43 +13,18 @@
 
 #include <QDateTime>
 
-namespace {
-
-constexpr char16_t Enter = 13;
-
-bool isEnter(QChar &key)
-{
-    if (key != QChar(Enter))
-        return false;
-    key = QChar();
-    return true;
-}
-
-} // namespace
-
 TFrmPayType::TFrmPayType(QWidget *parent)
     : TFrmPayType({true, QStringLiteral("对不起,储值卡内余额不足,请充值!")}, parent)
 {
 }
 
 TFrmPayType::TFrmPayType(const Variant &variant, QWidget *parent)
-    : ui::Form(parent), ui(std::make_unique<Ui::TFrmPayType>()), tender(setUpLayout()), m_variant(variant)
+    : sales::PaymentDialog(parent), ui(std::make_unique<Ui::TFrmPayType>()), tender(setUpLayout()), m_variant(variant)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     setFixedSize(size());
     centreOnScreen();
-    setOnShow([this] { FormShow(); });
-    ui::onKeyPress(ui->edt_PayMoney, [this](QChar &key) { edt_PayMoneyKeyPress(key); });
-    ui::onKeyPress(ui->edt_Cash, [this](QChar &key) { edt_CashKeyPress(key); });
-    ui::onKeyPress(ui->edt_Card, [this](QChar &key) { edt_CardKeyPress(key); });
-    ui::onKeyPress(ui->edt_RealMoney, [this](QChar &key) { edt_RealMoneyKeyPress(key); });
-    ui::onKeyPress(ui->edt_PayZero, [this](QChar &key) { edt_PayZeroKeyPress(key); });
-    handle(ui->edt_Cash, &QLineEdit::textChanged, [this] { edt_CashChange(); });
-    handle(ui->edt_Card, &QLineEdit::textChanged, [this] { edt_CardChange(); });
-    handle(ui->BtnOk, &QPushButton::clicked, [this] { BtnOkClick(); });
-    handle(ui->btnCancel, &QPushButton::clicked, [this] { btnCancelClick(); });
-    onExit(ui->edt_Card, [this] { edt_CardExit(); });
-    onExit(ui->edt_RealMoney, [this] { edt_RealMoneyExit(); });
+    wireHandlers(tender, ui->btnCancel);
 }
 
 TFrmPayType::~TFrmPayType() = default;
@@ -68,12 +43,7 @@ QString TFrmPayType::storedValue() const { return bill()->ui->lbl_ChuZhiJinE->te
 
 // --- show ---
 
-void TFrmPayType::FormShow()
-{
-    tender.start(bill()->ui->lbl_TotalPrice->text());
-    CheckCardMoney();
-    ui->BtnOk->setEnabled(false);
-}
+QString TFrmPayType::dueText() const { return bill()->ui->lbl_TotalPrice->text(); }
 
 void TFrmPayType::CheckCardMoney()
 {
@@ -81,26 +51,6 @@ void TFrmPayType::CheckCardMoney()
 }
 
 // --- keys ---
-
-void TFrmPayType::edt_PayMoneyKeyPress(QChar &Key)
-{
-    if (isEnter(Key))
-        ui->edt_Cash->setFocus();
-}
-
-void TFrmPayType::onEnterWhenPaid(QChar &key, const QString &shortMessage, bool disableOk)
-{
-    if (!isEnter(key))
-        return;
-    if (tender.paidInFull()) {
-        tender.allowOk();
-        return;
-    }
-    ui::showMessage(shortMessage);
-    if (disableOk)
-        ui->BtnOk->setEnabled(false);
-    tender.focusCash();
-}
 
 void TFrmPayType::edt_CashKeyPress(QChar &Key)
 {
@@ -114,24 +64,7 @@ void TFrmPayType::edt_CardKeyPress(QChar &Key)
     ui::filterMoneyKey(ui->edt_Card, Key);
 }
 
-void TFrmPayType::edt_RealMoneyKeyPress(QChar &Key) { onEnterWhenPaid(Key, sales::ShortPayment, true); }
-
-void TFrmPayType::edt_PayZeroKeyPress(QChar &Key)
-{
-    if (isEnter(Key) && ui->BtnOk->isEnabled())
-        ui->BtnOk->click();
-}
-
 // --- changes and exits ---
-
-void TFrmPayType::edt_CashChange()
-{
-    if (!tender.partChanged(ui->edt_Cash)) {
-        ui->edt_Cash->selectAll();
-        return;
-    }
-    ui->BtnOk->setEnabled(tender.paidInFull());
-}
 
 // A card amount never enables OK by itself: Enter in the amounts does.
 void TFrmPayType::edt_CardChange()
@@ -152,12 +85,6 @@ void TFrmPayType::edt_CardExit()
     const double card = tender.amount(ui->edt_Card);
     if (card > rtl::strToCurr(rtl::trim(storedValue())) || card > tender.amount(ui->edt_PayMoney))
         tender.showCardLimitMessage(storedValue());
-}
-
-void TFrmPayType::edt_RealMoneyExit()
-{
-    if (!rtl::trim(ui->edt_RealMoney->text()).isEmpty())
-        tender.showChange();
 }
 
 // --- posting ---
@@ -355,5 +282,3 @@ void TFrmPayType::finishPayment()
     bill()->ResetForm();
     close();
 }
-
-void TFrmPayType::btnCancelClick() { close(); }

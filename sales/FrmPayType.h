@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/db/Db.h"
-#include "platform/ui/Form.h"
-#include "sales/Tender.h"
+#include "sales/PaymentDialog.h"
 
 #include <memory>
 #include <optional>
@@ -14,25 +13,18 @@ class TFrmRetailInputBill;
 // The payment of a retail bill: cash and, for a member, stored value up to the balance; OK posts
 // the bill's lines as one sale with the goods' stock counters and the member's account, all in
 // one transaction, then gives the bill screen a new number and resets it.
-class TFrmPayType : public ui::Form {
+class TFrmPayType : public sales::PaymentDialog {
     Q_OBJECT
 public:
     explicit TFrmPayType(QWidget *parent = nullptr);
     ~TFrmPayType() override;
 
-    void FormShow();
-    void CheckCardMoney();
-    void edt_PayMoneyKeyPress(QChar &Key);
-    void edt_CashKeyPress(QChar &Key);
-    void edt_CardKeyPress(QChar &Key);
-    void edt_RealMoneyKeyPress(QChar &Key);
-    void edt_PayZeroKeyPress(QChar &Key);
-    void edt_CashChange();
-    void edt_CardChange();
-    void edt_CardExit();
-    void edt_RealMoneyExit();
-    void BtnOkClick();
-    void btnCancelClick();
+    void CheckCardMoney() override;
+    void edt_CashKeyPress(QChar &Key) override;
+    void edt_CardKeyPress(QChar &Key) override;
+    void edt_CardChange() override;
+    void edt_CardExit() override;
+    void BtnOkClick() override;
 
     // The member of the shown card (exactly one row) or of the walk-in number (0 when none),
     // and the store shown (exactly one row); false when not found.
@@ -61,6 +53,7 @@ protected:
 
     // The bill screen this dialog charges.
     virtual TFrmRetailInputBill *bill() const;
+    QString dueText() const override;
     // Runs after the sale is committed and before the bill screen is cleared.
     virtual void printReceipts();
 
@@ -69,7 +62,6 @@ private:
     sales::TenderEdits setUpLayout();
     bool memberMode() const;
     QString storedValue() const;
-    void onEnterWhenPaid(QChar &key, const QString &shortMessage, bool disableOk);
     std::optional<qint64> post();
     bool balanceCovers();
     bool linesAsShown(int *points);

@@ -66,23 +66,12 @@ QString flagOf(const QWidget *screen)
 } // namespace
 
 TPayType_Frm::TPayType_Frm(QWidget *parent)
-    : ui::Form(parent), ui(std::make_unique<Ui::TPayType_Frm>()), tender(setUpLayout())
+    : sales::PaymentDialog(parent), ui(std::make_unique<Ui::TPayType_Frm>()), tender(setUpLayout())
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setFixedSize(size());
     centreOnScreen();
-    setOnShow([this] { FormShow(); });
-    ui::onKeyPress(ui->edt_PayMoney, [this](QChar &key) { edt_PayMoneyKeyPress(key); });
-    ui::onKeyPress(ui->edt_Cash, [this](QChar &key) { edt_CashKeyPress(key); });
-    ui::onKeyPress(ui->edt_Card, [this](QChar &key) { edt_CardKeyPress(key); });
-    ui::onKeyPress(ui->edt_RealMoney, [this](QChar &key) { edt_RealMoneyKeyPress(key); });
-    ui::onKeyPress(ui->edt_PayZero, [this](QChar &key) { edt_PayZeroKeyPress(key); });
-    handle(ui->edt_Cash, &QLineEdit::textChanged, [this] { edt_CashChange(); });
-    handle(ui->edt_Card, &QLineEdit::textChanged, [this] { edt_CardChange(); });
-    handle(ui->BtnOk, &QPushButton::clicked, [this] { BtnOkClick(); });
-    handle(ui->btnCancel, &QPushButton::clicked, [this] { btnCancelClick(); });
-    onExit(ui->edt_Card, [this] { edt_CardExit(); });
-    onExit(ui->edt_RealMoney, [this] { edt_RealMoneyExit(); });
+    wireHandlers(tender, ui->btnCancel);
 }
 
 TPayType_Frm::~TPayType_Frm() = default;
@@ -130,26 +119,11 @@ void TPayType_Frm::openQuery(db::DataSet &query, const QString &sql)
 
 // --- show ---
 
-void TPayType_Frm::FormShow()
-{
-    tender.start(callerText("LabelMoneyAll"));
-    CheckCardMoney();
-    ui->BtnOk->setEnabled(false);
-}
+QString TPayType_Frm::dueText() const { return callerText("LabelMoneyAll"); }
 
 void TPayType_Frm::CheckCardMoney() { tender.allowCard(storedValue() > 0); }
 
 // --- keys ---
-
-// Enter does all its work in the key handlers; it must not go on to press the button that
-// has just taken the focus.
-void TPayType_Frm::edt_PayMoneyKeyPress(QChar &Key)
-{
-    if (Key != QChar(Enter))
-        return;
-    Key = QChar();
-    ui->edt_Cash->setFocus();
-}
 
 void TPayType_Frm::edt_CashKeyPress(QChar &Key)
 {
@@ -180,39 +154,7 @@ void TPayType_Frm::edt_CardKeyPress(QChar &Key)
         tender.allowOk();
 }
 
-void TPayType_Frm::edt_RealMoneyKeyPress(QChar &Key)
-{
-    if (Key != QChar(Enter))
-        return;
-    Key = QChar();
-    if (tender.paidInFull()) {
-        tender.allowOk();
-    } else {
-        ui::showMessage(sales::ShortPayment);
-        ui->BtnOk->setEnabled(false);
-        tender.focusCash();
-    }
-}
-
-void TPayType_Frm::edt_PayZeroKeyPress(QChar &Key)
-{
-    if (Key != QChar(Enter))
-        return;
-    Key = QChar();
-    if (ui->BtnOk->isEnabled())
-        ui->BtnOk->click();
-}
-
 // --- changes and exits ---
-
-void TPayType_Frm::edt_CashChange()
-{
-    if (!tender.partChanged(ui->edt_Cash)) {
-        ui->edt_Cash->selectAll();
-        return;
-    }
-    ui->BtnOk->setEnabled(tender.paidInFull());
-}
 
 void TPayType_Frm::edt_CardChange()
 {
@@ -231,12 +173,6 @@ void TPayType_Frm::edt_CardExit()
     if (card <= rtl::toCurrency(rtl::strToFloat(stored)) && card <= tender.amount(ui->edt_PayMoney))
         return;
     tender.showCardLimitMessage(stored);
-}
-
-void TPayType_Frm::edt_RealMoneyExit()
-{
-    if (!rtl::trim(ui->edt_RealMoney->text()).isEmpty())
-        tender.showChange();
 }
 
 // --- posting ---
@@ -498,5 +434,3 @@ void TPayType_Frm::resetCallers()
     if (flagOf(coded) == QLatin1String("1"))
         QMetaObject::invokeMethod(coded, "ResetForm");
 }
-
-void TPayType_Frm::btnCancelClick() { close(); }

@@ -1,8 +1,7 @@
 #pragma once
 #include "platform/db/Db.h"
-#include "platform/ui/Form.h"
+#include "sales/PaymentDialog.h"
 #include "sales/Receipt.h"
-#include "sales/Tender.h"
 
 #include <memory>
 #include <optional>
@@ -22,25 +21,18 @@ extern int PaySaleID;
 // of the member shown on the calling screen, posts the sale, prints the receipts and resets
 // the caller for the next customer. The caller is the coded-goods sale screen while its
 // lbl_flag reads "1", otherwise the free-entry sale screen.
-class TPayType_Frm : public ui::Form {
+class TPayType_Frm : public sales::PaymentDialog {
     Q_OBJECT
 public:
     explicit TPayType_Frm(QWidget *parent = nullptr);
     ~TPayType_Frm() override;
 
-    void FormShow();
-    void CheckCardMoney();
-    void edt_PayMoneyKeyPress(QChar &Key);
-    void edt_CashKeyPress(QChar &Key);
-    void edt_CardKeyPress(QChar &Key);
-    void edt_RealMoneyKeyPress(QChar &Key);
-    void edt_PayZeroKeyPress(QChar &Key);
-    void edt_CashChange();
-    void edt_CardChange();
-    void edt_CardExit();
-    void edt_RealMoneyExit();
-    void BtnOkClick();
-    void btnCancelClick();
+    void CheckCardMoney() override;
+    void edt_CashKeyPress(QChar &Key) override;
+    void edt_CardKeyPress(QChar &Key) override;
+    void edt_CardChange() override;
+    void edt_CardExit() override;
+    void BtnOkClick() override;
 
     // Find the member of the caller's card and the chosen store; false when there is none,
     // and the keys of the previous payment stay as they were.
@@ -66,6 +58,7 @@ private:
     void openQuery(db::DataSet &query, const QString &sql);
 
     sales::TenderEdits setUpLayout();
+    QString dueText() const override;
     double storedValue() const;
     QString acceptedCard() const;
 

@@ -22,6 +22,8 @@ public:
     // Gives the edits the dialogs' large amount font.
     explicit Tender(const TenderEdits &edits);
 
+    const TenderEdits &edits() const { return m_edits; }
+
     // A fresh payment of the amount due: every part "0", received read-only, the cash focused,
     // the edits in their colours and OK disabled.
     void start(const QString &due);
