@@ -191,12 +191,7 @@ void installNumberKeys(QLineEdit *edit, const QString &extra)
 
 void enterClicks(QLineEdit *edit, QAbstractButton *button)
 {
-    ui::onKeyPress(edit, [button](QChar &key) {
-        if (key != QChar(13))
-            return;
-        key = QChar();
-        button->click();
-    });
+    ui::onKeyPress(edit, [button](QChar &key) { ui::clickOnEnter(key, button); });
 }
 
 namespace {

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr char16_t Enter = 13;
 constexpr int AmountLength = 9;
 
 const QString WrongCard = QStringLiteral("录入的卡号不正确或不存在，请重新录入!");
@@ -157,13 +156,7 @@ void TAddMoney_Frm::ClearStatus()
 
 QString TAddMoney_Frm::card() const { return rtl::trim(ui->edt_CardNo->text()); }
 
-void TAddMoney_Frm::edt_CardNoKeyPress(QChar &Key)
-{
-    if (Key != QChar(Enter))
-        return;
-    Key = QChar();
-    ui->BtnCard->click();
-}
+void TAddMoney_Frm::edt_CardNoKeyPress(QChar &Key) { ui::clickOnEnter(Key, ui->BtnCard); }
 
 void TAddMoney_Frm::BtnCardClick()
 {
@@ -231,8 +224,7 @@ bool TAddMoney_Frm::IsAmountText(const QString &text) { return rtl::onlyDigitsOr
 
 void TAddMoney_Frm::edt_AddMoneyKeyPress(QChar &Key)
 {
-    if (Key == QChar(Enter)) {
-        Key = QChar();
+    if (ui::takeEnter(Key)) {
         ui->BtnOk->click();
         return;
     }

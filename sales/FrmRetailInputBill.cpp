@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr char16_t Enter = 13;
-
 // The bill's lines as the grid shows them (the aliases are its titles); the same text serves
 // the file and the server.
 const QString OrderSelect = QStringLiteral(
@@ -215,13 +213,7 @@ void TFrmRetailInputBill::RB_ClientRetailClick()
     ui->btnok->click();
 }
 
-void TFrmRetailInputBill::edt_CardNoKeyPress(QChar &Key)
-{
-    if (Key != QChar(Enter))
-        return;
-    Key = QChar();
-    ui->btnok->click();
-}
+void TFrmRetailInputBill::edt_CardNoKeyPress(QChar &Key) { ui::clickOnEnter(Key, ui->btnok); }
 
 void TFrmRetailInputBill::btnokClick()
 {
@@ -301,13 +293,7 @@ bool TFrmRetailInputBill::customerChosen() const
 
 // --- goods ---
 
-void TFrmRetailInputBill::edt_ProdTiaoKeyPress(QChar &Key)
-{
-    if (Key != QChar(Enter))
-        return;
-    Key = QChar();
-    ui->BtnScanCode->click();
-}
+void TFrmRetailInputBill::edt_ProdTiaoKeyPress(QChar &Key) { ui::clickOnEnter(Key, ui->BtnScanCode); }
 
 void TFrmRetailInputBill::BtnScanCodeClick()
 {

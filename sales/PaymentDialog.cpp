@@ -9,12 +9,6 @@
 
 namespace sales {
 
-namespace {
-
-constexpr char16_t Enter = 13;
-
-} // namespace
-
 void PaymentDialog::wireHandlers(Tender &tender, QPushButton *cancel)
 {
     m_tender = &tender;
@@ -33,14 +27,6 @@ void PaymentDialog::wireHandlers(Tender &tender, QPushButton *cancel)
     onExit(edits.received, [this] { edt_RealMoneyExit(); });
 }
 
-bool PaymentDialog::takeEnter(QChar &key)
-{
-    if (key != QChar(Enter))
-        return false;
-    key = QChar();
-    return true;
-}
-
 // --- show ---
 
 void PaymentDialog::FormShow()
@@ -56,13 +42,13 @@ void PaymentDialog::FormShow()
 // has just taken the focus.
 void PaymentDialog::edt_PayMoneyKeyPress(QChar &Key)
 {
-    if (takeEnter(Key))
+    if (ui::takeEnter(Key))
         m_tender->edits().cash->setFocus();
 }
 
 void PaymentDialog::onEnterWhenPaid(QChar &key, const QString &shortMessage, bool disableOk)
 {
-    if (!takeEnter(key))
+    if (!ui::takeEnter(key))
         return;
     if (m_tender->paidInFull()) {
         m_tender->allowOk();
@@ -78,7 +64,7 @@ void PaymentDialog::edt_RealMoneyKeyPress(QChar &Key) { onEnterWhenPaid(Key, Sho
 
 void PaymentDialog::edt_PayZeroKeyPress(QChar &Key)
 {
-    if (takeEnter(Key) && m_tender->edits().ok->isEnabled())
+    if (ui::takeEnter(Key) && m_tender->edits().ok->isEnabled())
         m_tender->edits().ok->click();
 }
 

@@ -33,8 +33,6 @@ protected:
     void wireHandlers(Tender &tender, QPushButton *cancel);
     // The amount due as the paid screen shows it.
     virtual QString dueText() const = 0;
-    // Takes an Enter key away from the edit; false for any other key.
-    static bool takeEnter(QChar &key);
     // Enter in an amount: OK when paid in full, otherwise the short message and back to the cash.
     void onEnterWhenPaid(QChar &key, const QString &shortMessage, bool disableOk);
 

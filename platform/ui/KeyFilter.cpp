@@ -3,6 +3,7 @@
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/Ui.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -164,12 +165,25 @@ void installMoneyFilter(QLineEdit *edit, bool allowMinus)
     onKeyPress(edit, [edit, allowMinus](QChar &key) { filterMoneyKey(edit, key, allowMinus); });
 }
 
+bool takeEnter(QChar &key)
+{
+    if (key != QChar(Enter))
+        return false;
+    key = QChar();
+    return true;
+}
+
+void clickOnEnter(QChar &key, QAbstractButton *button)
+{
+    if (takeEnter(key))
+        button->click();
+}
+
 void installEnterToNext(QWidget *widget)
 {
     onKeyPress(widget, [widget](QChar &key) {
-        if (key != QChar(Enter))
+        if (!takeEnter(key))
             return;
-        key = QChar();
         if (QWidget *next = widget->nextInFocusChain())
             next->setFocus(Qt::TabFocusReason);
     });

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <functional>
 
+class QAbstractButton;
 class QLineEdit;
 class QWidget;
 
@@ -21,6 +22,11 @@ void onKeyPress(QWidget *widget, KeyPressHandler handler);
 void filterMoneyKey(const QLineEdit *edit, QChar &key, bool allowMinus = false);
 // Installs filterMoneyKey on an edit that has no key handler of its own.
 void installMoneyFilter(QLineEdit *edit, bool allowMinus = false);
+
+// Drops an Enter key: true when the key was Enter and is now 0; any other key stays.
+bool takeEnter(QChar &key);
+// Enter clicks the button (and is dropped); any other key stays.
+void clickOnEnter(QChar &key, QAbstractButton *button);
 
 // Enter in the widget moves the focus to the next control in tab order.
 void installEnterToNext(QWidget *widget);
