@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <functional>
 
 namespace {
 
@@ -249,11 +248,6 @@ void BasketSaleForm::showPoints()
 
 bool BasketSaleForm::lineIsComplete()
 {
-    struct Check {
-        std::function<bool()> fails;
-        QString message;
-        QWidget *focus;
-    };
     const auto empty = [](const QWidget *widget) {
         return [widget] { return textOf(widget).isEmpty(); };
     };
@@ -270,7 +264,7 @@ bool BasketSaleForm::lineIsComplete()
     auto *guide = part<QComboBox>("ComboBox3");
     auto *store = part<QComboBox>("ComboBox4");
     const Differences &own = m_differences;
-    const QList<Check> checks = {
+    const QList<ui::EntryCheck> checks = {
         {[member] { return member->text().isEmpty(); }, QStringLiteral("请先刷卡！"), UserCardEdit},
         {empty(own.brand), own.noBrand, own.noBrandFocus},
         {empty(own.category), QStringLiteral("请选择分类！"), own.category},
@@ -287,14 +281,7 @@ bool BasketSaleForm::lineIsComplete()
         {empty(quantity), QStringLiteral("数量不能为空！"), quantity},
         {[quantity] { return !IsInteger(quantity->text()); }, QStringLiteral("数量只能为正整数!"), quantity},
     };
-    for (const Check &check : checks) {
-        if (check.fails()) {
-            ui::showMessage(check.message);
-            check.focus->setFocus();
-            return false;
-        }
-    }
-    return true;
+    return ui::passesChecks(checks);
 }
 
 void BasketSaleForm::insertLine()

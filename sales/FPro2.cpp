@@ -12,7 +12,6 @@
 
 #include <QPushButton>
 #include <QRegularExpression>
-#include <functional>
 
 namespace {
 
@@ -225,11 +224,6 @@ QString TFPro2::entryText(const QLineEdit *edit) const
 
 bool TFPro2::entryIsComplete()
 {
-    struct Check {
-        std::function<bool()> fails;
-        QString message;
-        QLineEdit *focus;
-    };
     const auto empty = [this](const QLineEdit *edit) { return [this, edit] { return entryText(edit).isEmpty(); }; };
     // A price must be a number the sale can take, or (where it may be) empty.
     const auto notPrice = [this](const QLineEdit *edit) {
@@ -238,7 +232,7 @@ bool TFPro2::entryIsComplete()
             return !text.isEmpty() && !isPrice(text);
         };
     };
-    const QList<Check> checks = {
+    const QList<ui::EntryCheck> checks = {
         {empty(ui->Edit2), QStringLiteral("编码不能为空！"), ui->Edit2},
         {empty(ui->Edit3), QStringLiteral("产品名不能为空！"), ui->Edit3},
         {empty(ui->Edit4), QStringLiteral("拼音首字母不能为空！"), ui->Edit4},
@@ -247,14 +241,7 @@ bool TFPro2::entryIsComplete()
         {notPrice(ui->Edit6), QStringLiteral("零售价只能为数字！"), ui->Edit6},
         {notPrice(ui->Edit7), QStringLiteral("批发价只能为数字！"), ui->Edit7},
     };
-    for (const Check &check : checks) {
-        if (check.fails()) {
-            ui::showMessage(check.message);
-            check.focus->setFocus();
-            return false;
-        }
-    }
-    return true;
+    return ui::passesChecks(checks);
 }
 
 bool TFPro2::codeIsTaken(const QString &sql, const QString &message)

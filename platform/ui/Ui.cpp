@@ -57,6 +57,18 @@ void showMessage(const QString &text)
             QMessageBox::NoIcon);
 }
 
+bool passesChecks(const QList<EntryCheck> &checks)
+{
+    for (const EntryCheck &check : checks) {
+        if (check.fails()) {
+            showMessage(check.message);
+            check.focus->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
 int messageBox(const QString &text, const QString &caption, Buttons buttons)
 {
     const auto icon = buttons == Buttons::Ok ? QMessageBox::Information : QMessageBox::Question;

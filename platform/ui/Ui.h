@@ -16,6 +16,17 @@ enum Answer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
 // An information box with the program's title as caption and one OK button.
 void showMessage(const QString &text);
+
+// A check of an entry before it is saved: when it fails, its message is shown and the control
+// to mend takes the focus.
+struct EntryCheck {
+    std::function<bool()> fails;
+    QString message;
+    QWidget *focus;
+};
+// Runs the checks in order and stops at the first that fails; true when none does.
+bool passesChecks(const QList<EntryCheck> &checks);
+
 // A box with its own caption and buttons; returns the Answer pressed.
 int messageBox(const QString &text, const QString &caption, Buttons buttons);
 // The standard error box the class library showed for an uncaught error.
