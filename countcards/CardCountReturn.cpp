@@ -179,7 +179,7 @@ void TFrmCardCountReturn::btnReturnClick()
 {
     if (!returnAccepted())
         return;
-    Return bill;
+    countcards::CountBill bill;
     bill.guide = countcards::selectedKey(ui->cbDaoGou);
     bill.store = countcards::selectedKey(ui->cbStore);
     if (ui::messageBox(QStringLiteral("确实需要退次吗?"), QStringLiteral("墨泉舟软件"), ui::Buttons::YesNo) != ui::Yes)
@@ -193,7 +193,7 @@ void TFrmCardCountReturn::btnReturnClick()
 
 // The bill is read under the write lock: a bill returned before, or with no counts left, is
 // refused, and the four rows land together or not at all.
-bool TFrmCardCountReturn::post(Return &bill)
+bool TFrmCardCountReturn::post(countcards::CountBill &bill)
 {
     db::Transaction transaction(*sharedConnection());
     if (!readConsumption(bill) || !writeReturn(bill))
@@ -204,7 +204,7 @@ bool TFrmCardCountReturn::post(Return &bill)
 
 // The bill's consumption line (its first line with counts) names member, item and counts,
 // whichever line the grid shows.
-bool TFrmCardCountReturn::readConsumption(Return &bill)
+bool TFrmCardCountReturn::readConsumption(countcards::CountBill &bill)
 {
     countcards::openQuery(ADOQuery1, {QStringLiteral("Select * From TblCardCountSaleHistory where FBillNo = ? "
                                                      "Order By FID"),
@@ -241,7 +241,7 @@ bool TFrmCardCountReturn::readConsumption(Return &bill)
     return true;
 }
 
-bool TFrmCardCountReturn::writeReturn(const Return &bill)
+bool TFrmCardCountReturn::writeReturn(const countcards::CountBill &bill)
 {
     const QString today = rtl::dateToStr(QDate::currentDate());
     const int admin = countcards::operatorId();

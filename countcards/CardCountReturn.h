@@ -1,4 +1,5 @@
 #pragma once
+#include "countcards/CountCardCommon.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Form.h"
 
@@ -36,21 +37,12 @@ public:
     ui::DataSetModel *DataSource2;
 
 private:
-    struct Return {
-        QString bill;
-        int member = 0;
-        int service = 0;
-        int count = 0;
-        int guide = 0;
-        int store = 0;
-        QString memo;
-    };
     void reset();
     void showBills(const QString &condition, const QVariant &value);
     void showLines(const QString &condition, const QVariant &value);
     void formatGrids();
     bool returnAccepted();
-    bool post(Return &bill);
-    bool readConsumption(Return &bill);
-    bool writeReturn(const Return &bill);
+    bool post(countcards::CountBill &bill);
+    bool readConsumption(countcards::CountBill &bill);
+    bool writeReturn(const countcards::CountBill &bill);
 };

@@ -39,6 +39,18 @@ struct Statement {
     QString shown() const;
 };
 
+// A bill of counts used or given back: its number, the member, the service item, the count,
+// the guide, the store and the memo.
+struct CountBill {
+    QString bill;
+    int member = 0;
+    int service = 0;
+    int count = 0;
+    int guide = 0;
+    int store = 0;
+    QString memo;
+};
+
 // Statements run on the shared connection unless another is given.
 void openQuery(db::DataSet &dataSet, const Statement &statement, db::Connection *connection = nullptr);
 // Opens the statement and shows its rows in the grid (whose model is a DataSetModel), the

@@ -234,7 +234,7 @@ void TFrmCountCardSale::btnSaleClick()
 {
     if (!saleAccepted())
         return;
-    Use use;
+    countcards::CountBill use;
     use.bill = rtl::trim(ui->lblBillNo->text());
     use.member = memberByCard(ui->lbl_CardNo->text());
     use.guide = countcards::selectedKey(ui->cbSalePerson);
@@ -257,7 +257,7 @@ void TFrmCountCardSale::btnSaleClick()
 
 // The member's own balance row for the item on screen is read under the write lock: it must
 // exist and hold the counts, and line, header and balance land together or not at all.
-bool TFrmCountCardSale::post(Use &use)
+bool TFrmCountCardSale::post(countcards::CountBill &use)
 {
     db::Transaction transaction(*sharedConnection());
     countcards::openQuery(ADOQuery1, {BalanceOfItemMember, {use.service, use.member}});
@@ -277,7 +277,7 @@ bool TFrmCountCardSale::post(Use &use)
     return true;
 }
 
-bool TFrmCountCardSale::writeBill(const Use &use)
+bool TFrmCountCardSale::writeBill(const countcards::CountBill &use)
 {
     const QVector<QVariant> values = {use.bill,  use.member, use.service,          use.count,
                                       use.guide, use.store,  countcards::operatorId(), countcards::nowText(),

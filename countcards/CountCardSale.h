@@ -1,4 +1,5 @@
 #pragma once
+#include "countcards/CountCardCommon.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Form.h"
 
@@ -38,21 +39,12 @@ public:
     ui::DataSetModel *DataSource1;
 
 private:
-    struct Use {
-        QString bill;
-        int member = 0;
-        int service = 0;
-        int count = 0;
-        int guide = 0;
-        int store = 0;
-        QString memo;
-    };
     int memberByCard(const QString &card);
     void showBalances(int member);
     void showMember();
     bool saleAccepted();
-    bool post(Use &use);
-    bool writeBill(const Use &use);
+    bool post(countcards::CountBill &use);
+    bool writeBill(const countcards::CountBill &use);
     void focusServiceCode();
 };
 
