@@ -301,13 +301,20 @@ void TFrmRetailInputBill::BtnScanCodeClick()
         ui::showMessage(NoMemberYet);
         return;
     }
+    const QString code = enteredBarcode();
+    if (code.isEmpty())
+        return;
+    showGoods(code);
+}
+
+QString TFrmRetailInputBill::enteredBarcode()
+{
     const QString code = rtl::trim(ui->edt_ProdTiao->text());
     if (code.isEmpty()) {
         ui::showMessage(NoBarcode);
         ui->edt_ProdTiao->setFocus();
-        return;
     }
-    showGoods(code);
+    return code;
 }
 
 void TFrmRetailInputBill::showGoods(const QString &code)
@@ -410,12 +417,9 @@ void TFrmRetailInputBill::btnJoinInClick()
 {
     if (!customerChosen())
         return;
-    const QString code = rtl::trim(ui->edt_ProdTiao->text());
-    if (code.isEmpty()) {
-        ui::showMessage(NoBarcode);
-        ui->edt_ProdTiao->setFocus();
+    const QString code = enteredBarcode();
+    if (code.isEmpty())
         return;
-    }
     // A line is the goods the entry shows: a barcode changed since its lookup is looked up
     // first, so no line counts one article's stock under another's name and price.
     if (code != m_shownBarcode) {

@@ -89,6 +89,8 @@ protected:
 
     // Fills the goods fields from the goods of the barcode; false when there is none.
     virtual bool lookUpBarcode(const QString &code);
+    // The trimmed barcode entered; when it is empty the operator is told and it takes the focus.
+    QString enteredBarcode();
     // The barcode's goods in the entry, remembered as the goods a line will be added for.
     void showGoods(const QString &code);
     // The keys of the barcode's goods for a new line; none (after saying so) when not found.
