@@ -293,6 +293,12 @@ bool TFrmAddCardCount::post(const TopUp &topUp)
     return true;
 }
 
+QVector<QVariant> TFrmAddCardCount::topUpValues(const TopUp &topUp, int before, int after, const QString &now)
+{
+    return {topUp.member, topUp.service, topUp.count, countcards::operatorId(), topUp.guide, topUp.store, topUp.pay,
+            topUp.points, before, after, now, topUp.memo};
+}
+
 bool TFrmAddCardCount::insertBalance(const TopUp &topUp, const QString &now)
 {
     return countcards::runStep(
@@ -300,8 +306,7 @@ bool TFrmAddCardCount::insertBalance(const TopUp &topUp, const QString &now)
         {QStringLiteral("Insert Into TblAddCardCount(FUserID, FServiceID, FCount, FAdminID, FDaoGouID, FStoreID, "
                         "FPayMoney, FScore, FBeforeCount, FEnabledCount, FDate, FMemo) "
                         "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-         {topUp.member, topUp.service, topUp.count, countcards::operatorId(), topUp.guide, topUp.store, topUp.pay,
-          topUp.points, 0, topUp.count, now, topUp.memo}},
+         topUpValues(topUp, 0, topUp.count, now)},
         QStringLiteral("添加计次记录时异常,错误SQL如下:"));
 }
 
@@ -312,8 +317,7 @@ bool TFrmAddCardCount::insertHistory(const TopUp &topUp, const QString &now, int
         {QStringLiteral("Insert Into TblAddCardCountHistory(FUserID, FServiceID, FCount, FAdminID, FDaoGouID, "
                         "FStoreID, FPayMoney, FScore, FBeforeCount, FAfterCount, FDate, FMemo) "
                         "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-         {topUp.member, topUp.service, topUp.count, countcards::operatorId(), topUp.guide, topUp.store, topUp.pay,
-          topUp.points, before, before + topUp.count, now, topUp.memo}},
+         topUpValues(topUp, before, before + topUp.count, now)},
         QStringLiteral("更新充次历史记录时异常,错误SQL如下:"));
 }
 

@@ -52,6 +52,9 @@ private:
     bool entryAccepted();
     int memberByCard(const QString &card);
     bool post(const TopUp &topUp);
+    // The values of a balance or history row, in the column order both tables are written in;
+    // before and after are the counts around the top-up.
+    static QVector<QVariant> topUpValues(const TopUp &topUp, int before, int after, const QString &now);
     bool insertBalance(const TopUp &topUp, const QString &now);
     bool insertHistory(const TopUp &topUp, const QString &now, int before);
     bool raiseBalance(const TopUp &topUp);
