@@ -179,6 +179,16 @@ void TViewForm::FormClose()
 
 void TViewForm::btnCloseClick() { close(); }
 
+void TViewForm::ShowMemberHistory(const QString &card, QWidget *opener)
+{
+    auto *inquiry = qobject_cast<TViewForm *>(screens().builtScreen(QStringLiteral("ViewForm")));
+    if (!inquiry)
+        return;
+    inquiry->ui->Edit1->setText(card);
+    ui::showModeless(inquiry, opener);
+    inquiry->ui->BitBtn3->click();
+}
+
 void TViewForm::Edit1OnEnter()
 {
     ui->BitBtn3->setDefault(true);
@@ -282,7 +292,7 @@ void TViewForm::btnExcelClick()
     if (ui->chk_ExcelAll->isChecked()) {
         ui->lbl_ExcelFlag->setText(QStringLiteral("1"));
         if (QWidget *chooser = screens().builtScreen(QStringLiteral("FrmExcelOption")))
-            chooser->show();
+            ui::showModeless(chooser, this);
         return;
     }
     const QString sql = wholeExportQuery();

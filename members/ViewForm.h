@@ -55,6 +55,10 @@ public:
     ui::DataSetModel *DataSource2;
     ui::DataSetModel *DataSource3;
 
+    // A sale screen's purchase history: the inquiry shown modeless from the opener with the card
+    // looked up; usable beside the opener also when that one is modal.
+    static void ShowMemberHistory(const QString &card, QWidget *opener);
+
     // Every sale line of every member with its amount and points, for the whole-table export;
     // empty for a database kind that has none.
     static QString wholeExportQuery();

@@ -5,6 +5,7 @@
 #include "app/Registry.h"
 #include "core/MyFunctionForm.h"
 #include "core/Settings.h"
+#include "members/ViewForm.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/Ui.h"
@@ -405,16 +406,7 @@ void BasketSaleForm::showHistory()
     const QString card = rtl::trim(part<QLabel>("Label16")->text());
     if (card.isEmpty())
         return;
-    QWidget *inquiry = screens().builtScreen(QStringLiteral("ViewForm"));
-    if (!inquiry)
-        return;
-    auto *cardEdit = inquiry->findChild<QLineEdit *>(QStringLiteral("Edit1"));
-    auto *query = inquiry->findChild<QPushButton *>(QStringLiteral("BitBtn3"));
-    if (!cardEdit || !query)
-        return;
-    cardEdit->setText(card);
-    inquiry->show();
-    query->click();
+    TViewForm::ShowMemberHistory(card, this);
 }
 
 void BasketSaleForm::closeBasket()

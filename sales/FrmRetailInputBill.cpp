@@ -3,6 +3,7 @@
 #include "app/LoginForm.h"
 #include "app/Registry.h"
 #include "core/Settings.h"
+#include "members/ViewForm.h"
 #include "countcards/CountCardCommon.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
@@ -595,14 +596,7 @@ void TFrmRetailInputBill::BtnViewClick()
     const QString card = rtl::trim(ui->lbl_CardNo->text());
     if (card.isEmpty())
         return;
-    QWidget *inquiry = screens().builtScreen(QStringLiteral("ViewForm"));
-    auto *cardEdit = inquiry ? inquiry->findChild<QLineEdit *>(QStringLiteral("Edit1")) : nullptr;
-    auto *query = inquiry ? inquiry->findChild<QPushButton *>(QStringLiteral("BitBtn3")) : nullptr;
-    if (!cardEdit || !query)
-        return;
-    cardEdit->setText(card);
-    inquiry->show();
-    query->click();
+    TViewForm::ShowMemberHistory(card, this);
 }
 
 // --- reset and close ---

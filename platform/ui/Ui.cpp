@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
+#include <QWindow>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +49,44 @@ int present(const ShownMessage &message, QMessageBox::Icon icon)
                     QApplication::activeWindow());
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     return toAnswer(box.exec());
+}
+
+// Keeps a screen shown from a modal one a transient of its opener's window while it is shown;
+// once hidden it is a window of its own again, as when it is shown from the main window.
+class TransientWhileShown : public QObject {
+public:
+    TransientWhileShown(QWidget *screen, QWindow *opener)
+        : QObject(screen), m_window(screen->windowHandle()), m_previous(m_window->transientParent())
+    {
+        m_window->setTransientParent(opener);
+        screen->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && watched == parent()) {
+            m_window->setTransientParent(m_previous);
+            watched->removeEventFilter(this);
+            setParent(nullptr);  // a showing that follows at once sets up its own
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWindow> m_window;
+    QPointer<QWindow> m_previous;
+};
+
+void belongToOpener(QWidget *screen, QWidget *opener)
+{
+    QWindow *openerWindow = opener->window()->windowHandle();
+    if (!QApplication::activeModalWidget() || !openerWindow || screen->findChild<TransientWhileShown *>())
+        return;
+    // The window must exist before it is shown, so the window manager keeps it above the opener.
+    screen->winId();
+    new TransientWhileShown(screen, openerWindow);
 }
 
 } // namespace
@@ -105,6 +145,14 @@ int showModal(QWidget *screen)
     while (screen->isVisible())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return 0;
+}
+
+void showModeless(QWidget *screen, QWidget *opener)
+{
+    belongToOpener(screen, opener);
+    screen->show();
+    screen->raise();
+    screen->activateWindow();
 }
 
 void exitProcess(int code)

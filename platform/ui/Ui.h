@@ -38,6 +38,11 @@ QString inputBox(const QString &caption, const QString &prompt, const QString &d
 // Shows a screen modally and returns when it closes (1 when accepted, 0 otherwise).
 int showModal(QWidget *screen);
 
+// Shows a screen modeless from the opener's window, in front with the focus. While a modal screen
+// is open, the shown one belongs to the opener's window until it hides, so the modal screen does
+// not block it: a window shown from a modal one stays usable beside it.
+void showModeless(QWidget *screen, QWidget *opener);
+
 // Ends the process at once with the given exit code.
 [[noreturn]] void exitProcess(int code);
 
