@@ -14,7 +14,12 @@
 #include "ui_SaleForm.h"
 #include "ui_ViewForm.h"
 
+#include <QApplication>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <QToolButton>
 
 namespace {
@@ -68,6 +73,19 @@ void searchName(TViewForm *view, const QString &name)
     view->ui->BitBtn4->click();
 }
 
+// Real input through the window system, which drops whatever a modal window blocks.
+void clickThroughWindow(QWidget *control)
+{
+    QWidget *window = control->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, control->mapTo(window, control->rect().center()));
+}
+
+void typeThroughWindow(QWidget *window, const QByteArray &keys)
+{
+    for (const char key : keys)
+        QTest::keyClick(window->windowHandle(), key);
+}
+
 } // namespace
 
 class TestViewForm : public QObject {
@@ -89,6 +107,8 @@ private slots:
     void modifyWithoutMemberDoesNothing();
     void saleScreenHistory();
     void saleScreenHistoryUnknownCard();
+    void historyOverModalSaleScreen_data();
+    void historyOverModalSaleScreen();
     void mainWindowOpensIt();
 };
 
@@ -329,6 +349,69 @@ void TestViewForm::saleScreenHistoryUnknownCard()
     sale->ui->BtnView->click();
     QCOMPARE(shown.texts(), QStringList({"没有查到此卡号!"}));
     QCOMPARE(view->ui->LUserCard->text(), QString());
+}
+
+void TestViewForm::historyOverModalSaleScreen_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("cardEdit");
+    QTest::addColumn<QString>("historyButton");
+    QTest::addColumn<bool>("modal");
+    QTest::newRow("free entry") << "0" << "SaleForm" << "UserCard" << "BtnView" << false;
+    QTest::newRow("scanned goods") << "1" << "Sale3Form" << "UserCard" << "BitBtn1" << true;
+    QTest::newRow("retail bill") << "2" << "FrmRetailInputBill" << "edt_CardNo" << "BtnView" << true;
+    QTest::newRow("catalogue") << "3" << "FrmThirdModel" << "edt_CardNo" << "BtnView" << true;
+}
+
+void TestViewForm::historyOverModalSaleScreen()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, screen);
+    QFETCH(QString, cardEdit);
+    QFETCH(QString, historyButton);
+    QFETCH(bool, modal);
+    ProgramFixture f;
+    addMember(f, "C001", "张三");
+    addMember(f, "C002", "李四");
+    f.database().exec("update User_Info set User_Date = '2999-01-01'");
+    f.database().exec("update DataSeting set SaoMaYes = '" + mode + "'");
+    f.signIn();
+    ui::MessageScript messages;
+    TViewForm *view = f.registry().ViewForm;
+    QWidget *sale = f.registry().byName(screen);
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        // However a check ends, the sale screen closes so its modal loop returns.
+        const auto closeSale = qScopeGuard([sale] { sale->close(); });
+        QVERIFY(QTest::qWaitForWindowActive(sale));
+        QCOMPARE(QApplication::activeModalWidget(), modal ? sale : nullptr);
+        auto *card = sale->findChild<QLineEdit *>(cardEdit);
+        card->setFocus();
+        card->setText("C001");
+        QTest::keyClick(sale->windowHandle(), Qt::Key_Return);
+        clickThroughWindow(sale->findChild<QPushButton *>(historyButton));
+
+        QVERIFY(view->isVisible());
+        QCOMPARE(view->ui->LUserCard->text(), QStringLiteral("C001"));
+        QCOMPARE(QApplication::activeWindow(), view);
+        QCOMPARE(QApplication::activeModalWidget(), modal ? sale : nullptr);
+        clickThroughWindow(view->ui->Edit1);
+        QTest::keyClick(view->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        typeThroughWindow(view, "C002");
+        QTest::keyClick(view->windowHandle(), Qt::Key_Return);
+        QCOMPARE(view->ui->LUserName->text(), QStringLiteral("李四"));
+        clickThroughWindow(view->ui->btnClose);
+        QVERIFY(!view->isVisible());
+        QVERIFY(sale->isVisible());
+        checked = true;
+    });
+    f.registry().Main->findChild<QToolButton *>("BtnConsume")->click();
+    QTRY_VERIFY(checked);
+    QVERIFY(messages.texts().isEmpty());
+    // Shown from the main window afterwards, the inquiry is a window of its own again.
+    f.registry().Main->findChild<QToolButton *>("BtnQuery")->click();
+    QCOMPARE(view->windowHandle()->transientParent(), nullptr);
 }
 
 void TestViewForm::mainWindowOpensIt()

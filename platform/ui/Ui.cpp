@@ -55,9 +55,15 @@ int present(const ShownMessage &message, QMessageBox::Icon icon)
 // once hidden it is a window of its own again, as when it is shown from the main window.
 class TransientWhileShown : public QObject {
 public:
+    static bool heldBy(const QWidget *screen)
+    {
+        return screen->findChild<QObject *>(Name, Qt::FindDirectChildrenOnly) != nullptr;
+    }
+
     TransientWhileShown(QWidget *screen, QWindow *opener)
         : QObject(screen), m_window(screen->windowHandle()), m_previous(m_window->transientParent())
     {
+        setObjectName(Name);
         m_window->setTransientParent(opener);
         screen->installEventFilter(this);
     }
@@ -75,6 +81,7 @@ protected:
     }
 
 private:
+    static constexpr QLatin1StringView Name{"TransientWhileShown"};
     QPointer<QWindow> m_window;
     QPointer<QWindow> m_previous;
 };
@@ -82,7 +89,7 @@ private:
 void belongToOpener(QWidget *screen, QWidget *opener)
 {
     QWindow *openerWindow = opener->window()->windowHandle();
-    if (!QApplication::activeModalWidget() || !openerWindow || screen->findChild<TransientWhileShown *>())
+    if (!QApplication::activeModalWidget() || !openerWindow || TransientWhileShown::heldBy(screen))
         return;
     // The window must exist before it is shown, so the window manager keeps it above the opener.
     screen->winId();
