@@ -4,6 +4,7 @@
 #include "app/Registry.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridColours.h"
 #include "platform/ui/Ui.h"
 #include "ui_FrmGoodsQuery.h"
 
@@ -63,13 +64,7 @@ TFrmGoodsQuery::TFrmGoodsQuery(QWidget *parent) : ui::Form(parent), ui(std::make
     GoodsModel = new ui::DataSetModel(this);
     ui->DBGrid1->setModel(GoodsModel);
     ui->DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    // Selected rows are drawn on light green.
-    QPalette palette = ui->DBGrid1->palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Highlight, QColor(0xC0, 0xDC, 0xC0));
-        palette.setColor(group, QPalette::HighlightedText, QColor(Qt::black));
-    }
-    ui->DBGrid1->setPalette(palette);
+    ui::colourGrid(ui->DBGrid1, ui::MoneyGreen);
     setOnShow([this] { FormShow(); });
     setOnClose([this] { FormClose(); });
     // Only the operator's changes filter: filling the lists on show must not.

@@ -7,6 +7,7 @@
 #include "countcards/CountCardCommon.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridColours.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 #include "ui_FrmRetailInputBill.h"
@@ -71,6 +72,7 @@ TFrmRetailInputBill::TFrmRetailInputBill(const Variant &variant, QWidget *parent
     setDialogFrame();
     OrderModel = new ui::DataSetModel(this);
     ui->DBGrid1->setModel(OrderModel);
+    ui::colourGrid(ui->DBGrid1, ui::MoneyGreen);
     ui->btnJoinIn->setDefault(true);
     setOnShow([this] { FormShow(); });
     setOnClose([this] { FormClose(); });

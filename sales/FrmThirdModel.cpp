@@ -3,39 +3,10 @@
 #include "app/LoginForm.h"
 #include "app/Registry.h"
 #include "platform/rtl/Rtl.h"
+#include "platform/ui/GridColours.h"
 #include "ui_FrmRetailInputBill.h"
 
 #include <QHeaderView>
-#include <QStyledItemDelegate>
-
-namespace {
-
-// Columns take turns in blue and cyan, every cell left-aligned; the selected row is drawn on
-// light green.
-class AlternateColumns : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->backgroundBrush = index.column() % 2 == 0 ? QColor(0x00, 0x00, 0xFF) : QColor(0x00, 0xFF, 0xFF);
-        option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    }
-};
-
-void paintSelection(QWidget *grid)
-{
-    QPalette palette = grid->palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Highlight, QColor(0xC0, 0xDC, 0xC0));
-        palette.setColor(group, QPalette::HighlightedText, QColor(Qt::black));
-    }
-    grid->setPalette(palette);
-}
-
-} // namespace
 
 TFrmThirdModel::TFrmThirdModel(QWidget *parent)
     : TFrmRetailInputBill({QStringLiteral("FrmThirdModelPayType"), QStringLiteral("该卡已被锁定!"),
@@ -44,15 +15,17 @@ TFrmThirdModel::TFrmThirdModel(QWidget *parent)
 {
     setObjectName(QStringLiteral("FrmThirdModel"));
     setWindowTitle(QStringLiteral("销售"));
+    fitLayoutTo({882, 583});
+    centreOnScreen();
     ui->Label_Banner->setText(QStringLiteral("销售"));
     ui->edt_CardNo->setProperty("typingLimit", 20);
     lblJiFen = new QLabel(QStringLiteral("0"), this);
     lblJiFen->setObjectName(QStringLiteral("lblJiFen"));
     lblJiFen->hide();
     pointsTotal = lblJiFen;
-    ui->DBGrid1->setItemDelegate(new AlternateColumns(ui->DBGrid1));
+    // Columns take turns in blue and cyan.
+    ui::colourGrid(ui->DBGrid1, ui::MoneyGreen, {ui::bgrColour(0xFF0000), ui::bgrColour(0xFFFF00)});
     ui->DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    paintSelection(ui->DBGrid1);
 }
 
 void TFrmThirdModel::FormClose()

@@ -13,6 +13,10 @@ TFrmThirdModelPayType::TFrmThirdModelPayType(QWidget *parent)
 {
     setObjectName(QStringLiteral("FrmThirdModelPayType"));
     setWindowTitle(QStringLiteral("收付款方式"));
+    // Unlike the retail bill's payment it has no border and is a little larger.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setFixedSize(402, 295);
+    centreOnScreen();
 }
 
 TFrmRetailInputBill *TFrmThirdModelPayType::bill() const { return screens().FrmThirdModel; }

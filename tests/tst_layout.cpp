@@ -1,7 +1,12 @@
 // Every screen as the operator sees it: no label's text runs into another label or control,
-// with the longest texts the member fields can hold.
+// with the longest texts the member fields can hold; client areas, frames and backgrounds; the
+// colours grids draw their cells on, and text that reads on them.
+#include "app/LoginForm.h"
 #include "app/Registry.h"
 #include "members/CreateCard.h"
+#include "platform/db/Db.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridColours.h"
 #include "sales/FrmRetailInputBill.h"
 #include "sales/SaleForm.h"
 #include "ui_FrmRetailInputBill.h"
@@ -16,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -86,6 +92,18 @@ void lookUpCard(QWidget *screen, const QString &card)
     screen->findChild<QPushButton *>(button)->click();
 }
 
+// How far the pixel that stands out most from the background is from it in brightness: text
+// that reads has a large one.
+int textContrast(const QImage &cell, const QColor &background)
+{
+    int contrast = 0;
+    for (int y = 0; y < cell.height(); ++y) {
+        for (int x = 0; x < cell.width(); ++x)
+            contrast = qMax(contrast, qAbs(qGray(cell.pixel(x, y)) - qGray(background.rgb())));
+    }
+    return contrast;
+}
+
 const QString LongNote = QStringLiteral("老顾客，喜欢深色系的外套和长裤，每季新款到店请电话通知，生日当月有双倍积分");
 
 } // namespace
@@ -96,6 +114,10 @@ class TestLayout : public QObject {
 private slots:
     void noTextRunsIntoAnother_data();
     void noTextRunsIntoAnother();
+    void clientAreasAndFrames_data();
+    void clientAreasAndFrames();
+    void gridCellColours_data();
+    void gridCellColours();
 };
 
 void TestLayout::noTextRunsIntoAnother_data()
@@ -134,6 +156,74 @@ void TestLayout::noTextRunsIntoAnother()
     lookUpCard(shown, "C00000000000000001");
     const QStringList found = overlaps(shown);
     QVERIFY2(found.isEmpty(), qPrintable(found.join(", ")));
+}
+
+void TestLayout::clientAreasAndFrames_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<bool>("bordered");
+    QTest::newRow("retail bill") << "FrmRetailInputBill" << QSize(971, 560) << true;
+    QTest::newRow("retail payment") << "FrmPayType" << QSize(399, 288) << true;
+    QTest::newRow("catalogue sale") << "FrmThirdModel" << QSize(882, 583) << true;
+    QTest::newRow("catalogue payment") << "FrmThirdModelPayType" << QSize(402, 295) << false;
+}
+
+void TestLayout::clientAreasAndFrames()
+{
+    QFETCH(QString, screen);
+    QFETCH(QSize, client);
+    QFETCH(bool, bordered);
+    ProgramFixture f;
+    f.signIn();
+    QWidget *shown = f.registry().byName(screen);
+    shown->show();
+    QCOMPARE(shown->size(), client);
+    QCOMPARE(shown->windowFlags().testFlag(Qt::FramelessWindowHint), !bordered);
+    QVERIFY(shown->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    const QStringList found = overlaps(shown);
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(", ")));
+}
+
+void TestLayout::gridCellColours_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QList<QColor>>("columns");   // none: the grid's own background
+    const QColor blue(0x00, 0x00, 0xFF);
+    const QColor cyan(0x00, 0xFF, 0xFF);
+    QTest::newRow("retail bill") << "FrmRetailInputBill" << QList<QColor>();
+    QTest::newRow("catalogue sale") << "FrmThirdModel" << QList<QColor>{blue, cyan};
+    QTest::newRow("goods picker") << "FrmGoodsQuery" << QList<QColor>();
+}
+
+void TestLayout::gridCellColours()
+{
+    QFETCH(QString, screen);
+    QFETCH(QList<QColor>, columns);
+    ProgramFixture f;
+    f.signIn();
+    QWidget *shown = f.registry().byName(screen);
+    shown->show();
+    auto *grid = shown->findChild<QTableView *>("DBGrid1");
+    db::DataSet rows;
+    rows.prepare(sharedConnection(), "select 'W' as A, 'W' as B, 'W' as C union all select 'W', 'W', 'W'");
+    rows.open();
+    qobject_cast<ui::DataSetModel *>(grid->model())->load(rows);
+    const QImage drawn = grid->viewport()->grab().toImage();
+    const QColor lightGreen(0xC0, 0xDC, 0xC0);
+    QCOMPARE(ui::MoneyGreen, lightGreen);
+    for (int column = 0; column < 3; ++column) {
+        for (int row = 0; row < 2; ++row) {
+            const QRect cell = grid->visualRect(grid->model()->index(row, column)).adjusted(0, 0, -1, -1);
+            // The first row is current, as a dataset's cursor is after it opens.
+            const QColor expected = row == 0 ? lightGreen
+                                    : columns.isEmpty() ? grid->palette().color(QPalette::Base)
+                                                        : columns.at(column % columns.size());
+            const QString where = QStringLiteral("row %1, column %2").arg(row).arg(column);
+            QCOMPARE(QColor(drawn.pixel(cell.topLeft() + QPoint(1, 1))), expected);
+            QVERIFY2(textContrast(drawn.copy(cell), expected) > 150, qPrintable(where));
+        }
+    }
 }
 
 QTEST_MAIN(TestLayout)

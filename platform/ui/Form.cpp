@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -35,6 +36,29 @@ void Form::centreOnScreen()
 {
     if (const QScreen *display = QGuiApplication::primaryScreen())
         move(display->geometry().center() - rect().center());
+}
+
+namespace {
+
+void scaleControls(QWidget *container, qreal across, qreal down)
+{
+    for (QWidget *control : container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        // Edges are scaled, not sizes, so controls side by side stay apart.
+        const QRect place = control->geometry();
+        control->setGeometry(QRect(QPoint(qRound(place.left() * across), qRound(place.top() * down)),
+                                   QPoint(qRound((place.right() + 1) * across) - 1, qRound((place.bottom() + 1) * down) - 1)));
+        // A group's controls are placed inside it; any other control lays out its own parts.
+        if (qobject_cast<QGroupBox *>(control))
+            scaleControls(control, across, down);
+    }
+}
+
+} // namespace
+
+void Form::fitLayoutTo(const QSize &client)
+{
+    scaleControls(this, qreal(client.width()) / width(), qreal(client.height()) / height());
+    setFixedSize(client);
 }
 
 void Form::onChecked(QAbstractButton *button, std::function<void()> handler)

@@ -44,6 +44,10 @@ public:
 
     void centreOnScreen();
 
+    // Fits a layout made for another client area into `client`: every control and group keeps
+    // its place and size in proportion to the client area.
+    void fitLayoutTo(const QSize &client);
+
     // A dialog window with a title and close box that stays on top, fixed at its layout's size,
     // optionally centred on the screen.
     void setDialogFrame(bool centred = true);
