@@ -9,6 +9,7 @@
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 #include "tests/support/CountCardSteps.h"
+#include "tests/support/HeldChange.h"
 #include "tests/support/SheetReader.h"
 #include "tests/support/TestSupport.h"
 #include "ui_FrmCardCountReturn.h"
@@ -152,6 +153,8 @@ private slots:
     void exportsEachGrid_data();
     void exportsEachGrid();
     void serverTextsRunTheMainRoad();
+    void returnInFlightAtAnotherCounter_data();
+    void returnInFlightAtAnotherCounter();
     void mainRoadOnEachEngine_data();
     void mainRoadOnEachEngine();
     void failureOnEachEngineWritesNothing_data();
@@ -646,6 +649,39 @@ void TestCardCountReturn::mainRoadOnEachEngine()
     messages.clear();
     selectRow(t.ui().DBGrid2, counts.indexOf("-2"));
     emit t.ui().DBGrid2->doubleClicked(t.ui().DBGrid2->currentIndex());
+    QCOMPARE(messages.texts(), (QStringList{Question, AlreadyReturned}));
+    QCOMPARE(t.bill2026121(), QString("0|5|0|4|1"));
+}
+
+void TestCardCountReturn::returnInFlightAtAnotherCounter_data()
+{
+    addEngineColumn();
+    addEngineRows("same bill");
+}
+
+// Another counter's return of the same bill is in flight (uncommitted for two seconds) when the
+// return is confirmed: the posting waits for it and refuses the bill, returned once only.
+void TestCardCountReturn::returnInFlightAtAnotherCounter()
+{
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(engine);
+    ReturnFixture t(engine);
+    t.show();
+    t.ready("2026121");
+    QCOMPARE(t.bill2026121(), QString("2|3|2|3|0"));
+
+    HeldChange otherCounter(
+        t.f.database(),
+        {"insert into TblCardCountSaleHistory (FBillNo, FUserID, FServiceID, FCount, FDaoGouID, FStoreID, FDate, "
+         "FAdminID, FScore, FMemo) values ('2026121', 1, 1, -2, 1, 1, '2026-12-05', 1, 0, '首次退货')",
+         "update TblCardCountSale set FCount = FCount - 2 where FBillNo = '2026121'",
+         "update TblAddCardCount set FEnabledCount = FEnabledCount + 2 where FUserID = 1 and FServiceID = 1",
+         "insert into TblCardCountReturn (FBillNo, FUserID, FAdminID, FStoreID, FServiceID, FDate, FCount, FMemo) "
+         "values ('2026121', 1, 1, 1, 1, '2026-12-05', -2, '首次退货')"});
+    ui::MessageScript messages;
+    t.ui().btnReturn->click();
+
+    QCOMPARE(otherCounter.finish(), QString());
     QCOMPARE(messages.texts(), (QStringList{Question, AlreadyReturned}));
     QCOMPARE(t.bill2026121(), QString("0|5|0|4|1"));
 }
