@@ -7,6 +7,7 @@
 #include "countcards/CountCardSale.h"
 #include "platform/ui/Ui.h"
 #include "tests/support/CountCardSteps.h"
+#include "tests/support/CounterProcess.h"
 #include "tests/support/TestSupport.h"
 #include "ui_FrmCardCountReturn.h"
 #include "ui_FrmCountCardSale.h"
@@ -104,23 +105,13 @@ void runCounter(Engine engine, const QString &place, const QString &job)
 
 QProcess *startCounter(Engine engine, const QString &place, const QString &job)
 {
-    auto *process = new QProcess;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(CounterVariable, QString("%1|%2|%3").arg(engine == Engine::File ? "file" : "server", place, job));
-    process->setProcessEnvironment(environment);
-    process->setProgram(QCoreApplication::applicationFilePath());
-    process->start();
-    return process;
+    return startCounterProcess(CounterVariable,
+                               QString("%1|%2|%3").arg(engine == Engine::File ? "file" : "server", place, job));
 }
 
 Said finish(QProcess *process)
 {
-    if (!process->waitForFinished(5 * 60 * 1000))
-        qWarning("a counter did not finish");
-    const QString output = QString::fromUtf8(process->readAllStandardOutput());
-    if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0)
-        qWarning("counter: %s %s", qPrintable(output), qPrintable(process->readAllStandardError()));
-    delete process;
+    const QString output = finishCounterProcess(process);
     static const QRegularExpression line(QStringLiteral(R"(said (\d+) (.+))"));
     Said said;
     for (auto match = line.globalMatch(output); match.hasNext();) {
