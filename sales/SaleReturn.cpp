@@ -250,7 +250,8 @@ void TFrmSaleReturn::btnReturnClick()
 
 bool TFrmSaleReturn::readLine(int key, Line &line, const QString &lock)
 {
-    countcards::openQuery(ADOQuery1, {QStringLiteral("Select * From S_SaleDetail where SaleDetailID = ?") + lock, {key}});
+    countcards::openQuery(ADOQuery1,
+                          {QStringLiteral("Select * From S_SaleDetail where SaleDetailID = ?") + lock, {key}});
     if (ADOQuery1.eof())
         return false;
     const auto integer = [this](const char *column) { return ADOQuery1.fieldByName(column).asInteger(); };
