@@ -1,16 +1,19 @@
-// Two counters at once on the count cards: two processes of the program's own screens use counts
-// of one balance, and return the same bills, on one database, the file and then the server.
-// Whatever the interleaving, no count is used twice (the balance never goes below zero) and no
-// bill is returned twice.
+// Two counters at once: two processes of the program's own screens use counts of one balance,
+// return the same count bills, and return the same sale lines, on one database, the file and
+// then the server. Whatever the interleaving, no count is used twice (the balance never goes
+// below zero), no bill or line is returned twice and no tender is refunded twice.
 #include "app/Registry.h"
 #include "countcards/CardCountReturn.h"
 #include "countcards/CountCardSale.h"
+#include "platform/ui/DataSetModel.h"
 #include "platform/ui/Ui.h"
+#include "sales/SaleReturn.h"
 #include "tests/support/CountCardSteps.h"
 #include "tests/support/CounterProcess.h"
 #include "tests/support/TestSupport.h"
 #include "ui_FrmCardCountReturn.h"
 #include "ui_FrmCountCardSale.h"
+#include "ui_FrmSaleReturn.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -27,9 +30,11 @@ const QString Used = QStringLiteral("结算成功,是否继续消费？");
 const QString NotEnough = QStringLiteral("您的消费次数不能超过可用次数,请及时充次!");
 const QString Returned = QStringLiteral("退次操作成功!");
 const QString AlreadyReturned = QStringLiteral("该单据已经退次,不能重复退次!");
+const QString LineReturned = QStringLiteral("退货成功!");
 const int Counts = 40;          // the balance both counters use
 const int UsesPerCounter = 30;  // together more than the balance holds
 const int Bills = 30;           // the bills both counters return
+const int Sales = 10;           // of two lines each, 50 and 30, paid from the stored value
 
 // What a counter's screen said, each text with how often.
 using Said = QMap<QString, int>;
@@ -79,6 +84,31 @@ void returnAll(TFrmCardCountReturn *screen, Said *said)
     }
 }
 
+QStringList listedLines(const TFrmSaleReturn *screen)
+{
+    QStringList keys;
+    for (int row = 0; row < screen->DataSource1->rowCount(); ++row)
+        keys << screen->DataSource1->text(row, 0);
+    return keys;
+}
+
+// Every sale line of card A1 listed when the member was found, each once while it is still
+// listed (after each return the screen lists the lines not yet returned).
+void returnAllLines(TFrmSaleReturn *screen, Said *said)
+{
+    screen->ui->edt_CardNo->setText(QStringLiteral("A1"));
+    screen->ui->btnOk->click();
+    for (const QString &key : listedLines(screen)) {
+        const int row = int(listedLines(screen).indexOf(key));
+        if (row < 0)
+            continue;
+        ui::MessageScript messages;
+        screen->ui->DBGrid1->setCurrentIndex(screen->DataSource1->index(row, 0));
+        screen->ui->btnReturn->click();
+        tally(said, messages);
+    }
+}
+
 // The counter process: signs in on the database another process made, does its job and prints
 // what its screen said.
 void runCounter(Engine engine, const QString &place, const QString &job)
@@ -92,10 +122,14 @@ void runCounter(Engine engine, const QString &place, const QString &job)
         screen->show();
         for (int use = 0; use < UsesPerCounter; ++use)
             useOnce(screen, &said);
-    } else {
+    } else if (job == QLatin1String("return")) {
         TFrmCardCountReturn *screen = registry.FrmCardCountReturn;
         screen->show();
         returnAll(screen, &said);
+    } else {
+        TFrmSaleReturn *screen = registry.FrmSaleReturn;
+        screen->show();
+        returnAllLines(screen, &said);
     }
     QTextStream out(stdout);
     for (auto text = said.cbegin(); text != said.cend(); ++text)
@@ -147,7 +181,7 @@ struct CountCards {
 
 } // namespace
 
-class TestCountCounters : public QObject {
+class TestPostingCounters : public QObject {
     Q_OBJECT
 
 private slots:
@@ -155,15 +189,17 @@ private slots:
     void countsAreUsedOnce();
     void billsAreReturnedOnce_data();
     void billsAreReturnedOnce();
+    void saleLinesAreReturnedOnce_data();
+    void saleLinesAreReturnedOnce();
 };
 
-void TestCountCounters::countsAreUsedOnce_data()
+void TestPostingCounters::countsAreUsedOnce_data()
 {
     addEngineColumn();
     addEngineRows(QString("%1 uses at each counter of %2 counts").arg(UsesPerCounter).arg(Counts));
 }
 
-void TestCountCounters::countsAreUsedOnce()
+void TestPostingCounters::countsAreUsedOnce()
 {
     QFETCH(Engine, engine);
     REQUIRE_ENGINE(engine);
@@ -179,13 +215,13 @@ void TestCountCounters::countsAreUsedOnce()
     QCOMPARE(cards.database->count("select sum(FCount) from TblCardCountSaleHistory"), Counts);
 }
 
-void TestCountCounters::billsAreReturnedOnce_data()
+void TestPostingCounters::billsAreReturnedOnce_data()
 {
     addEngineColumn();
     addEngineRows(QString("%1 bills returned at both counters").arg(Bills));
 }
 
-void TestCountCounters::billsAreReturnedOnce()
+void TestPostingCounters::billsAreReturnedOnce()
 {
     QFETCH(Engine, engine);
     REQUIRE_ENGINE(engine);
@@ -212,6 +248,41 @@ void TestCountCounters::billsAreReturnedOnce()
     QCOMPARE(cards.database->count("select count(*) from TblCardCountSaleHistory where FCount < 0"), Bills);
 }
 
+void TestPostingCounters::saleLinesAreReturnedOnce_data()
+{
+    addEngineColumn();
+    addEngineRows(QString("%1 lines returned at both counters").arg(2 * Sales));
+}
+
+void TestPostingCounters::saleLinesAreReturnedOnce()
+{
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(engine);
+    const std::unique_ptr<TestDatabase> database = makeTestDatabase(engine);
+    const int member = database->addMember(
+        "A1", {{"User_Name", "张三"}, {"User_Num", 1000}, {"User_MoneyAll", 10000}, {"User_ChuZhi", 0}});
+    for (int sale = 1; sale <= Sales; ++sale) {
+        database->exec(QString("insert into S_Sale (UserID, AdminID, StoreID, PriceAll, JiFenAll, SaleDate, FCashAll, "
+                               "FCardAll) values (%1, 1, 1, 80, 8, '2026-03-01 10:00:00', 0, 80)")
+                           .arg(member));
+        database->exec(QString("insert into S_SaleDetail (SaleID, UserID, BrandID, ProSortID, DaogouID, ProName, "
+                               "OrderOther, ProPrice, ProSalePrice, ProJifen, ProShuliang, FTiaoID) values "
+                               "(%1, %2, 1, 1, 1, '衬衫', '', 50, 50, 5, 1, 0), "
+                               "(%1, %2, 1, 1, 1, '长裤', '', 30, 30, 3, 1, 0)")
+                           .arg(sale)
+                           .arg(member));
+    }
+
+    const Said said = bothCounters(*database, QStringLiteral("salereturn"));
+
+    QCOMPARE(said.value(LineReturned), 2 * Sales);
+    QCOMPARE(database->count("select count(*) from S_SaleDetail where ProShuliang < 0"), 2 * Sales);
+    QCOMPARE(database->count("select count(*) from S_Sale where PriceAll <> 0 or JiFenAll <> 0 or FCardAll <> 0"), 0);
+    QCOMPARE(database->scalar("select User_Num from User_Info").toDouble(), 1000.0 - 8 * Sales);
+    QCOMPARE(database->scalar("select User_MoneyAll from User_Info").toDouble(), 10000.0 - 80 * Sales);
+    QCOMPARE(database->scalar("select User_ChuZhi from User_Info").toDouble(), 80.0 * Sales);
+}
+
 // The counter process runs as a test program of its own, so that its screens behave as in
 // every test; the engine, the database and the job come in the environment.
 class Counter : public QObject {
@@ -234,8 +305,8 @@ int main(int argc, char *argv[])
         Counter counter;
         return QTest::qExec(&counter, argc, argv);
     }
-    TestCountCounters test;
+    TestPostingCounters test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_countcounters.moc"
+#include "tst_postingcounters.moc"
