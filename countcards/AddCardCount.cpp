@@ -269,7 +269,10 @@ void TFrmAddCardCount::btnOkClick()
 }
 
 // The money, the balance and the history land together or not at all; the count before is
-// the balance read under the write lock, not a value shown earlier.
+// the balance read locked, not a value shown earlier, so a use posted meanwhile at another
+// counter is waited for and counted. The member's row, changed first, holds back a top-up of
+// the same member at another counter until this one ends, so two never both create the balance
+// row (the balance's unique key refuses a second one whatever wrote it).
 bool TFrmAddCardCount::post(const TopUp &topUp)
 {
     db::Transaction transaction(*sharedConnection());
@@ -279,7 +282,7 @@ bool TFrmAddCardCount::post(const TopUp &topUp)
                               {topUp.pay, topUp.pay, topUp.member}},
                              QStringLiteral("更新个人资料表异常!"), false, 1))
         return false;
-    countcards::openQuery(ADOQuery1, {BalanceOfMemberItem, {topUp.member, topUp.service}});
+    countcards::openQuery(ADOQuery1, {BalanceOfMemberItem + countcards::rowLock(), {topUp.member, topUp.service}});
     const QString now = countcards::nowText();
     if (ADOQuery1.eof()) {
         if (!insertBalance(topUp, now) || !insertHistory(topUp, now, 0))

@@ -191,8 +191,8 @@ void TFrmCardCountReturn::btnReturnClick()
     ui->btnOk->click();
 }
 
-// The bill is read under the write lock: a bill returned before, or with no counts left, is
-// refused, and the four rows land together or not at all.
+// The bill is read locked: a bill returned before, or at another counter meanwhile, or with no
+// counts left, is refused, and the four rows land together or not at all.
 bool TFrmCardCountReturn::post(countcards::CountBill &bill)
 {
     db::Transaction transaction(*sharedConnection());
@@ -206,8 +206,14 @@ bool TFrmCardCountReturn::post(countcards::CountBill &bill)
 // whichever line the grid shows.
 bool TFrmCardCountReturn::readConsumption(countcards::CountBill &bill)
 {
+    // The header first: another return of the bill holds it until it ends, and what that return
+    // wrote is then read below. The lines are locked too, for a bill whose header is missing.
+    const QString lock = countcards::rowLock();
+    countcards::openQuery(ADOQuery1, {QStringLiteral("Select FID From TblCardCountSale where FBillNo = ?") + lock,
+                                      {bill.bill}});
     countcards::openQuery(ADOQuery1, {QStringLiteral("Select * From TblCardCountSaleHistory where FBillNo = ? "
-                                                     "Order By FID"),
+                                                     "Order By FID")
+                                          + lock,
                                       {bill.bill}});
     if (ADOQuery1.eof()) {
         ui::showMessage(NoLines);

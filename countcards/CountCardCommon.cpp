@@ -25,6 +25,12 @@ namespace countcards {
 
 bool serverDialect() { return settings().DatabaseKind == 2; }
 
+// Asked of the connection, not of the settings: only the server's engine knows the clause.
+QString rowLock()
+{
+    return sharedConnection()->dialect() == db::Dialect::Server ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
 namespace {
 
 QString literal(const QVariant &value)

@@ -28,6 +28,10 @@ inline const QString ServerBalanceSelect = QStringLiteral(
 
 // True on the server database, whose statements the screens write with explicit joins.
 bool serverDialect();
+// Ends a select that a posting reads before it checks what it read: on the server the rows are
+// locked until the posting ends (another counter's posting of them is waited for, and what it
+// wrote is read); the file's postings hold the write lock from their first statement.
+QString rowLock();
 
 // A statement and the values of its "?" marks. It is sent with the values bound, so no typed
 // text can change it and one text is prepared once; a failure message shows it with the values

@@ -255,12 +255,13 @@ void TFrmCountCardSale::btnSaleClick()
     }
 }
 
-// The member's own balance row for the item on screen is read under the write lock: it must
-// exist and hold the counts, and line, header and balance land together or not at all.
+// The member's own balance row for the item on screen is read locked: it must exist and hold
+// the counts, so counts used at another counter meanwhile are waited for and never used twice;
+// line, header and balance land together or not at all.
 bool TFrmCountCardSale::post(countcards::CountBill &use)
 {
     db::Transaction transaction(*sharedConnection());
-    countcards::openQuery(ADOQuery1, {BalanceOfItemMember, {use.service, use.member}});
+    countcards::openQuery(ADOQuery1, {BalanceOfItemMember + countcards::rowLock(), {use.service, use.member}});
     if (ADOQuery1.eof()) {
         members::refuseSelected(QStringLiteral("录入的服务项目代码不正确,请核对录入!"), ui->edtServiceCard);
         return false;

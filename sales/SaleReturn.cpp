@@ -248,9 +248,10 @@ void TFrmSaleReturn::btnReturnClick()
     ui->btnOk->click();
 }
 
-bool TFrmSaleReturn::readLine(int key, Line &line)
+bool TFrmSaleReturn::readLine(int key, Line &line, const QString &lock)
 {
-    countcards::openQuery(ADOQuery1, {QStringLiteral("Select * From S_SaleDetail where SaleDetailID = ?"), {key}});
+    countcards::openQuery(ADOQuery1,
+                          {QStringLiteral("Select * From S_SaleDetail where SaleDetailID = ?") + lock, {key}});
     if (ADOQuery1.eof())
         return false;
     const auto integer = [this](const char *column) { return ADOQuery1.fieldByName(column).asInteger(); };
@@ -269,9 +270,9 @@ bool TFrmSaleReturn::readLine(int key, Line &line)
     return true;
 }
 
-bool TFrmSaleReturn::readSale(int sale, double &price, Tender &paid)
+bool TFrmSaleReturn::readSale(int sale, double &price, Tender &paid, const QString &lock)
 {
-    countcards::openQuery(ADOQuery1, {QStringLiteral("Select * From S_Sale where SaleID = ?"), {sale}});
+    countcards::openQuery(ADOQuery1, {QStringLiteral("Select * From S_Sale where SaleID = ?") + lock, {sale}});
     if (ADOQuery1.eof())
         return false;
     price = ADOQuery1.fieldByName("PriceAll").asCurrency();
@@ -301,8 +302,9 @@ bool TFrmSaleReturn::askRefundSplit(const Line &line, const Tender &paid, Tender
     return true;
 }
 
-// The whole return lands or none of it. The transaction takes the write lock first, so the
-// line and the sale checked here cannot change before the return is written.
+// The whole return lands or none of it. The line and then its sale are locked as they are read,
+// so that they cannot change before the return is written: the same line returned at another
+// counter, or another line of the sale taking back the same tender, is waited for and seen.
 bool TFrmSaleReturn::post(const Line &line, const Tender &refund)
 {
     db::Transaction transaction(*sharedConnection());
@@ -320,11 +322,12 @@ bool TFrmSaleReturn::saleStillHolds(const Line &line, const Tender &refund)
     Line current;
     double price = 0;
     Tender paid;
-    if (!readLine(line.key, current) || ADOQuery1.fieldByName("FReturnFlag").asInteger() != 0) {
+    const QString lock = countcards::rowLock();
+    if (!readLine(line.key, current, lock) || ADOQuery1.fieldByName("FReturnFlag").asInteger() != 0) {
         ui::showMessage(QStringLiteral("该销售明细已经退货,不能重复退货!"));
         return false;
     }
-    if (!readSale(line.sale, price, paid) || line.amount() > price) {
+    if (!readSale(line.sale, price, paid, lock) || line.amount() > price) {
         ui::showMessage(AmountTooLarge);
         return false;
     }

@@ -65,8 +65,9 @@ private:
     void showHistory(int member);
     void showEmptyHistory();
     void formatHistory();
-    bool readLine(int key, Line &line);
-    bool readSale(int sale, double &price, Tender &paid);
+    // lock: the posting's reading, which holds the row until the return is written.
+    bool readLine(int key, Line &line, const QString &lock = {});
+    bool readSale(int sale, double &price, Tender &paid, const QString &lock = {});
     bool askRefundSplit(const Line &line, const Tender &paid, Tender &refund);
     bool post(const Line &line, const Tender &refund);
     bool saleStillHolds(const Line &line, const Tender &refund);

@@ -9,6 +9,7 @@
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 #include "tests/support/CountCardSteps.h"
+#include "tests/support/HeldChange.h"
 #include "tests/support/TestSupport.h"
 #include "ui_FrmAddCardCount.h"
 #include "ui_FrmQueryUserInfo.h"
@@ -29,7 +30,7 @@ struct TopUpFixture {
     int ironing = 0;
     TFrmAddCardCount *screen = nullptr;
 
-    TopUpFixture()
+    explicit TopUpFixture(Engine engine = Engine::File) : f(engine)
     {
         member = f.database().addMember("A1", {{"User_Name", "张三"}, {"User_MoneyAll", 100}});
         f.database().addMember("B2", {{"User_Name", "李四"}, {"User_MoneyAll", 50}});
@@ -101,6 +102,8 @@ private slots:
     void paymentsAccepted();
     void firstAndLaterTopUps();
     void countBeforeIsReadAtPosting();
+    void postingInFlightAtAnotherCounter_data();
+    void postingInFlightAtAnotherCounter();
     void failingStatementWritesNothing_data();
     void failingStatementWritesNothing();
     void apostrophesInCardAndMemo();
@@ -313,6 +316,62 @@ void TestAddCardCount::countBeforeIsReadAtPosting()
     QCOMPARE(t.f.database().scalar("select FBeforeCount || '|' || FAfterCount from TblAddCardCountHistory"),
              QString("4|6"));
     QCOMPARE(t.f.database().scalar("select FCount || '|' || FEnabledCount from TblAddCardCount"), QString("12|6"));
+}
+
+void TestAddCardCount::postingInFlightAtAnotherCounter_data()
+{
+    addEngineColumn();
+    QTest::addColumn<int>("usable");
+    QTest::addColumn<QStringList>("there");
+    QTest::addColumn<QString>("beforeAfter");
+    QTest::addColumn<QString>("balance");
+
+    // Member 1, item 1 (洗衣); here 3 counts are added for 20.
+    addEngineRows("a use", 5,
+                  QStringList{"update TblAddCardCount set FEnabledCount = FEnabledCount - 2 where FUserID = 1 and "
+                              "FServiceID = 1"},
+                  QString("3|6"), QString("13|6|1"));
+    addEngineRows("the first top-up of the item", -1,
+                  QStringList{"update User_Info set User_MoneyAll = User_MoneyAll + 10, User_CardCountMoney = "
+                              "User_CardCountMoney + 10 where User_ID = 1",
+                              "insert into TblAddCardCount (FUserID, FServiceID, FCount, FEnabledCount) "
+                              "values (1, 1, 4, 4)",
+                              "insert into TblAddCardCountHistory (FUserID, FServiceID, FCount, FBeforeCount, "
+                              "FAfterCount) values (1, 1, 4, 0, 4)"},
+                  QString("4|7"), QString("7|7|1"));
+}
+
+// Another counter's posting on the same balance is in flight (uncommitted for two seconds) when
+// OK is pressed: the top-up waits for it, its history counts from what that posting left, and
+// the member keeps one balance row for the item.
+void TestAddCardCount::postingInFlightAtAnotherCounter()
+{
+    QFETCH(Engine, engine);
+    QFETCH(int, usable);
+    QFETCH(QStringList, there);
+    QFETCH(QString, beforeAfter);
+    QFETCH(QString, balance);
+    REQUIRE_ENGINE(engine);
+    TopUpFixture t(engine);
+    if (usable >= 0)
+        addBalance(t.f.database(), t.member, t.washing, usable, 10);
+    t.show();
+    t.enter("A1", "洗衣", "3", "20");
+
+    HeldChange otherCounter(t.f.database(), there);
+    ui::MessageScript messages;
+    t.ui().btnOk->click();
+
+    QCOMPARE(otherCounter.finish(), QString());
+    QCOMPARE(messages.texts(), QStringList());
+    const TestDatabase &database = t.f.database();
+    const QString last = "from TblAddCardCountHistory where FID = (select max(FID) from TblAddCardCountHistory)";
+    QCOMPARE(database.scalar("select FBeforeCount " + last) + "|" + database.scalar("select FAfterCount " + last),
+             beforeAfter);
+    QCOMPARE(database.scalar("select sum(FCount) from TblAddCardCount") + "|"
+                 + database.scalar("select sum(FEnabledCount) from TblAddCardCount") + "|"
+                 + database.scalar("select count(*) from TblAddCardCount"),
+             balance);
 }
 
 void TestAddCardCount::failingStatementWritesNothing_data()

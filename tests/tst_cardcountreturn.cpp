@@ -9,6 +9,7 @@
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 #include "tests/support/CountCardSteps.h"
+#include "tests/support/HeldChange.h"
 #include "tests/support/SheetReader.h"
 #include "tests/support/TestSupport.h"
 #include "ui_FrmCardCountReturn.h"
@@ -152,6 +153,8 @@ private slots:
     void exportsEachGrid_data();
     void exportsEachGrid();
     void serverTextsRunTheMainRoad();
+    void returnInFlightAtAnotherCounter_data();
+    void returnInFlightAtAnotherCounter();
     void mainRoadOnEachEngine_data();
     void mainRoadOnEachEngine();
     void failureOnEachEngineWritesNothing_data();
@@ -438,55 +441,62 @@ void TestCardCountReturn::checks()
 
 void TestCardCountReturn::failureWritesNothing_data()
 {
-    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QStringList>("setup");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("trigger");
 
     const QString day = today();
     QTest::newRow("return line")
-        << "create trigger refuse before insert on TblCardCountSaleHistory begin select raise(abort, 'disk full'); end"
+        << QStringList{"create trigger refuse before insert on TblCardCountSaleHistory "
+                       "begin select raise(abort, 'disk full'); end"}
         << "在处理退次操作时异常, 错误SQL如下：Insert Into TblCardCountSaleHistory(FBillNo, FUserID, FServiceID, FCount, "
            "FDaoGouID, FStoreID, FDate, FAdminID, FScore, FMemo) values('2026121', 1, 1, -2, 2, 1, '" + day
                + "', 1, 0, '首次退货')"
         << true;
     QTest::newRow("bill header")
-        << "create trigger refuse before update on TblCardCountSale begin select raise(abort, 'disk full'); end"
+        << QStringList{"create trigger refuse before update on TblCardCountSale "
+                       "begin select raise(abort, 'disk full'); end"}
         << "在处理退次操作时异常,错误SQL如下:Update TblCardCountSale Set FCount = FCount + -2 where FBillNo = '2026121'"
         << true;
     QTest::newRow("balance")
-        << "create trigger refuse before update on TblAddCardCount begin select raise(abort, 'disk full'); end"
+        << QStringList{"create trigger refuse before update on TblAddCardCount "
+                       "begin select raise(abort, 'disk full'); end"}
         << "在处理退次操作时异常,错误SQL如下：Update TblAddCardCount Set FEnabledCount = FEnabledCount + 2 where FUserID "
            "= 1 and FServiceID = 1"
         << true;
     QTest::newRow("return record")
-        << "create trigger refuse before insert on TblCardCountReturn begin select raise(abort, 'disk full'); end"
+        << QStringList{"create trigger refuse before insert on TblCardCountReturn "
+                       "begin select raise(abort, 'disk full'); end"}
         << "在处理退次操作时异常,错误SQL如下：Insert Into TblCardCountReturn(FBillNo, FUserID, FAdminID, FStoreID, "
            "FServiceID, FDate, FCount, FMemo) values('2026121', 1, 1, 1, 1, '" + day + "', -2, '首次退货')"
         << true;
     QTest::newRow("no balance row to credit")
-        << "delete from TblAddCardCount where FID = 1"
+        << QStringList{"delete from TblAddCardCount where FID = 1"}
         << "在处理退次操作时异常,错误SQL如下：Update TblAddCardCount Set FEnabledCount = FEnabledCount + 2 where FUserID "
            "= 1 and FServiceID = 1"
         << false;
+    // Only a database made before the balance's unique key can hold a second row.
     QTest::newRow("two balance rows")
-        << "insert into TblAddCardCount (FUserID, FServiceID, FEnabledCount) values (1, 1, 0)"
+        << QStringList{"drop index IX_TblAddCardCount_FUserID_FServiceID",
+                       "insert into TblAddCardCount (FUserID, FServiceID, FEnabledCount) values (1, 1, 0)"}
         << "在处理退次操作时异常,错误SQL如下：Update TblAddCardCount Set FEnabledCount = FEnabledCount + 2 where FUserID "
            "= 1 and FServiceID = 1"
         << false;
     QTest::newRow("two headers of one number")
-        << "insert into TblCardCountSale (FBillNo, FCount) values ('2026121', 5)"
+        << QStringList{"insert into TblCardCountSale (FBillNo, FCount) values ('2026121', 5)"}
         << "在处理退次操作时异常,错误SQL如下:Update TblCardCountSale Set FCount = FCount + -2 where FBillNo = '2026121'"
         << false;
 }
 
 void TestCardCountReturn::failureWritesNothing()
 {
-    QFETCH(QString, setup);
+    QFETCH(QStringList, setup);
     QFETCH(QString, message);
     QFETCH(bool, trigger);
 
     ReturnFixture t;
-    t.f.database().exec(setup);
+    for (const QString &statement : setup)
+        t.f.database().exec(statement);
     t.show();
     t.ready("2026121");
     const QString before = t.state();
@@ -639,6 +649,39 @@ void TestCardCountReturn::mainRoadOnEachEngine()
     messages.clear();
     selectRow(t.ui().DBGrid2, counts.indexOf("-2"));
     emit t.ui().DBGrid2->doubleClicked(t.ui().DBGrid2->currentIndex());
+    QCOMPARE(messages.texts(), (QStringList{Question, AlreadyReturned}));
+    QCOMPARE(t.bill2026121(), QString("0|5|0|4|1"));
+}
+
+void TestCardCountReturn::returnInFlightAtAnotherCounter_data()
+{
+    addEngineColumn();
+    addEngineRows("same bill");
+}
+
+// Another counter's return of the same bill is in flight (uncommitted for two seconds) when the
+// return is confirmed: the posting waits for it and refuses the bill, returned once only.
+void TestCardCountReturn::returnInFlightAtAnotherCounter()
+{
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(engine);
+    ReturnFixture t(engine);
+    t.show();
+    t.ready("2026121");
+    QCOMPARE(t.bill2026121(), QString("2|3|2|3|0"));
+
+    HeldChange otherCounter(
+        t.f.database(),
+        {"insert into TblCardCountSaleHistory (FBillNo, FUserID, FServiceID, FCount, FDaoGouID, FStoreID, FDate, "
+         "FAdminID, FScore, FMemo) values ('2026121', 1, 1, -2, 1, 1, '2026-12-05', 1, 0, '首次退货')",
+         "update TblCardCountSale set FCount = FCount - 2 where FBillNo = '2026121'",
+         "update TblAddCardCount set FEnabledCount = FEnabledCount + 2 where FUserID = 1 and FServiceID = 1",
+         "insert into TblCardCountReturn (FBillNo, FUserID, FAdminID, FStoreID, FServiceID, FDate, FCount, FMemo) "
+         "values ('2026121', 1, 1, 1, 1, '2026-12-05', -2, '首次退货')"});
+    ui::MessageScript messages;
+    t.ui().btnReturn->click();
+
+    QCOMPARE(otherCounter.finish(), QString());
     QCOMPARE(messages.texts(), (QStringList{Question, AlreadyReturned}));
     QCOMPARE(t.bill2026121(), QString("0|5|0|4|1"));
 }

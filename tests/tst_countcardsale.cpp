@@ -7,6 +7,7 @@
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 #include "tests/support/CountCardSteps.h"
+#include "tests/support/HeldChange.h"
 #include "tests/support/TestSupport.h"
 #include "ui_FrmCountCardSale.h"
 #include "ui_FrmQueryService.h"
@@ -34,7 +35,7 @@ struct SaleFixture {
     int hidden = 0;
     TFrmCountCardSale *screen = nullptr;
 
-    SaleFixture()
+    explicit SaleFixture(Engine engine = Engine::File) : f(engine)
     {
         member = f.database().addMember("A1", {{"User_Name", "张三"}, {"User_Num", 12}, {"User_LikeColor", " 红 "}});
         f.database().addMember("B2", {{"User_Name", "李四"}});
@@ -111,6 +112,8 @@ private slots:
     void postsOneLineBills();
     void continuingKeepsTheMember();
     void checkUsesTheCountReadAtPosting();
+    void useInFlightAtAnotherCounter_data();
+    void useInFlightAtAnotherCounter();
     void codeChangedAfterTaking();
     void failingStatementWritesNothing_data();
     void failingStatementWritesNothing();
@@ -380,6 +383,52 @@ void TestCountCardSale::checkUsesTheCountReadAtPosting()
     QCOMPARE(messages.texts(), QStringList{"您的消费次数不能超过可用次数,请及时充次!"});
     QCOMPARE(t.usable(), QString("3;2;3"));
     QCOMPARE(t.lines(), QString());
+}
+
+void TestCountCardSale::useInFlightAtAnotherCounter_data()
+{
+    addEngineColumn();
+    QTest::addColumn<int>("usedThere");
+    QTest::addColumn<QString>("usedHere");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("balanceAndBills");
+
+    addEngineRows("all five taken there", 5, QString("5"), QStringList{"您的消费次数不能超过可用次数,请及时充次!"},
+                  QString("0|0"));
+    addEngineRows("enough left", 2, QString("3"), QStringList{"结算成功,是否继续消费？"}, QString("0|1"));
+}
+
+// Another counter's use of the same balance is in flight (uncommitted for two seconds) when OK is
+// pressed: the posting waits for it and checks the counts it left, so none is used twice.
+void TestCountCardSale::useInFlightAtAnotherCounter()
+{
+    QFETCH(Engine, engine);
+    QFETCH(int, usedThere);
+    QFETCH(QString, usedHere);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, balanceAndBills);
+    REQUIRE_ENGINE(engine);
+    SaleFixture t(engine);
+    t.show();
+    t.enter("A1", "S01");
+    QCOMPARE(t.ui().edtEnabledCount->text(), QString("5"));
+    t.ui().edtSaleCount->setText(usedHere);
+
+    HeldChange otherCounter(t.f.database(),
+                            {QString("update TblAddCardCount set FEnabledCount = FEnabledCount - %1 where FUserID = %2 "
+                                     "and FServiceID = %3")
+                                 .arg(usedThere)
+                                 .arg(t.member)
+                                 .arg(t.washing)});
+    ui::MessageScript shown;
+    shown.answer(ui::No);
+    t.ui().btnSale->click();
+
+    QCOMPARE(otherCounter.finish(), QString());
+    QCOMPARE(shown.texts(), messages);
+    QCOMPARE(t.f.database().scalar(QString("select FEnabledCount from TblAddCardCount where FID = 1")) + "|"
+                 + t.f.database().scalar("select count(*) from TblCardCountSale"),
+             balanceAndBills);
 }
 
 void TestCountCardSale::codeChangedAfterTaking()

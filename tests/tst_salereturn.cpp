@@ -5,6 +5,7 @@
 #include "platform/ui/Ui.h"
 #include "platform/shell/Shell.h"
 #include "sales/SaleReturn.h"
+#include "tests/support/HeldChange.h"
 #include "tests/support/SheetReader.h"
 #include "tests/support/TestSupport.h"
 #include "ui_FrmReturnDialog.h"
@@ -176,6 +177,8 @@ private slots:
     void failingStepLeavesEverything_data();
     void failingStepLeavesEverything();
     void lineReturnedMeanwhileIsNotReturnedTwice();
+    void returnInFlightAtAnotherCounter_data();
+    void returnInFlightAtAnotherCounter();
     void apostrophesInNameAndMemo();
     void exportsTheListedHistory();
     void exportsEveryReturnLine();
@@ -501,6 +504,74 @@ void TestSaleReturn::lineReturnedMeanwhileIsNotReturnedTwice()
     QCOMPARE(messages.last(), QString("该销售明细已经退货,不能重复退货!"));
     QCOMPARE(t.header(), QString("300|21|300|0"));
     QCOMPARE(t.f.database().count("select count(*) from S_SaleDetail"), 2);
+}
+
+void TestSaleReturn::returnInFlightAtAnotherCounter_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QStringList>("there");
+    QTest::addColumn<QString>("answerCash");
+    QTest::addColumn<QString>("answerCard");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("member");
+
+    // Here line 1 (188.1, 18 points) is returned; there the same line, or line 2 (111.9, 3 points).
+    const auto returnThere = [](int line, const QString &amount, int points, const QString &cash, const QString &card) {
+        return QStringList{
+            QString("update S_SaleDetail set FReturnFlag = 1 where SaleDetailID = %1").arg(line),
+            QString("update S_Sale set PriceAll = PriceAll - %1, JiFenAll = JiFenAll - %2, FCashAll = FCashAll - %3, "
+                    "FCardAll = FCardAll - %4 where SaleID = 1")
+                .arg(amount)
+                .arg(points)
+                .arg(cash, card),
+            QString("update User_Info set User_Num = User_Num - %1, User_MoneyAll = User_MoneyAll - %2, User_ChuZhi = "
+                    "User_ChuZhi + %3 where User_ID = 1")
+                .arg(points)
+                .arg(amount, card)};
+    };
+    addEngineRows("same line, stored value", QString("0"), QString("300"), returnThere(1, "188.1", 18, "0", "188.1"),
+                  QString(), QString(), QString("该销售明细已经退货,不能重复退货!"), QString("111.9|3|0|111.9"),
+                  QString("82|311.9|238.1"));
+    addEngineRows("other line took the stored value", QString("200"), QString("100"),
+                  returnThere(2, "111.9", 3, "11.9", "100"), QString("88.1"), QString("100"),
+                  QString("录入的储值卡金额不能大于实际退货储值卡金额!"), QString("188.1|18|188.1|0"),
+                  QString("97|388.1|150"));
+    addEngineRows("other line left the cash", QString("200"), QString("100"), returnThere(2, "111.9", 3, "11.9", "100"),
+                  QString("188.1"), QString("0"), QString("退货成功!"), QString("0|0|0|0"), QString("79|200|150"));
+}
+
+// Another counter's return of a line of the same sale is in flight (uncommitted for two seconds)
+// when the return is confirmed: the posting waits for it and checks the line and the tender it
+// left, so no line is returned twice and no tender is refunded beyond what was paid.
+void TestSaleReturn::returnInFlightAtAnotherCounter()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, cash);
+    QFETCH(QString, card);
+    QFETCH(QStringList, there);
+    QFETCH(QString, answerCash);
+    QFETCH(QString, answerCard);
+    QFETCH(QString, message);
+    QFETCH(QString, header);
+    QFETCH(QString, member);
+    REQUIRE_ENGINE(engine);
+    ReturnFixture t(cash, card, 1, engine);
+    t.show();
+    t.find("A1");
+
+    HeldChange otherCounter(t.f.database(), there);
+    ui::MessageScript messages;
+    t.returnLine("1", answerCash, answerCard);
+
+    QCOMPARE(otherCounter.finish(), QString());
+    QCOMPARE(messages.texts(), (QStringList{"确实需要退货吗?", message}));
+    QCOMPARE(t.header(), header);
+    QCOMPARE(t.memberRow(), member);
+    QCOMPARE(t.f.database().count("select count(*) from S_SaleDetail where ProShuliang < 0"),
+             message == "退货成功!" ? 1 : 0);
 }
 
 void TestSaleReturn::apostrophesInNameAndMemo()

@@ -65,6 +65,8 @@ private slots:
     void databaseFillsLocalDate();
     void cardNumberIsUnique_data();
     void cardNumberIsUnique();
+    void balanceIsOneRowPerMemberAndItem_data();
+    void balanceIsOneRowPerMemberAndItem();
     void viewAnswers_data();
     void viewAnswers();
     void freshDatabaseHolds_data();
@@ -442,6 +444,32 @@ void SchemaTest::cardNumberIsUnique()
     QVERIFY2(run({insert.arg(first)}), qPrintable(m_error));
     QCOMPARE(run({insert.arg(second)}), accepted);
     QCOMPARE(firstValue(QStringLiteral("SELECT COUNT(*) FROM User_Info")).toInt(), accepted ? 2 : 1);
+}
+
+void SchemaTest::balanceIsOneRowPerMemberAndItem_data()
+{
+    QTest::addColumn<int>("member");
+    QTest::addColumn<int>("service");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("same member and item") << 1 << 1 << false;
+    QTest::newRow("same member, other item") << 1 << 2 << true;
+    QTest::newRow("other member, same item") << 2 << 1 << true;
+}
+
+void SchemaTest::balanceIsOneRowPerMemberAndItem()
+{
+    QFETCH(int, member);
+    QFETCH(int, service);
+    QFETCH(bool, accepted);
+
+    QVERIFY2(run({Balance}), qPrintable(m_error));
+    QCOMPARE(run({QStringLiteral("INSERT INTO TblAddCardCount(FUserID, FServiceID, FCount, FEnabledCount) "
+                                 "VALUES(%1, %2, 3, 3)")
+                      .arg(member)
+                      .arg(service)}),
+             accepted);
+    QCOMPARE(firstValue(QStringLiteral("SELECT COUNT(*) FROM TblAddCardCount")).toInt(), accepted ? 2 : 1);
 }
 
 void SchemaTest::viewAnswers_data()

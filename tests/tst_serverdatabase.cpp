@@ -169,18 +169,22 @@ void TestServerDatabase::serverTypesFollowTheFileTypes()
     }
 }
 
+// The same indexes by name, each unique on both or on neither: a unique key guards what must be
+// one row (a member's card, a member's balance of an item) on either engine.
 void TestServerDatabase::sameIndexes()
 {
     REQUIRE_ENGINE(Engine::Server);
-    const QStringList file = column(run(m_fileSide->database(), "select name from sqlite_master where type = 'index' "
-                                                                "and name not like 'sqlite_%'"));
+    const QString unique = QStringLiteral(" || case when %1 like 'CREATE UNIQUE INDEX%' then ' unique' else '' end");
+    const QStringList file = column(run(m_fileSide->database(), "select name" + unique.arg("sql")
+                                                                    + " from sqlite_master where type = 'index' "
+                                                                      "and name not like 'sqlite_%'"));
     const QStringList server = column(run(QSqlDatabase::database(serverConnectionName()),
-                                          "select indexname from pg_indexes where schemaname = current_schema() "
-                                          "and indexname not like '%_pkey'"));
+                                          "select indexname" + unique.arg("indexdef")
+                                              + " from pg_indexes where schemaname = current_schema() "
+                                                "and indexname not like '%_pkey'"));
     QCOMPARE(sorted(server), sorted(file));
-    QCOMPARE(m_server->count("select count(*) from pg_indexes where indexname = 'ix_user_info_user_card' "
-                             "and indexdef like 'CREATE UNIQUE INDEX%'"),
-             1);
+    QVERIFY(server.contains("ix_user_info_user_card unique"));
+    QVERIFY(server.contains("ix_tbladdcardcount_fuserid_fserviceid unique"));
 }
 
 void TestServerDatabase::sameSeedRows()

@@ -406,7 +406,8 @@ CREATE INDEX IX_Pro_Tiao_Pro_TiaoTiaoMa ON Pro_Tiao(Pro_TiaoTiaoMa);
 CREATE INDEX IX_PType_BarCode ON PType(BarCode);
 CREATE INDEX IX_TblServiceInfo_FServiceCard ON TblServiceInfo(FServiceCard);
 CREATE INDEX IX_TblServiceInfo_FServiceName ON TblServiceInfo(FServiceName);
-CREATE INDEX IX_TblAddCardCount_FUserID_FServiceID ON TblAddCardCount(FUserID, FServiceID);
+-- One balance row per member and service item: a second one (two counters topping up at once) is refused.
+CREATE UNIQUE INDEX IX_TblAddCardCount_FUserID_FServiceID ON TblAddCardCount(FUserID, FServiceID);
 CREATE INDEX IX_TblAddCardCountHistory_FUserID ON TblAddCardCountHistory(FUserID);
 -- The count-card statistics total a period, filtered by item, guide, store and operator, from
 -- the date indexes alone: they carry the filters and the summed columns.
