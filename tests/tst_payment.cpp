@@ -554,12 +554,13 @@ void TestPayment::pointsAreStoredWhole_data()
     QTest::addColumn<QStringList>("linePoints");
     QTest::addColumn<QString>("saleHeader");
     QTest::addColumn<QString>("memberPoints");
-    QTest::newRow("an edited half point is dropped") << QStringList{"1.5"} << "1.5" << "11";
-    QTest::newRow("halves that add up to whole points") << QStringList{"1.5", "2.5"} << "4.0" << "14";
+    QTest::newRow("an edited half point is dropped") << QStringList{"1.5"} << "1.0" << "11";
+    QTest::newRow("halves are dropped line by line") << QStringList{"1.5", "2.5"} << "3.0" << "13";
     QTest::newRow("whole points") << QStringList{"7"} << "7.0" << "17";
 }
 
-// User_Num is a whole number: an operator's fractional points edit never reaches it.
+// User_Num is a whole number: an operator's fractional points edit never reaches it, and the
+// sale records the points the member got.
 void TestPayment::pointsAreStoredWhole()
 {
     QFETCH(QStringList, linePoints);
