@@ -56,7 +56,7 @@ bool unkeptCount(const QString &text)
 
 QString moneyLimitMessage(const QString &what)
 {
-    return what + QStringLiteral("超出范围，最多11位整数、4位小数!");
+    return what + QStringLiteral("超出范围，最多9位整数、4位小数!");
 }
 
 QString countLimitMessage(const QString &what)

@@ -2,6 +2,8 @@
 // The limits of what the database keeps exactly, checked before an amount or a count is
 // written. Money is kept to four decimals: a REAL in the file (a double, exact to 15 significant
 // digits) and numeric(19,4) on the server, so eleven whole digits and four decimals fit both.
+// One amount a posting writes has at most nine whole digits, which leaves the running totals it
+// is added to (a member's spending and stored value) a hundred times that room.
 // Counts and points go into the server's 32-bit integer columns.
 #include <QString>
 #include <QtGlobal>
@@ -10,7 +12,7 @@
 
 namespace amounts {
 
-inline constexpr double MoneyLimit = 1e11; // the first amount that is too large
+inline constexpr double MoneyLimit = 1e9; // the first amount that is too large
 inline constexpr qint64 CountLimit = 2147483647;
 
 bool moneyKept(double value);
