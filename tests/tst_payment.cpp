@@ -525,6 +525,10 @@ void TestPayment::okRefusesBadTender_data()
     QTest::newRow("negative cash")
         << "100" << "88.5" << "-100" << "0" << QStringLiteral("现金金额[-100]不能为负数，请重新输入!") << "edt_Cash";
     QTest::newRow("cash and card below due") << "100" << "88.5" << "50" << "30" << Short << "edt_Cash";
+    QTest::newRow("cash of ten whole digits") << "100" << "88.5" << "1000000000" << "0"
+                                              << QStringLiteral("现金金额超出范围，最多9位整数、4位小数!") << "edt_Cash";
+    QTest::newRow("card part of five decimals") << "100" << "88.5" << "0" << "88.50001"
+                                                << QStringLiteral("储值卡金额超出范围，最多9位整数、4位小数!") << "edt_Card";
 }
 
 // OK re-checks every amount when it is pressed, whatever the edits' own handlers let through.
