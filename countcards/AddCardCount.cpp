@@ -2,6 +2,7 @@
 
 #include "app/LoginForm.h"
 #include "app/Registry.h"
+#include "core/Amounts.h"
 #include "core/MyFunctionForm.h"
 #include "countcards/CountCardCommon.h"
 #include "members/FrmQueryUserInfo.h"
@@ -226,10 +227,16 @@ bool TFrmAddCardCount::entryAccepted()
     const QString count = rtl::trim(ui->edtAddCount->text());
     if (count.isEmpty() || count == QLatin1String("0"))
         return members::refuse(QStringLiteral("请录入充次次数!"), ui->edtAddCount);
+    if (amounts::unkeptCount(count))
+        return members::refuseSelected(amounts::countLimitMessage(QStringLiteral("充次次数")), ui->edtAddCount);
     if (countcards::wholeNumber(count) == 0)
         return members::refuseSelected(QStringLiteral("充次次数不能为零!"), ui->edtAddCount);
     if (rtl::trim(ui->edtPayMoney->text()).isEmpty())
         return members::refuse(QStringLiteral("交费金额不能为空!"), ui->edtPayMoney);
+    if (amounts::unkeptMoney(ui->edtPayMoney->text()))
+        return members::refuseSelected(amounts::moneyLimitMessage(QStringLiteral("交费金额")), ui->edtPayMoney);
+    if (amounts::unkeptCount(ui->edtScore->text()))
+        return members::refuseSelected(amounts::countLimitMessage(QStringLiteral("积分")), ui->edtScore);
     if (ui->cbSalePerson->currentIndex() < 0) {
         countcards::refuseList(QStringLiteral("请先指定销售员!"), ui->cbSalePerson);
         return false;

@@ -3,6 +3,7 @@
 #include "app/Constants.h"
 #include "app/LoginForm.h"
 #include "app/Registry.h"
+#include "core/Amounts.h"
 #include "countcards/CountCardCommon.h"
 #include "members/MemberCommon.h"
 #include "platform/rtl/Rtl.h"
@@ -267,11 +268,13 @@ bool TFrmCountCardSale::post(countcards::CountBill &use)
         return false;
     }
     const int usable = ADOQuery1.fieldByName("FEnabledCount").asInteger();
-    use.count = countcards::unsignedCount(ui->edtSaleCount->text());
-    if (usable < use.count) {
+    // A count past the count columns is more than any balance holds.
+    const QString count = ui->edtSaleCount->text();
+    if (amounts::unkeptCount(count) || usable < countcards::unsignedCount(count)) {
         members::refuseSelected(QStringLiteral("您的消费次数不能超过可用次数,请及时充次!"), ui->edtSaleCount);
         return false;
     }
+    use.count = countcards::unsignedCount(count);
     if (!writeBill(use))
         return false;
     transaction.commit();

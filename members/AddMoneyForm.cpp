@@ -2,6 +2,7 @@
 
 #include "app/LoginForm.h"
 #include "app/Registry.h"
+#include "core/Amounts.h"
 #include "core/Settings.h"
 #include "core/SpreadsheetExport.h"
 #include "members/MemberCommon.h"
@@ -273,6 +274,8 @@ bool TAddMoney_Frm::bookingRefused(double *amount)
     // A pasted text can be longer than the keys allow; it never reaches the statements.
     if (text.size() > AmountLength)
         return !members::refuseSelected(QStringLiteral("充值金额长度不能超过9位!"), ui->edt_AddMoney);
+    if (amounts::unkeptMoney(text))
+        return !members::refuseSelected(amounts::moneyLimitMessage(QStringLiteral("充值金额")), ui->edt_AddMoney);
     *amount = rtl::strToCurr(text);
     if (*amount < 0
         && ui::messageBox(QStringLiteral("充值金额为负数, 此操作相当于提现, 是否继续操作?"),

@@ -3,6 +3,7 @@
 #include "app/Constants.h"
 #include "app/LoginForm.h"
 #include "app/Registry.h"
+#include "core/Amounts.h"
 #include "core/Settings.h"
 #include "core/SpreadsheetExport.h"
 #include "members/MemberCommon.h"
@@ -222,6 +223,8 @@ bool TCashForm::pointsAndValueRefused(const Entries &entered, double currentPoin
         return !members::refuse(QStringLiteral("价值不能为空！"), ui->Edit3);
     if (!IsNumeric(entered.value))
         return !members::refuse(QStringLiteral("价值只能输入数字！"), ui->Edit3);
+    if (amounts::unkeptMoney(entered.value))
+        return !members::refuse(amounts::moneyLimitMessage(QStringLiteral("价值")), ui->Edit3);
     if (entered.points.isEmpty())
         return !members::refuse(QStringLiteral("所兑积分不能为空！"), ui->Edit4);
     if (!IsInteger(entered.points))
@@ -241,7 +244,14 @@ void TCashForm::Edit5Enter()
     const Entries entered = entries();
     if (pointsAndValueRefused(entered, rtl::strToFloat(rtl::trim(ui->UserNum->text()))))
         return;
-    ui->Edit5->setText(rtl::floatToStr(rtl::strToFloat(entered.value) - rtl::strToFloat(entered.points)));
+    ui->Edit5->setText(rtl::floatToStr(addedCash(entered)));
+}
+
+// Worked out at the currency's four decimals, so the text filled in is a plain amount that the
+// booking's own checks accept (never a float remainder written with an exponent).
+double TCashForm::addedCash(const Entries &entered)
+{
+    return rtl::toCurrency(rtl::strToCurr(entered.value) - rtl::strToFloat(entered.points));
 }
 
 // --- booking ---
@@ -277,12 +287,12 @@ bool TCashForm::bookingRefused(const Entries &entered)
         return !members::refuse(QStringLiteral("加现金不能为空！"), ui->Edit5);
     if (!IsNumeric(entered.cash))
         return !members::refuse(QStringLiteral("加现金必须是数字！"), ui->Edit5);
+    if (amounts::unkeptMoney(entered.cash))
+        return !members::refuse(amounts::moneyLimitMessage(QStringLiteral("加现金")), ui->Edit5);
     const double cash = rtl::strToFloat(entered.cash);
     if (cash < 0)
         return !members::refuse(QStringLiteral("加现金不能是负数！"), ui->Edit5);
-    // Judged at the currency's four decimals, so the amount filled in for a decimal value passes.
-    const double due = rtl::strToFloat(entered.value) - rtl::strToFloat(entered.points);
-    if (rtl::toCurrency(cash) != rtl::toCurrency(due))
+    if (cash != addedCash(entered))
         return !refuseHere(QStringLiteral("加现金数值不对，请点击加现金输入框，程序自动运算！"));
     return false;
 }

@@ -57,6 +57,7 @@ private:
     bool passwordConfirmed(const db::DataSet &member);
     void acceptMember(const db::DataSet &member);
     bool pointsAndValueRefused(const Entries &entered, double currentPoints);
+    static double addedCash(const Entries &entered);
     bool bookingRefused(const Entries &entered);
     std::optional<int> currentPoints();
     std::optional<double> post(const Entries &entered);

@@ -281,16 +281,35 @@ bool BasketSaleForm::lineIsComplete()
         {notNumeric(points), QStringLiteral("积分只能为数字!"), points},
         {empty(quantity), QStringLiteral("数量不能为空！"), quantity},
         {[quantity] { return !IsInteger(quantity->text()); }, QStringLiteral("数量只能为正整数!"), quantity},
+        {[quantity] { return amounts::unkeptCount(quantity->text()); },
+         amounts::countLimitMessage(QStringLiteral("数量")), quantity},
     };
-    return ui::passesChecks(checks);
+    return ui::passesChecks(checks) && lineIsKept();
+}
+
+amounts::SaleLine BasketSaleForm::enteredLine() const
+{
+    return {rtl::strToFloat(PriceEdit->text()), rtl::strToFloat(SalePriceEdit->text()),
+            rtl::strToFloat(part<QLineEdit>("EditProJIfen")->text()),
+            rtl::strToInt(part<QLineEdit>("EditProShuliang")->text())};
+}
+
+// The prices, the points and the line's totals are stored exactly, or the line is refused.
+bool BasketSaleForm::lineIsKept()
+{
+    const std::optional<amounts::LineRefusal> refusal = amounts::refuseLine(enteredLine());
+    if (!refusal)
+        return true;
+    QLineEdit *const entries[] = {PriceEdit, SalePriceEdit, part<QLineEdit>("EditProJIfen"),
+                                  part<QLineEdit>("EditProShuliang")};
+    ui::showMessage(refusal->message);
+    entries[refusal->entry]->setFocus();
+    return false;
 }
 
 void BasketSaleForm::insertLine()
 {
-    const double price = rtl::strToFloat(PriceEdit->text());
-    const double salePrice = rtl::strToFloat(SalePriceEdit->text());
-    const double points = rtl::strToFloat(part<QLineEdit>("EditProJIfen")->text());
-    const int quantity = rtl::strToInt(part<QLineEdit>("EditProShuliang")->text());
+    const amounts::SaleLine line = enteredLine();
     const int userId = GetObjID("User_Info", "User_Card", part<QLabel>("Label16")->text(), "User_id");
     const int storeId = GetObjID("SL_Store", "StoreName", part<QComboBox>("ComboBox4")->currentText(), "Storeid");
     const int brandId = GetObjID("SL_Brand", "BrandName", textOf(m_differences.brand), "BrandID");
@@ -307,13 +326,14 @@ void BasketSaleForm::insertLine()
     WriteQuery.setField("DaogouID", guideId);
     WriteQuery.setField("AdminID", adminId);
     WriteQuery.setField("ProName", part<QLineEdit>("EditProName")->text());
-    WriteQuery.setField("ProPrice", rtl::toCurrency(price));
-    WriteQuery.setField("ProSalePrice", rtl::toCurrency(salePrice));
-    WriteQuery.setField("ProShuliang", quantity);
-    WriteQuery.setField("ProJifen", points);
-    // Line totals from the exact decimal values, rounded as currency: no float noise is stored.
-    WriteQuery.setField("ProSalePrice2", rtl::toCurrency(rtl::decimalMul(salePrice, quantity)));
-    WriteQuery.setField("ProJifen2", rtl::toCurrency(rtl::decimalMul(points, quantity)));
+    WriteQuery.setField("ProPrice", line.price);
+    WriteQuery.setField("ProSalePrice", line.salePrice);
+    WriteQuery.setField("ProShuliang", line.quantity);
+    // Whole points, the way the sale, the member and a return count them; the line total from
+    // the exact decimal values, so no float noise is stored.
+    WriteQuery.setField("ProJifen", amounts::wholePoints(line.piecePoints));
+    WriteQuery.setField("ProSalePrice2", rtl::decimalMul(line.salePrice, double(line.quantity)));
+    WriteQuery.setField("ProJifen2", amounts::linePoints(line.piecePoints, line.quantity));
     WriteQuery.setField("OrderOther", part<QLineEdit>("EditOrderOther")->text());
     WriteQuery.post();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Amounts.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Form.h"
 
@@ -74,6 +75,9 @@ protected:
     // Runs the line checks in order; the first failure is shown and focused.
     bool lineIsComplete();
     void insertLine();
+    // The typed line as numbers, once every entry has passed its own check.
+    amounts::SaleLine enteredLine() const;
+    bool lineIsKept();
     void clearEntry();
     void showMemberBasket();
     void deleteCurrentLine();

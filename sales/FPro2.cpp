@@ -2,6 +2,7 @@
 
 #include "app/LoginForm.h"
 #include "app/Registry.h"
+#include "core/Amounts.h"
 #include "core/MyFunctionForm.h"
 #include "core/SpreadsheetExport.h"
 #include "platform/rtl/Rtl.h"
@@ -232,6 +233,9 @@ bool TFPro2::entryIsComplete()
             return !text.isEmpty() && !isPrice(text);
         };
     };
+    const auto unkept = [this](const QLineEdit *edit) {
+        return [this, edit] { return amounts::unkeptMoney(entryText(edit)); };
+    };
     const QList<ui::EntryCheck> checks = {
         {empty(ui->Edit2), QStringLiteral("编码不能为空！"), ui->Edit2},
         {empty(ui->Edit3), QStringLiteral("产品名不能为空！"), ui->Edit3},
@@ -240,6 +244,9 @@ bool TFPro2::entryIsComplete()
         {notPrice(ui->Edit5), QStringLiteral("进货价只能为数字！"), ui->Edit5},
         {notPrice(ui->Edit6), QStringLiteral("零售价只能为数字！"), ui->Edit6},
         {notPrice(ui->Edit7), QStringLiteral("批发价只能为数字！"), ui->Edit7},
+        {unkept(ui->Edit5), amounts::moneyLimitMessage(QStringLiteral("进货价")), ui->Edit5},
+        {unkept(ui->Edit6), amounts::moneyLimitMessage(QStringLiteral("零售价")), ui->Edit6},
+        {unkept(ui->Edit7), amounts::moneyLimitMessage(QStringLiteral("批发价")), ui->Edit7},
     };
     return ui::passesChecks(checks);
 }

@@ -2,6 +2,7 @@
 
 #include "app/LoginForm.h"
 #include "app/Registry.h"
+#include "core/Amounts.h"
 #include "core/Settings.h"
 #include "countcards/CountCardCommon.h"
 #include "platform/rtl/Rtl.h"
@@ -140,8 +141,8 @@ std::optional<qint64> TFrmPayType::post()
     db::Transaction transaction(*sharedConnection());
     if (!balanceCovers())
         return std::nullopt;
-    int points = 0;
-    if (!linesAsShown(&points))
+    qint64 points = 0;
+    if (!linesAsShown(&points) || !totalsKept(points))
         return std::nullopt;
     const qint64 saleId = insertSale(points);
     postLines(saleId);
@@ -172,7 +173,7 @@ bool TFrmPayType::balanceCovers()
 
 // The bill's lines in the database are the ones whose totals the operator saw, and the amount
 // this dialog charges is theirs.
-bool TFrmPayType::linesAsShown(int *points)
+bool TFrmPayType::linesAsShown(qint64 *points)
 {
     countcards::openQuery(ADOQuery2, {QStringLiteral("Select * from S_Order where FBillNo = ? Order By OrderID"),
                                       {rtl::trim(bill()->ui->lbl_BillNo->text())}});
@@ -183,7 +184,7 @@ bool TFrmPayType::linesAsShown(int *points)
         const int quantity = ADOQuery2.fieldByName("ProShuLiang").asInteger();
         money = rtl::toCurrency(money + rtl::decimalMul(ADOQuery2.fieldByName("ProSalePrice").asFloat(), quantity));
         pieces += quantity;
-        *points += ADOQuery2.fieldByName("ProJiFen").asInteger() * quantity;
+        *points += amounts::linePoints(ADOQuery2.fieldByName("ProJiFen").asFloat(), quantity);
     }
     const double shownMoney = rtl::toCurrency(rtl::strToFloat(rtl::trim(bill()->ui->lbl_TotalPrice->text())));
     const QString shownPieces = rtl::trim(bill()->ui->lbl_TotalNum->text());
@@ -194,9 +195,19 @@ bool TFrmPayType::linesAsShown(int *points)
     return false;
 }
 
+// The bill's totals as checked against its lines: the sale and the member's row must keep them.
+bool TFrmPayType::totalsKept(qint64 points)
+{
+    const QString refusal = amounts::saleRefusal(tender.amount(ui->edt_PayMoney),
+                                                 rtl::trim(bill()->ui->lbl_TotalNum->text()).toLongLong(), points);
+    if (!refusal.isEmpty())
+        ui::showMessage(refusal);
+    return refusal.isEmpty();
+}
+
 // The header by one executed INSERT that gives back the new key: no row is read to insert it,
 // and the key is this sale's, whatever another counter posts meanwhile.
-qint64 TFrmPayType::insertSale(int points)
+qint64 TFrmPayType::insertSale(qint64 points)
 {
     const double card = tender.amount(ui->edt_Card);
     const double due = tender.amount(ui->edt_PayMoney);
@@ -245,7 +256,7 @@ void TFrmPayType::postLines(qint64 saleId)
 }
 
 // Stored value, points and spending written from the row read under the lock.
-void TFrmPayType::updateMember(int points)
+void TFrmPayType::updateMember(qint64 points)
 {
     countcards::openQuery(ADOQuery1, {QStringLiteral("Select * From User_Info where User_ID = ?"), {UserID}});
     const double balance = ADOQuery1.fieldByName("User_ChuZhi").asCurrency();

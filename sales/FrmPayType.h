@@ -64,9 +64,10 @@ private:
     QString storedValue() const;
     std::optional<qint64> post();
     bool balanceCovers();
-    bool linesAsShown(int *points);
-    qint64 insertSale(int points);
+    bool linesAsShown(qint64 *points);
+    bool totalsKept(qint64 points);
+    qint64 insertSale(qint64 points);
     void postLines(qint64 saleId);
-    void updateMember(int points);
+    void updateMember(qint64 points);
     void finishPayment();
 };

@@ -2,6 +2,7 @@
 
 #include "app/LoginForm.h"
 #include "app/Registry.h"
+#include "core/Amounts.h"
 #include "core/Settings.h"
 #include "members/ViewForm.h"
 #include "countcards/CountCardCommon.h"
@@ -16,6 +17,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+
+#include <cmath>
 
 namespace {
 
@@ -462,15 +465,24 @@ void TFrmRetailInputBill::insertLine(const LineKeys &keys)
 {
     static const QRegularExpression wholeNumber(QStringLiteral(R"(^\d+$)"));
     const QString quantityText = rtl::trim(ui->edt_Num->text());
-    if (!wholeNumber.match(quantityText).hasMatch() || rtl::strToInt(quantityText) <= 0) {
-        ui::showMessage(QStringLiteral("数量只能为正整数!"));
-        selectAndFocus(ui->edt_Num);
-        return;
-    }
-    const int quantity = rtl::strToInt(quantityText);
-    const qint64 price = rtl::trunc(rtl::strToFloat(rtl::trim(ui->edt_Price->text())));
-    const qint64 salePrice = rtl::trunc(rtl::strToFloat(rtl::trim(ui->edt_DisCountPrice->text())));
-    const qint64 points = rtl::trunc(rtl::strToFloat(rtl::trim(ui->edt_JiFen->text())));
+    const auto refuse = [](const QString &message, QLineEdit *edit) {
+        ui::showMessage(message);
+        selectAndFocus(edit);
+    };
+    if (amounts::unkeptCount(quantityText))
+        return refuse(amounts::countLimitMessage(QStringLiteral("数量")), ui->edt_Num);
+    if (!wholeNumber.match(quantityText).hasMatch() || rtl::strToInt(quantityText) <= 0)
+        return refuse(QStringLiteral("数量只能为正整数!"), ui->edt_Num);
+    // Prices and points are whole numbers on a bill line.
+    const auto whole = [](const QLineEdit *edit) { return std::trunc(rtl::strToFloat(rtl::trim(edit->text()))); };
+    const amounts::SaleLine line = {whole(ui->edt_Price), whole(ui->edt_DisCountPrice), whole(ui->edt_JiFen),
+                                    rtl::strToInt(quantityText)};
+    if (const std::optional<amounts::LineRefusal> refusal = amounts::refuseLine(line))
+        return refuse(refusal->message, lineEntry(refusal->entry));
+    const int quantity = int(line.quantity);
+    const double price = line.price;
+    const double salePrice = line.salePrice;
+    const qint64 points = amounts::wholePoints(line.piecePoints);
     const int guideId = keyByName("SL_DaoGou", "DaoGouName", "DaoGouID", ui->cb_DaoGou->currentText());
     const int storeId = keyByName("SL_Store", "StoreName", "StoreID", ui->cb_Store->currentText());
     const countcards::Statement insert(
@@ -478,7 +490,7 @@ void TFrmRetailInputBill::insertLine(const LineKeys &keys)
                        "ProSalePrice, ProJiFen, FTiaoID, ProShuLiang, OrderOther, FBillNo, FBillDate)  values(?, 0, ?, ?, "
                        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {storeId, keys.brandId, keys.sortId, countcards::operatorId(), guideId, rtl::trim(ui->edt_ProdName->text()),
-         double(price), double(salePrice), points, keys.goodsId, quantity, rtl::trim(ui->edt_Memo->text()),
+         price, salePrice, points, keys.goodsId, quantity, rtl::trim(ui->edt_Memo->text()),
          rtl::trim(ui->lbl_BillNo->text()), rtl::trim(ui->lbl_BillDate->text())});
     db::Transaction transaction(*sharedConnection());
     if (!countcards::runStep(ADOQuery1, insert, QStringLiteral("向销售临时表插入记录时出错,事务已回滚,SQL语句如下：\r")))
@@ -487,6 +499,20 @@ void TFrmRetailInputBill::insertLine(const LineKeys &keys)
     showBillLines();
     clearEntry();
     ui->edt_ProdTiao->setFocus();
+}
+
+QLineEdit *TFrmRetailInputBill::lineEntry(int entry) const
+{
+    switch (entry) {
+    case amounts::LineRefusal::Price:
+        return ui->edt_Price;
+    case amounts::LineRefusal::SalePrice:
+        return ui->edt_DisCountPrice;
+    case amounts::LineRefusal::Points:
+        return ui->edt_JiFen;
+    default:
+        return ui->edt_Num;
+    }
 }
 
 void TFrmRetailInputBill::clearEntry()

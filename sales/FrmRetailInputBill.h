@@ -113,6 +113,8 @@ private:
     void fillNameField(QLineEdit *field, const QString &sql, int key, const QString &nameColumn,
                        const QString &missingMessage);
     void insertLine(const LineKeys &keys);
+    // The entry that holds a refused part of a line (an amounts::LineRefusal entry).
+    QLineEdit *lineEntry(int entry) const;
     // The grid shows the shown bill's lines and the totals are their sums.
     void showBillLines();
     void showLines(const QString &condition, const QVector<QVariant> &values);

@@ -2,6 +2,7 @@
 
 #include "app/LoginForm.h"
 #include "app/Registry.h"
+#include "core/Amounts.h"
 #include "core/MyFunctionForm.h"
 #include "core/Settings.h"
 #include "platform/print/Print.h"
@@ -230,16 +231,22 @@ std::optional<qint64> TPayType_Frm::post()
         ui::showMessage(QStringLiteral("储值卡内金额不足,请充值!"));
         return std::nullopt;
     }
-    const int points = ADOQuery1.fieldByName("User_Num").asInteger();
+    const qint64 points = ADOQuery1.fieldByName("User_Num").asInteger();
     const double spent = ADOQuery1.fieldByName("User_MoneyAll").asCurrency();
     openBasket();
     if (!basketAsShown()) {
         ui::showMessage(QStringLiteral("该会员的购物清单已被更改（可能是另一台收银机），请重新刷卡核对后再收款结帐！"));
         return std::nullopt;
     }
-    const qint64 saleId = insertSale();
+    const qint64 earned = basketPoints();
+    const QString refusal = amounts::saleRefusal(tender.amount(ui->edt_PayMoney), 0, earned);
+    if (!refusal.isEmpty()) {
+        ui::showMessage(refusal);
+        return std::nullopt;
+    }
+    const qint64 saleId = insertSale(earned);
     insertSaleLines(saleId);
-    updateMember(balance, points, spent);
+    updateMember(balance, points, spent, earned);
     emptyBasket();
     transaction.commit();
     return saleId;
@@ -292,13 +299,21 @@ QList<qint64> TPayType_Frm::shownKeys(QAbstractItemModel *model)
     return keys;
 }
 
+qint64 TPayType_Frm::basketPoints()
+{
+    qint64 points = 0;
+    for (ADOQuery2.first(); !ADOQuery2.eof(); ADOQuery2.next())
+        points += amounts::linePoints(ADOQuery2.fieldByName("ProJifen").asFloat(),
+                                      ADOQuery2.fieldByName("ProShuLiang").asInteger());
+    return points;
+}
+
 // The header by one executed INSERT that gives back the new key: no row is read to insert it.
-qint64 TPayType_Frm::insertSale()
+qint64 TPayType_Frm::insertSale(qint64 points)
 {
     const double card = tender.amount(ui->edt_Card);
     const double cash = rtl::toCurrency(tender.amount(ui->edt_PayMoney) - card);
     const double price = rtl::toCurrency(rtl::strToFloat(callerText("LabelMoneyAll")));
-    const double points = rtl::toCurrency(rtl::strToFloat(callerText("JifenAll")));
     const int admin = rtl::strToInt(screens().LoginForm->ui->MyAdminID->text());
     ADOQuery1.prepare(sharedConnection(), QStringLiteral(
         "insert into S_Sale (UserID, AdminID, StoreID, PriceAll, JiFenAll, SaleDate, FCashAll, FCardAll) "
@@ -321,7 +336,7 @@ void TPayType_Frm::insertSaleLines(qint64 saleId)
         const auto text = [this](const char *column) { return ADOQuery2.fieldByName(column).asString(); };
         const auto number = [this](const char *column) { return ADOQuery2.fieldByName(column).asFloat(); };
         values << PayUserID << saleId << integer("BrandID") << integer("ProSortID") << integer("DaogouID")
-               << integer("ProJifen") << text("ProName") << text("OrderOther") << number("ProPrice")
+               << amounts::wholePoints(number("ProJifen")) << text("ProName") << text("OrderOther") << number("ProPrice")
                << number("ProSalePrice") << integer("ProShuLiang");
         if (++lines == LinesPerStatement) {
             insertLineRows(lines, values);
@@ -344,12 +359,10 @@ void TPayType_Frm::insertLineRows(int lines, QVector<QVariant> &values)
     values.clear();
 }
 
-// Stored value, points and spending written from the row read under the lock. Points are whole
-// numbers, as the column is: the part of an edited fraction is dropped, as every points rule does.
-void TPayType_Frm::updateMember(double balance, int points, double spent)
+// Stored value, points and spending written from the row read under the lock.
+void TPayType_Frm::updateMember(double balance, qint64 points, double spent, qint64 earned)
 {
     const double card = tender.amount(ui->edt_Card);
-    const qint64 earned = rtl::trunc(rtl::strToFloat(callerText("JifenAll")));
     const double money = rtl::toCurrency(rtl::strToFloat(callerText("LabelMoneyAll")));
     ADOQuery1.prepare(sharedConnection(), QStringLiteral(
         "update User_Info set User_ChuZhi = ?, User_Num = ?, User_MoneyAll = ? where User_ID = ?"));

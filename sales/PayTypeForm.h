@@ -67,10 +67,12 @@ private:
     void openBasket();
     bool basketAsShown();
     static QList<qint64> shownKeys(QAbstractItemModel *model);
-    qint64 insertSale();
+    // The basket's points, each line counted by the one rule for points.
+    qint64 basketPoints();
+    qint64 insertSale(qint64 points);
     void insertSaleLines(qint64 saleId);
     void insertLineRows(int lines, QVector<QVariant> &values);
-    void updateMember(double balance, int points, double spent);
+    void updateMember(double balance, qint64 points, double spent, qint64 earned);
     void emptyBasket();
     void printReceipts();
     void printReceipt(int SaleID, receipt::Paper paper);

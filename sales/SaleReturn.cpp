@@ -2,6 +2,7 @@
 
 #include "app/LoginForm.h"
 #include "app/Registry.h"
+#include "core/Amounts.h"
 #include "core/MyFunctionForm.h"
 #include "core/SpreadsheetExport.h"
 #include "countcards/CountCardCommon.h"
@@ -260,7 +261,7 @@ bool TFrmSaleReturn::readLine(int key, Line &line, const QString &lock)
     line.brand = integer("BrandID");
     line.sort = integer("ProSortID");
     line.guide = integer("DaoGouID");
-    line.points = integer("ProJiFen");
+    line.points = int(amounts::wholePoints(ADOQuery1.fieldByName("ProJiFen").asFloat()));
     line.quantity = integer("ProShuLiang");
     line.item = integer("FTiaoID");
     line.name = ADOQuery1.fieldByName("ProName").asString();
@@ -491,6 +492,10 @@ void TFrmReturnDialog::btnOkClick()
             edit->selectAll();
         edit->setFocus();
     };
+    if (amounts::unkeptMoney(cashText))
+        return refuse(amounts::moneyLimitMessage(QStringLiteral("录入的现金金额")), ui->edt_Cash, true);
+    if (amounts::unkeptMoney(cardText))
+        return refuse(amounts::moneyLimitMessage(QStringLiteral("录入的储值卡金额")), ui->edt_Card, true);
     if (refund.cash < 0 || refund.cash > due)
         return refuse(QStringLiteral("录入的现金金额不能大于应退金额!"), ui->edt_Cash, true);
     if (refund.card < 0 || refund.card > due)

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Amounts.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Form.h"
 
@@ -51,7 +52,7 @@ public:
         double listPrice = 0;
         double salePrice = 0;
         double amount() const;
-        int linePoints() const { return points * quantity; }
+        qint64 linePoints() const { return amounts::linePoints(points, quantity); }
     };
     struct Tender {
         double cash = 0;

@@ -1,5 +1,6 @@
 #include "sales/Tender.h"
 
+#include "core/Amounts.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/Ui.h"
 
@@ -140,16 +141,21 @@ bool Tender::refused(const QString &storedValue)
     return false;
 }
 
-// Only a text the money keys could have produced: digits with at most one point, no sign.
+// Only a text the money keys could have produced: digits with at most one point, no sign, and
+// an amount the sale's columns keep exactly.
 bool Tender::amountAccepted(QLineEdit *edit, const QString &part)
 {
     static const QRegularExpression moneyText(QStringLiteral(R"(^(\d+\.?\d*|\.\d+)$)"));
     const QString text = rtl::trim(edit->text());
-    if (moneyText.match(text).hasMatch())
+    const bool typed = moneyText.match(text).hasMatch();
+    if (typed && !amounts::unkeptMoney(text))
         return true;
     const bool negative = text.startsWith(u'-') && moneyText.match(text.mid(1)).hasMatch();
-    ui::showMessage(part + QStringLiteral("金额[") + text
-                    + (negative ? QStringLiteral("]不能为负数，请重新输入!") : QStringLiteral("]不是有效的金额，请重新输入!")));
+    if (typed)
+        ui::showMessage(amounts::moneyLimitMessage(part + QStringLiteral("金额")));
+    else
+        ui::showMessage(part + QStringLiteral("金额[") + text
+                        + (negative ? QStringLiteral("]不能为负数，请重新输入!") : QStringLiteral("]不是有效的金额，请重新输入!")));
     edit->selectAll();
     edit->setFocus();
     return false;

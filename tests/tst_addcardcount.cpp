@@ -162,6 +162,20 @@ void TestAddCardCount::refusedEntries_data()
     QTest::newRow("guide before store") << "A1" << "洗衣" << "2" << "10" << true << true << "请先指定销售员!" << "cbSalePerson";
     QTest::newRow("no store") << "A1" << "洗衣" << "2" << "10" << false << true << "请先指定门店!" << "cbStore";
     QTest::newRow("unknown card") << "ZZ" << "洗衣" << "2" << "10" << false << false << "录入的会员卡号在会员卡中不存在!" << "edtUserCard";
+    // Amounts and counts the columns cannot keep exactly.
+    const QString moneyLimit = QStringLiteral("交费金额超出范围，最多9位整数、4位小数!");
+    QTest::newRow("payment of 20 digits") << "A1" << "洗衣" << "2" << "99999999999999999999" << false << false
+                                          << moneyLimit << "edtPayMoney";
+    QTest::newRow("payment of 17 whole digits") << "A1" << "洗衣" << "2" << "12345678901234567.89" << false << false
+                                                << moneyLimit << "edtPayMoney";
+    QTest::newRow("payment of 10 whole digits") << "A1" << "洗衣" << "2" << "1000000000" << false << false
+                                                << moneyLimit << "edtPayMoney";
+    QTest::newRow("payment of five decimals") << "A1" << "洗衣" << "2" << "0.00001" << false << false << moneyLimit
+                                              << "edtPayMoney";
+    QTest::newRow("count past 32 bits") << "A1" << "洗衣" << "2147483648" << "10" << false << false
+                                        << "充次次数超出范围，不能超过2147483647!" << "edtAddCount";
+    QTest::newRow("count of 20 digits") << "A1" << "洗衣" << "99999999999999999999" << "10" << false << false
+                                        << "充次次数超出范围，不能超过2147483647!" << "edtAddCount";
 }
 
 void TestAddCardCount::refusedEntries()
@@ -242,6 +256,9 @@ void TestAddCardCount::paymentsAccepted_data()
     QTest::newRow("negative payment lowers both totals") << "-5" << "95.0|-5.0;50.0|0.0" << "-5";
     QTest::newRow("decimal payment") << "12.5" << "112.5|12.5;50.0|0.0" << "12.5";
     QTest::newRow("trailing point") << "8." << "108.0|8.0;50.0|0.0" << "8";
+    QTest::newRow("largest payment") << "999999999.9999" << "1000000099.9999|999999999.9999;50.0|0.0"
+                                     << "999999999.9999";
+    QTest::newRow("four decimals") << "12.0001" << "112.0001|12.0001;50.0|0.0" << "12.0001";
 }
 
 void TestAddCardCount::paymentsAccepted()

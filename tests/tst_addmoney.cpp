@@ -274,7 +274,10 @@ void TestAddMoney::amounts_data()
     QTest::newRow("lone minus") << "-" << int(ui::Ok) << QStringList({"'-' is not a valid floating point value"})
                                 << 0 << "100";
     QTest::newRow("trailing point") << "5." << int(ui::Ok) << QStringList({Success}) << 1 << "105";
-    QTest::newRow("currency precision") << "0.12345" << int(ui::Ok) << QStringList({Success}) << 1 << "100.1234";
+    QTest::newRow("nine digits") << "999999999" << int(ui::Ok) << QStringList({Success}) << 1 << "1000000099";
+    QTest::newRow("four decimals") << "0.1234" << int(ui::Ok) << QStringList({Success}) << 1 << "100.1234";
+    QTest::newRow("five decimals") << "0.12345" << int(ui::Ok)
+                                   << QStringList({"充值金额超出范围，最多9位整数、4位小数!"}) << 0 << "100";
     QTest::newRow("decimals") << "0.1" << int(ui::Ok) << QStringList({Success}) << 1 << "100.1";
 }
 

@@ -8,6 +8,7 @@
 #include "members/CashForm.h"
 #include "members/FrmCardPwd.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/InputRules.h"
 #include "platform/ui/Ui.h"
 #include "tests/support/TestSupport.h"
 #include "ui_CashForm.h"
@@ -81,6 +82,8 @@ private slots:
     void lookup();
     void cardPassword_data();
     void cardPassword();
+    void longCardPassword_data();
+    void longCardPassword();
     void checks_data();
     void checks();
     void addedCashIsFilledIn_data();
@@ -189,6 +192,38 @@ void TestCashForm::cardPassword()
     QCOMPARE(cash->ui->UserCard->text(), accepted ? QStringLiteral("C001") : QString());
 }
 
+void TestCashForm::longCardPassword_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("15 characters") << "abcdefghijklmno" << "abcdefghijklmno";
+    QTest::newRow("20 characters") << "abcdefghijklmnopqrst" << "abcdefghijklmnopqrst";
+    QTest::newRow("typing stops at 20") << "abcdefghijklmnopqrst" << "abcdefghijklmnopqrstu";
+}
+
+// Every password card creation takes can be typed into the prompt, key by key.
+void TestCashForm::longCardPassword()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    ProgramFixture f;
+    addMember(f, "C001", 200, stored);
+    TCashForm *cash = openCash(f);
+    settings().FEnabledCard = 1;
+    const auto *creation = screens().byName("CreateCard")->findChild<QLineEdit *>("edt_FirstPwd");
+    QCOMPARE(ui::typingLimit(f.registry().FrmCardPwd->ui->edtCardPwd), ui::typingLimit(creation));
+    ui::MessageScript shown;
+    ui::ModalScript modal([&](QWidget *screen) {
+        auto *prompt = static_cast<TFrmCardPwd *>(screen);
+        QTest::keyClicks(prompt->ui->edtCardPwd, typed);
+        QCOMPARE(prompt->ui->edtCardPwd->text(), stored);
+        prompt->ui->btnOk->click();
+    });
+    lookUp(cash, "C001");
+    QCOMPARE(shown.texts(), QStringList());
+    QCOMPARE(cash->ui->UserCard->text(), QStringLiteral("C001"));
+}
+
 void TestCashForm::checks_data()
 {
     QTest::addColumn<QStringList>("entries");
@@ -210,6 +245,10 @@ void TestCashForm::checks_data()
     row("11 cash text", {"伞", "50", "30", "2O"}, "加现金必须是数字！", "Edit5");
     row("11 cash negative", {"伞", "50", "30", "-20"}, "加现金必须是数字！", "Edit5");
     row("13 cash wrong", {"伞", "50", "30", "25"}, "加现金数值不对，请点击加现金输入框，程序自动运算！", "BtnOk");
+    row("value of 10 whole digits", {"伞", "1000000000", "30", "999999970"}, "价值超出范围，最多9位整数、4位小数!",
+        "Edit3");
+    row("value of five decimals", {"伞", "50.00001", "30", "20.00001"}, "价值超出范围，最多9位整数、4位小数!", "Edit3");
+    row("cash of five decimals", {"伞", "50.5", "30", "20.50001"}, "加现金超出范围，最多9位整数、4位小数!", "Edit5");
 }
 
 void TestCashForm::checks()
@@ -237,6 +276,11 @@ void TestCashForm::addedCashIsFilledIn_data()
     QTest::newRow("whole") << "50" << "30" << "20";
     QTest::newRow("decimal value") << "50.3" << "30" << "20.3";
     QTest::newRow("points cover all") << "100" << "100" << "0";
+    // Float remainders would read 9.99999999999899E-5 and 1.00009999999999, which the booking's
+    // own checks refuse.
+    QTest::newRow("a remainder below one") << "100.0001" << "100" << "0.0001";
+    QTest::newRow("value of four decimals") << "101.0001" << "100" << "1.0001";
+    QTest::newRow("largest value") << "999999999.9999" << "150" << "999999849.9999";
 }
 
 void TestCashForm::addedCashIsFilledIn()
@@ -254,7 +298,7 @@ void TestCashForm::addedCashIsFilledIn()
     ui::MessageScript shown;
     cash->ui->BtnOk->click();
     QCOMPARE(shown.texts(), QStringList({Success}));
-    QCOMPARE(f.database().scalar("select CashAddMoney from User_Cash"), expected);
+    QCOMPARE(f.database().scalar("select CashAddMoney from User_Cash").toDouble(), expected.toDouble());
 }
 
 void TestCashForm::addedCashChecksFirst()

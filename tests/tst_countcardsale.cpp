@@ -248,6 +248,8 @@ void TestCountCardSale::saleChecks_data()
     QTest::newRow("another member's item") << true << "S02" << "1" << false << false << wrongCode << "edtServiceCard";
     QTest::newRow("too many counts") << true << "S01" << "6" << false << false
                                      << "您的消费次数不能超过可用次数,请及时充次!" << "edtSaleCount";
+    QTest::newRow("count past 32 bits") << true << "S01" << "99999999999999999999" << false << false
+                                        << "您的消费次数不能超过可用次数,请及时充次!" << "edtSaleCount";
 }
 
 void TestCountCardSale::saleChecks()

@@ -157,6 +157,14 @@ void TestFPro2::entryChecks_data()
         row("code with apostrophe as stored") << changing << "Q'004" << "帽子" << "MZ" << "" << "30" << ""
                                               << (changing ? takenOnChange : taken) << "Edit2";
         row("new code with apostrophe") << changing << "R'01" << "帽子" << "MZ" << "" << "30" << "" << "" << "";
+        row("retail of 20 digits") << changing << "H01" << "帽子" << "MZ" << "" << "99999999999999999999" << ""
+                                   << "零售价超出范围，最多9位整数、4位小数!" << "Edit6";
+        row("purchase of five decimals") << changing << "H01" << "帽子" << "MZ" << "1.00001" << "30" << ""
+                                         << "进货价超出范围，最多9位整数、4位小数!" << "Edit5";
+        row("wholesale of ten whole digits") << changing << "H01" << "帽子" << "MZ" << "" << "30" << "1000000000"
+                                             << "批发价超出范围，最多9位整数、4位小数!" << "Edit7";
+        row("largest prices") << changing << "H01" << "帽子" << "MZ" << "999999999.9999" << "999999999.9999"
+                              << "0.0001" << "" << "";
     }
     QTest::newRow("add: the code of a retired product") << false << "P003" << "帽子" << "MZ" << "" << "30" << ""
                                                         << taken << "Edit2";

@@ -525,6 +525,10 @@ void TestPayment::okRefusesBadTender_data()
     QTest::newRow("negative cash")
         << "100" << "88.5" << "-100" << "0" << QStringLiteral("现金金额[-100]不能为负数，请重新输入!") << "edt_Cash";
     QTest::newRow("cash and card below due") << "100" << "88.5" << "50" << "30" << Short << "edt_Cash";
+    QTest::newRow("cash of ten whole digits") << "100" << "88.5" << "1000000000" << "0"
+                                              << QStringLiteral("现金金额超出范围，最多9位整数、4位小数!") << "edt_Cash";
+    QTest::newRow("card part of five decimals") << "100" << "88.5" << "0" << "88.50001"
+                                                << QStringLiteral("储值卡金额超出范围，最多9位整数、4位小数!") << "edt_Card";
 }
 
 // OK re-checks every amount when it is pressed, whatever the edits' own handlers let through.
@@ -554,12 +558,13 @@ void TestPayment::pointsAreStoredWhole_data()
     QTest::addColumn<QStringList>("linePoints");
     QTest::addColumn<QString>("saleHeader");
     QTest::addColumn<QString>("memberPoints");
-    QTest::newRow("an edited half point is dropped") << QStringList{"1.5"} << "1.5" << "11";
-    QTest::newRow("halves that add up to whole points") << QStringList{"1.5", "2.5"} << "4.0" << "14";
+    QTest::newRow("an edited half point is dropped") << QStringList{"1.5"} << "1.0" << "11";
+    QTest::newRow("halves are dropped line by line") << QStringList{"1.5", "2.5"} << "3.0" << "13";
     QTest::newRow("whole points") << QStringList{"7"} << "7.0" << "17";
 }
 
-// User_Num is a whole number: an operator's fractional points edit never reaches it.
+// User_Num is a whole number: an operator's fractional points edit never reaches it, and the
+// sale records the points the member got.
 void TestPayment::pointsAreStoredWhole()
 {
     QFETCH(QStringList, linePoints);

@@ -137,6 +137,8 @@ private slots:
     void pointsOfAPrice_data();
     void pointsOfAPrice();
     void discountFollowsTheChoice();
+    void linesAndBillsBeyondTheColumns_data();
+    void linesAndBillsBeyondTheColumns();
     void linesAreCheckedBeforeWriting_data();
     void linesAreCheckedBeforeWriting();
     void totalsAreTheShownLines_data();
@@ -549,6 +551,62 @@ void TestRetailBill::discountFollowsTheChoice()
     bill->ui->edt_DisCountPrice->setText("50");
     emit bill->ui->cb_DisCount->activated(2);
     QCOMPARE(bill->ui->edt_DisCountPrice->text(), QStringLiteral("50"));
+}
+
+// Lines as "quantity:discounted price:points a piece", each added to one bill that is then paid
+// with the cash given; what the operator is told, and the points the sale and the member got
+// (empty: no sale).
+void TestRetailBill::linesAndBillsBeyondTheColumns_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("salePoints");
+    QTest::addColumn<QString>("memberPoints");
+    const QString pointsLimit = QStringLiteral("超出范围，不能超过2147483647!");
+    addEngineRows("999,999,999 pieces at 10 points", QStringList{"999999999:1:10"}, QString("999999999"),
+                  QStringList{"该产品的积分" + pointsLimit}, QString(), QString("10"));
+    addEngineRows("points just within 32 bits", QStringList{"214748363:1:10"}, QString("214748363"),
+                  QStringList{Success}, QString("2147483630"), QString("2147483640"));
+    addEngineRows("two lines adding up past 32 bits", QStringList{"999999999:0:2", "999999999:0:2"}, QString("1"),
+                  QStringList{"本单积分合计" + pointsLimit}, QString(), QString("10"));
+    addEngineRows("amount of ten whole digits", QStringList{"10000000:100:0"}, QString("1"),
+                  QStringList{QStringLiteral("该产品的金额超出范围，最多9位整数、4位小数!")}, QString(), QString("10"));
+    addEngineRows("quantity past 32 bits", QStringList{"2147483648:1:0"}, QString("1"),
+                  QStringList{"数量" + pointsLimit}, QString(), QString("10"));
+}
+
+void TestRetailBill::linesAndBillsBeyondTheColumns()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, cash);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, salePoints);
+    QFETCH(QString, memberPoints);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    addMember(f, "C001");
+    addGoods(f, "111", "袜子", "100");
+    TFrmRetailInputBill *bill = openBill(f);
+    acceptCard(bill, "C001");
+    ui::MessageScript shown;
+    for (const QString &line : lines) {
+        const QStringList parts = line.split(':');
+        scan(bill, "111");
+        bill->ui->edt_DisCountPrice->setText(parts.at(1));
+        bill->ui->edt_JiFen->setText(parts.at(2));
+        bill->ui->edt_Num->setText(parts.at(0));
+        bill->ui->btnJoinIn->click();
+    }
+    if (shown.texts().isEmpty())
+        pay(bill, cash);
+    QCOMPARE(shown.texts(), messages);
+    QCOMPARE(f.database().scalar("select count(*) from S_Sale").toInt(), salePoints.isEmpty() ? 0 : 1);
+    if (!salePoints.isEmpty())
+        QCOMPARE(rtl::floatToStr(f.database().scalar("select JiFenAll from S_Sale").toDouble()), salePoints);
+    QCOMPARE(f.database().scalar("select User_Num from User_Info"), memberPoints);
 }
 
 void TestRetailBill::linesAreCheckedBeforeWriting_data()

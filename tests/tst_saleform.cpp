@@ -483,6 +483,27 @@ void TestSaleForm::lineRefusals_data()
                                        << "EditProShuliang";
     QTest::newRow("discounted equal to price") << true << "" << with(2, "100") << "" << "BitBtn5";
     QTest::newRow("quantity zero") << true << "" << with(4, "0") << "" << "BitBtn5";
+    // Amounts and counts at and beyond what the columns keep exactly.
+    const QString moneyLimit = QStringLiteral("超出范围，最多9位整数、4位小数!");
+    const QString countLimit = QStringLiteral("超出范围，不能超过2147483647!");
+    QTest::newRow("price of ten whole digits") << true << "" << with(1, "1000000000") << "价格" + moneyLimit
+                                               << "EditProPrice";
+    QTest::newRow("price of five decimals") << true << "" << with(1, "100.00001") << "价格" + moneyLimit
+                                            << "EditProPrice";
+    QTest::newRow("discounted of five decimals") << true << "" << with(2, "94.00001") << "打折价" + moneyLimit
+                                                 << "EditProSalePrice";
+    QTest::newRow("points past 32 bits") << true << "" << with(3, "2147483648") << "积分" + countLimit
+                                         << "EditProJIfen";
+    QTest::newRow("quantity past 32 bits") << true << "" << with(4, "2147483648") << "数量" + countLimit
+                                           << "EditProShuliang";
+    QTest::newRow("line amount past nine digits") << true << "" << QStringList{"衬衫", "100", "95", "0", "10526316"}
+                                                  << "该产品的金额" + moneyLimit << "EditProShuliang";
+    QTest::newRow("line points past 32 bits") << true << "" << QStringList{"衬衫", "1", "1", "1000", "2147484"}
+                                              << "该产品的积分" + countLimit << "EditProShuliang";
+    QTest::newRow("largest price") << true << "" << QStringList{"衬衫", "999999999.9999", "999999999.9999", "0", "1"}
+                                   << "" << "BitBtn5";
+    QTest::newRow("most points") << true << "" << QStringList{"衬衫", "1", "1", "2147483647", "1"} << ""
+                                 << "BitBtn5";
 }
 
 void TestSaleForm::lineRefusals()

@@ -4,12 +4,17 @@
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 #include "platform/shell/Shell.h"
+#include "sales/PayTypeForm.h"
+#include "sales/SaleForm.h"
 #include "sales/SaleReturn.h"
 #include "tests/support/HeldChange.h"
+#include "tests/support/SaleSteps.h"
 #include "tests/support/SheetReader.h"
 #include "tests/support/TestSupport.h"
 #include "ui_FrmReturnDialog.h"
 #include "ui_FrmSaleReturn.h"
+#include "ui_PayType_Frm.h"
+#include "ui_SaleForm.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -159,6 +164,8 @@ class TestSaleReturn : public QObject {
 
 private slots:
     void showListsNothing();
+    void returnTakesBackThePointsTheSaleGave_data();
+    void returnTakesBackThePointsTheSaleGave();
     void findMember_data();
     void findMember();
     void cardWithApostrophe();
@@ -298,6 +305,47 @@ void TestSaleReturn::tenderKinds()
     QCOMPARE(t.grid()->columnCount(), engine == Engine::File ? 13 : 12);
     if (!close)
         QCOMPARE(t.ui().lbl_JiFen->text(), member.section('|', 0, 0));
+}
+
+void TestSaleReturn::returnTakesBackThePointsTheSaleGave_data()
+{
+    addEngineColumn();
+    addEngineRows("3.5 points edited, 2 pieces");
+}
+
+// A line sold with edited fractional points is counted whole everywhere: the member gets, the
+// sale records and the return takes back the same points.
+void TestSaleReturn::returnTakesBackThePointsTheSaleGave()
+{
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(engine);
+    ReturnFixture t("300", "0", 1, engine);
+    t.f.database().exec("update DataSeting set JifenModiYesOrNo = 1");
+    t.f.database().exec("update User_Info set User_Date = '2999-01-01'");
+    t.show();
+    ui::MessageScript messages;
+    TSaleForm *sale = t.f.registry().SaleForm;
+    sale->show();
+    acceptCard(sale, "A1");
+    sale->ui->EditProName->setText(QStringLiteral("袜子"));
+    sale->ui->EditProPrice->setText("10");
+    sale->ui->EditProShuliang->setText("2");
+    sale->ui->EditProJIfen->setText("3.5");
+    sale->ui->BitBtn2->click();
+    TPayType_Frm *pay = openPayment(sale);
+    tender(pay, "20", "0");
+    pay->ui->BtnOk->click();
+    sale->close();
+    const QString points = "select User_Num from User_Info where User_Card = 'A1'";
+    QCOMPARE(t.f.database().scalar(points), QStringLiteral("106"));
+    QCOMPARE(t.row({"JiFenAll"}, "S_Sale where SaleID = 2"), QStringLiteral("6"));
+    QCOMPARE(t.row({"ProJifen", "ProShuliang"}, "S_SaleDetail where SaleDetailID = 3"), QStringLiteral("3|2"));
+
+    t.find("A1");
+    t.returnLine("3");
+    QCOMPARE(messages.last(), QStringLiteral("退货成功!"));
+    QCOMPARE(t.f.database().scalar(points), QStringLiteral("100"));
+    QCOMPARE(t.row({"JiFenAll"}, "S_Sale where SaleID = 2"), QStringLiteral("0"));
 }
 
 void TestSaleReturn::returnWithNoRowsDoesNothing()
