@@ -562,7 +562,7 @@ void TestRetailBill::linesAreCheckedBeforeWriting_data()
     QTest::newRow("text") << "two" << "" << BadQuantity << "message";
     QTest::newRow("negative") << "-1" << "" << BadQuantity << "message";
     QTest::newRow("empty") << "" << "" << BadQuantity << "message";
-    QTest::newRow("price no number") << "1" << "." << "'.' is not a valid floating point value" << "error";
+    QTest::newRow("price no number") << "1" << "." << rtl::notAFloatMessage(".") << "error";
 }
 
 void TestRetailBill::linesAreCheckedBeforeWriting()
