@@ -76,6 +76,19 @@ void typeIntoCell(QTableView *table, int row, int column, const QString &text)
     typeIntoOpenEditor(table, text);
 }
 
+// Adds an operator in the grid as the administrator does: name, password, group when given.
+void addOperator(TOptionForm *form, const QString &name, const QString &password, const QString &group = {})
+{
+    QTableView *view = grid(form, 1);
+    navigatorButton(form, 1, "nbInsert")->click();
+    typeIntoOpenEditor(view, name);
+    const int row = view->currentIndex().row();
+    typeIntoCell(view, row, 2, password);
+    if (!group.isEmpty())
+        typeIntoCell(view, row, 3, group);
+    navigatorButton(form, 1, "nbPost")->click();
+}
+
 void setMode(TOptionForm *form, bool scanning, const QString &function)
 {
     form->ui->CheckBox2->setChecked(true);
@@ -632,14 +645,7 @@ void TestOption::cancelDropsTheNewRow()
 void TestOption::newOperatorSignsIn()
 {
     ProgramFixture f;
-    TOptionForm *form = openOptions(f);
-    QTableView *view = grid(form, 1);
-    navigatorButton(form, 1, "nbInsert")->click();
-    typeIntoOpenEditor(view, "xiaowang");
-    const int row = view->currentIndex().row();
-    typeIntoCell(view, row, 2, "666");
-    typeIntoCell(view, row, 3, "1");
-    navigatorButton(form, 1, "nbPost")->click();
+    addOperator(openOptions(f), "xiaowang", "666", "1");
     QCOMPARE(f.database().scalar("select Admin_Pwd || '|' || Admin_Group from Admin where Admin_Name = 'xiaowang'"),
              QString("666|1"));
 }
@@ -763,12 +769,7 @@ void TestOption::gridValuesAreChecked()
 void TestOption::passwordWithApostropheSignsIn()
 {
     ProgramFixture f;
-    TOptionForm *form = openOptions(f);
-    QTableView *view = grid(form, 1);
-    navigatorButton(form, 1, "nbInsert")->click();
-    typeIntoOpenEditor(view, "xiaoli");
-    typeIntoCell(view, view->currentIndex().row(), 2, "it's");
-    navigatorButton(form, 1, "nbPost")->click();
+    addOperator(openOptions(f), "xiaoli", "it's");
     ui::MessageScript messages;
     signIn(f.registry(), "xiaoli", "it's");
     QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(", ")));

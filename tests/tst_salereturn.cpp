@@ -10,9 +10,7 @@
 #include "ui_FrmReturnDialog.h"
 #include "ui_FrmSaleReturn.h"
 
-#include <QClipboard>
 #include <QDir>
-#include <QGuiApplication>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -463,13 +461,7 @@ void TestSaleReturn::dialogPasteObeysTheMoneyKeys()
     t.pick("1");
     ui::ModalScript modal([&](QWidget *dialog) {
         auto *target = dialog->findChild<QLineEdit *>(edit);
-        target->setFocus();
-        if (overSelection)
-            target->selectAll();
-        else
-            target->end(false);
-        QGuiApplication::clipboard()->setText(clipboard);
-        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+        pasteWithKeys(target, clipboard, overSelection);
         pasted = target->text();
         t.dialog().btnClose->click();
     });
