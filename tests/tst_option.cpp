@@ -754,6 +754,14 @@ void TestOption::gridValuesAreChecked()
         QCOMPARE(messages.texts(), QStringList({message, message}));
         QVERIFY(model(form, list)->isEditing());
         QCOMPARE(view->currentIndex().row(), row);
+        // And so is putting the grid on another row, as a click does.
+        const int other = row == 0 ? model(form, list)->rowCount() - 1 : 0;
+        if (other != row) {
+            view->setCurrentIndex(model(form, list)->index(other, 1));
+            QCOMPARE(messages.texts().size(), 3);
+            QVERIFY(model(form, list)->isEditing());
+            QCOMPARE(view->currentIndex().row(), row);
+        }
         QCOMPARE(tableText(f, table), before);
         return;
     }
