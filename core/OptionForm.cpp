@@ -1,6 +1,7 @@
 #include "core/OptionForm.h"
 
 #include "app/LoginForm.h"
+#include "core/MyFunctionForm.h"
 #include "core/Settings.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DbNavigator.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/Ui.h"
 #include "ui_OptionForm.h"
 
+#include <QRegularExpression>
 #include <QTableView>
 #include <algorithm>
 
@@ -22,6 +24,62 @@ QString storedText(const db::DataSet &row, const char *column)
 
 bool isDigit(QChar key) { return key >= u'0' && key <= u'9'; }
 constexpr QChar Backspace = QChar(8);
+
+using Row = ui::EditableDataSetModel::Row;
+
+// The sign-in and password screens take names and passwords of this many characters.
+constexpr int OperatorTextLength = 20;
+// The pick lists of the sale and goods screens show names of up to this many characters.
+constexpr int ListNameLength = 50;
+
+QString tooLong(const QString &title, int limit)
+{
+    return title + QStringLiteral("不能超过%1个字符！").arg(limit);
+}
+
+// Name and password are stored as sign-in compares them: trimmed, with "'" as "’". So a
+// password typed with an apostrophe signs in, as one set on the password screen does.
+QString checkOperator(Row &row)
+{
+    const QList<QPair<QString, QString>> texts = {{QStringLiteral("操作员"), QStringLiteral("操作员不能为空！")},
+                                                  {QStringLiteral("密码"), QStringLiteral("密码不能为空！")}};
+    for (const auto &[title, emptyMessage] : texts) {
+        const QString text = TMyFunctionForm::SafeSql(rtl::trim(row.value(title).toString()));
+        if (text.isEmpty())
+            return emptyMessage;
+        if (text.size() > OperatorTextLength)
+            return tooLong(title, OperatorTextLength);
+        row.insert(title, text);
+    }
+    return {};
+}
+
+ui::EditableDataSetModel::RowCheck nameCheck(const QString &title)
+{
+    return [title](Row &row) {
+        return row.value(title).toString().size() > ListNameLength ? tooLong(title, ListNameLength) : QString();
+    };
+}
+
+// The sale screens multiply the list price by the rate and refuse a discounted price that is
+// no plain number or above the list price: a rate is a plain number from 0 to 1.
+QString checkDiscount(Row &row)
+{
+    static const QRegularExpression plainNumber(QStringLiteral("^([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
+    const QString rateTitle = QStringLiteral("折扣");
+    const QString rate = rtl::trim(row.value(rateTitle).toString());
+    if (!plainNumber.match(rate).hasMatch() || rtl::strToFloat(rate) > 1)
+        return QStringLiteral("折扣只能为0到1之间的数字!");
+    row.insert(rateTitle, rate);
+    const QString flagTitle = QStringLiteral("默认折扣");
+    if (row.value(flagTitle).isNull())
+        return {};
+    const QString flag = rtl::trim(row.value(flagTitle).toString());
+    if (flag != QLatin1String("0") && flag != QLatin1String("1"))
+        return QStringLiteral("默认折扣只能为0或1!");
+    row.insert(flagTitle, flag);
+    return {};
+}
 
 } // namespace
 
@@ -53,11 +111,15 @@ void TOptionForm::setUpMasterLists()
                                                ui->DBGrid4, ui->DBGrid5, ui->DBGrid6};
     const std::array<ui::DbNavigator *, 6> navigators = {ui->DBNavigator1, ui->DBNavigator2, ui->DBNavigator3,
                                                          ui->DBNavigator4, ui->DBNavigator5, ui->DBNavigator6};
+    const std::array<ui::EditableDataSetModel::RowCheck, 6> checks = {
+        checkOperator, nameCheck(QStringLiteral("姓名")), nameCheck(QStringLiteral("店名")),
+        nameCheck(QStringLiteral("品牌")), nameCheck(QStringLiteral("分类")), checkDiscount};
     for (size_t at = 0; at < m_lists.size(); ++at) {
         MasterList &list = m_lists.at(at);
         list.grid = grids.at(at);
         list.navigator = navigators.at(at);
         list.model = new ui::EditableDataSetModel(this);
+        list.model->setRowCheck(checks.at(at));
         list.grid->setModel(list.model);
         list.grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                    | QAbstractItemView::AnyKeyPressed);

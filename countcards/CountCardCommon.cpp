@@ -138,7 +138,7 @@ namespace {
 
 [[noreturn]] void notAnInteger(const QString &text)
 {
-    throw rtl::ConvertError(u'\'' + text + QStringLiteral("' is not a valid integer value"));
+    throw rtl::ConvertError(rtl::notAnIntegerMessage(text));
 }
 
 int convertedInteger(const QString &text, const QRegularExpression &keys)
@@ -168,7 +168,7 @@ double payment(const QString &text)
     static const QRegularExpression keys(QStringLiteral(R"(^-?(\d+\.?\d*|\.\d+)$)"));
     const QString trimmed = rtl::trim(text);
     if (!keys.match(trimmed).hasMatch())
-        throw rtl::ConvertError(u'\'' + trimmed + QStringLiteral("' is not a valid floating point value"));
+        throw rtl::ConvertError(rtl::notAFloatMessage(trimmed));
     return rtl::strToCurr(trimmed);
 }
 

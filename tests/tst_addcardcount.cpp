@@ -214,14 +214,14 @@ void TestAddCardCount::numbersTheKeysCouldNotProduce_data()
     QTest::addColumn<QString>("points");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("payment 1-2") << "2" << "1-2" << "0" << "'1-2' is not a valid floating point value";
-    QTest::newRow("payment 5--") << "2" << "5--" << "0" << "'5--' is not a valid floating point value";
-    QTest::newRow("payment -") << "2" << "-" << "0" << "'-' is not a valid floating point value";
-    QTest::newRow("payment 1e3") << "2" << "1e3" << "0" << "'1e3' is not a valid floating point value";
-    QTest::newRow("count -") << "-" << "10" << "0" << "'-' is not a valid integer value";
-    QTest::newRow("count 1-2") << "1-2" << "10" << "0" << "'1-2' is not a valid integer value";
-    QTest::newRow("empty points") << "2" << "10" << "" << "'' is not a valid integer value";
-    QTest::newRow("points 3-") << "2" << "10" << "3-" << "'3-' is not a valid integer value";
+    QTest::newRow("payment 1-2") << "2" << "1-2" << "0" << rtl::notAFloatMessage("1-2");
+    QTest::newRow("payment 5--") << "2" << "5--" << "0" << rtl::notAFloatMessage("5--");
+    QTest::newRow("payment -") << "2" << "-" << "0" << rtl::notAFloatMessage("-");
+    QTest::newRow("payment 1e3") << "2" << "1e3" << "0" << rtl::notAFloatMessage("1e3");
+    QTest::newRow("count -") << "-" << "10" << "0" << rtl::notAnIntegerMessage("-");
+    QTest::newRow("count 1-2") << "1-2" << "10" << "0" << rtl::notAnIntegerMessage("1-2");
+    QTest::newRow("empty points") << "2" << "10" << "" << rtl::notAnIntegerMessage("");
+    QTest::newRow("points 3-") << "2" << "10" << "3-" << rtl::notAnIntegerMessage("3-");
 }
 
 void TestAddCardCount::numbersTheKeysCouldNotProduce()

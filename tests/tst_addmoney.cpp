@@ -5,6 +5,7 @@
 #include "app/Main.h"
 #include "app/Registry.h"
 #include "members/AddMoneyForm.h"
+#include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
@@ -268,10 +269,10 @@ void TestAddMoney::amounts_data()
     QTest::newRow("withdrawal confirmed") << "-5" << int(ui::Ok) << QStringList({Withdrawal, Success}) << 1 << "95";
     QTest::newRow("withdrawal cancelled") << "-5" << int(ui::Cancel) << QStringList({Withdrawal}) << 0 << "100";
     QTest::newRow("minus inside") << "1-2" << int(ui::Ok)
-                                  << QStringList({"'1-2' is not a valid floating point value"}) << 0 << "100";
-    QTest::newRow("lone point") << "." << int(ui::Ok) << QStringList({"'.' is not a valid floating point value"})
+                                  << QStringList({rtl::notAFloatMessage("1-2")}) << 0 << "100";
+    QTest::newRow("lone point") << "." << int(ui::Ok) << QStringList({rtl::notAFloatMessage(".")})
                                 << 0 << "100";
-    QTest::newRow("lone minus") << "-" << int(ui::Ok) << QStringList({"'-' is not a valid floating point value"})
+    QTest::newRow("lone minus") << "-" << int(ui::Ok) << QStringList({rtl::notAFloatMessage("-")})
                                 << 0 << "100";
     QTest::newRow("trailing point") << "5." << int(ui::Ok) << QStringList({Success}) << 1 << "105";
     QTest::newRow("nine digits") << "999999999" << int(ui::Ok) << QStringList({Success}) << 1 << "1000000099";

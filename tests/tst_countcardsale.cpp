@@ -288,10 +288,10 @@ void TestCountCardSale::countsOnlyAsDigits_data()
     QTest::addColumn<QString>("count");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("empty") << "" << "'' is not a valid integer value";
-    QTest::newRow("pasted negative") << "-3" << "'-3' is not a valid integer value";
-    QTest::newRow("pasted sign") << "+3" << "'+3' is not a valid integer value";
-    QTest::newRow("pasted letters") << "1a" << "'1a' is not a valid integer value";
+    QTest::newRow("empty") << "" << rtl::notAnIntegerMessage("");
+    QTest::newRow("pasted negative") << "-3" << rtl::notAnIntegerMessage("-3");
+    QTest::newRow("pasted sign") << "+3" << rtl::notAnIntegerMessage("+3");
+    QTest::newRow("pasted letters") << "1a" << rtl::notAnIntegerMessage("1a");
 }
 
 void TestCountCardSale::countsOnlyAsDigits()

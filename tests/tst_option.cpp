@@ -6,6 +6,7 @@
 #include "core/MyFunctionForm.h"
 #include "core/OptionForm.h"
 #include "core/Settings.h"
+#include "platform/rtl/Rtl.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/EditableDataSetModel.h"
 #include "platform/ui/KeyFilter.h"
@@ -13,6 +14,7 @@
 #include "sales/SaleForm.h"
 #include "tests/support/SaleSteps.h"
 #include "tests/support/TestSupport.h"
+#include "ui_LoginForm.h"
 #include "ui_Main.h"
 #include "ui_OptionForm.h"
 
@@ -74,6 +76,19 @@ void typeIntoCell(QTableView *table, int row, int column, const QString &text)
     typeIntoOpenEditor(table, text);
 }
 
+// Adds an operator in the grid as the administrator does: name, password, group when given.
+void addOperator(TOptionForm *form, const QString &name, const QString &password, const QString &group = {})
+{
+    QTableView *view = grid(form, 1);
+    navigatorButton(form, 1, "nbInsert")->click();
+    typeIntoOpenEditor(view, name);
+    const int row = view->currentIndex().row();
+    typeIntoCell(view, row, 2, password);
+    if (!group.isEmpty())
+        typeIntoCell(view, row, 3, group);
+    navigatorButton(form, 1, "nbPost")->click();
+}
+
 void setMode(TOptionForm *form, bool scanning, const QString &function)
 {
     form->ui->CheckBox2->setChecked(true);
@@ -109,6 +124,9 @@ private slots:
     void refusedPostKeepsTheRowInEditMode();
     void cancelDropsTheNewRow();
     void newOperatorSignsIn();
+    void gridValuesAreChecked_data();
+    void gridValuesAreChecked();
+    void passwordWithApostropheSignsIn();
 };
 
 void TestOption::showLoadsSettingsAndLists()
@@ -157,7 +175,7 @@ void TestOption::basicSave_data()
     QTest::newRow("cash full-width digits") << "１２" << "5" << "2" << "message" << "兑分设置只能是数字" << "Edit1" << "";
     QTest::newRow("points blank") << "10" << "  " << "2" << "message" << "积分设置只能是数字" << "Edit2" << "";
     QTest::newRow("points decimal") << "10" << "1.5" << "2" << "message" << "积分设置只能是数字" << "Edit2" << "";
-    QTest::newRow("decimals empty") << "10" << "5" << "" << "error" << "''" << "" << "";
+    QTest::newRow("decimals empty") << "10" << "5" << "" << "error" << rtl::notAnIntegerMessage("") << "" << "";
     QTest::newRow("cash too large") << "99999999999" << "5" << "2" << "error" << "99999999999" << "" << "";
     QTest::newRow("leading zeros") << "00012" << "0005" << "0" << "message" << "设置成功!" << "" << "12|5|1|0|0|0|1";
     QTest::newRow("blanks trimmed") << " 300 " << "10" << "2" << "message" << "设置成功!" << "" << "300|10|1|0|2|0|1";
@@ -487,13 +505,18 @@ void TestOption::masterListInsertAndEdit_data()
     QTest::addColumn<int>("list");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("nameColumn");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("renamed");
+    QTest::addColumn<QString>("password");   // typed into the third column of a new operator
 
-    QTest::newRow("operators") << 1 << "Admin" << "Admin_Name";
-    QTest::newRow("guides") << 2 << "SL_DaoGou" << "DaoGouName";
-    QTest::newRow("stores") << 3 << "SL_Store" << "StoreName";
-    QTest::newRow("brands") << 4 << "SL_Brand" << "BrandName";
-    QTest::newRow("categories") << 5 << "SL_ProSort" << "ProSortName";
-    QTest::newRow("discounts") << 6 << "SL_Zhekou" << "ZhekouValue";
+    QTest::newRow("operators") << 1 << "Admin" << "Admin_Name" << "O'Neil 一" << "O’Neil 一" << "改名 二" << "666";
+    QTest::newRow("guides") << 2 << "SL_DaoGou" << "DaoGouName" << "O'Neil 一" << "O'Neil 一" << "改名 二" << "";
+    QTest::newRow("stores") << 3 << "SL_Store" << "StoreName" << "O'Neil 一" << "O'Neil 一" << "改名 二" << "";
+    QTest::newRow("brands") << 4 << "SL_Brand" << "BrandName" << "O'Neil 一" << "O'Neil 一" << "改名 二" << "";
+    QTest::newRow("categories") << 5 << "SL_ProSort" << "ProSortName" << "O'Neil 一" << "O'Neil 一" << "改名 二"
+                                << "";
+    QTest::newRow("discounts") << 6 << "SL_Zhekou" << "ZhekouValue" << "0.9" << "0.9" << "0.85" << "";
 }
 
 void TestOption::masterListInsertAndEdit()
@@ -501,6 +524,10 @@ void TestOption::masterListInsertAndEdit()
     QFETCH(int, list);
     QFETCH(QString, table);
     QFETCH(QString, nameColumn);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, renamed);
+    QFETCH(QString, password);
     ProgramFixture f;
     TOptionForm *form = openOptions(f);
     QTableView *view = grid(form, list);
@@ -510,24 +537,26 @@ void TestOption::masterListInsertAndEdit()
     QVERIFY(!navigatorButton(form, list, "nbInsert")->isEnabled());
     QVERIFY(navigatorButton(form, list, "nbPost")->isEnabled());
     QCOMPARE(view->currentIndex().column(), 1);
-    typeIntoOpenEditor(view, "O'Neil 一");
+    typeIntoOpenEditor(view, typed);
+    if (!password.isEmpty())
+        typeIntoCell(view, view->currentIndex().row(), 2, password);
     navigatorButton(form, list, "nbPost")->click();
     QCOMPARE(f.database().count("select count(*) from " + table), before + 1);
     const QString key = f.database().scalar("select max(rowid) from " + table);
     QCOMPARE(f.database().scalar("select " + nameColumn + " from " + table + " where rowid = " + key),
-             QString("O'Neil 一"));
+             stored);
     QCOMPARE(model(form, list)->text(view->currentIndex().row(), 0), key);
     QVERIFY(navigatorButton(form, list, "nbInsert")->isEnabled());
 
     // Typing over a cell edits its row; moving the grid off the row posts it.
     const int row = view->currentIndex().row();
-    typeIntoCell(view, row, 1, "改名 二");
+    typeIntoCell(view, row, 1, renamed);
     QVERIFY(model(form, list)->isEditing());
     navigatorButton(form, list, "nbFirst")->click();
     QVERIFY(!model(form, list)->isEditing());
     QCOMPARE(view->currentIndex().row(), 0);
     QCOMPARE(f.database().scalar("select " + nameColumn + " from " + table + " where rowid = " + key),
-             QString("改名 二"));
+             renamed);
     QCOMPARE(f.database().count("select count(*) from " + table), before + 1);
 
     // The key column cannot be typed over.
@@ -616,16 +645,143 @@ void TestOption::cancelDropsTheNewRow()
 void TestOption::newOperatorSignsIn()
 {
     ProgramFixture f;
-    TOptionForm *form = openOptions(f);
-    QTableView *view = grid(form, 1);
-    navigatorButton(form, 1, "nbInsert")->click();
-    typeIntoOpenEditor(view, "xiaowang");
-    const int row = view->currentIndex().row();
-    typeIntoCell(view, row, 2, "666");
-    typeIntoCell(view, row, 3, "1");
-    navigatorButton(form, 1, "nbPost")->click();
+    addOperator(openOptions(f), "xiaowang", "666", "1");
     QCOMPARE(f.database().scalar("select Admin_Pwd || '|' || Admin_Group from Admin where Admin_Name = 'xiaowang'"),
              QString("666|1"));
+}
+
+namespace {
+
+struct MasterTable {
+    QString table;
+    QString key;
+    QStringList columns;   // the grid's editable columns, in grid order from its second column
+};
+
+const QMap<int, MasterTable> MasterTables = {
+    {1, {"Admin", "Admin_ID", {"Admin_Name", "Admin_Pwd", "Admin_Group"}}},
+    {2, {"SL_DaoGou", "DaoGouID", {"DaoGouName"}}},
+    {3, {"SL_Store", "StoreID", {"StoreName"}}},
+    {4, {"SL_Brand", "BrandID", {"BrandName"}}},
+    {5, {"SL_ProSort", "ProSortID", {"ProSortName"}}},
+    {6, {"SL_Zhekou", "ZhekouID", {"ZhekouValue", "ZhekouSelected"}}},
+};
+
+// Every row of the table, so that "nothing written" covers every column.
+QString tableText(ProgramFixture &f, const MasterTable &table)
+{
+    return f.database().scalar("select group_concat(" + table.key + " || '|' || coalesce(" +
+                               table.columns.join(", '') || '|' || coalesce(") + ", ''), ';') from " + table.table);
+}
+
+} // namespace
+
+// Each list refuses, with a message and the row kept in edit, a value its column cannot hold;
+// a good value is stored the way its readers use it. new: typed into a new row, else over the
+// first row. stored: what the column then holds (empty: the value is refused with message).
+void TestOption::gridValuesAreChecked_data()
+{
+    QTest::addColumn<int>("list");
+    QTest::addColumn<bool>("fresh");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("stored");
+    const QString twenty(20, u'甲');
+    const QString fifty(50, u'乙');
+    const QString badRate = QStringLiteral("折扣只能为0到1之间的数字!");
+
+    QTest::newRow("operator of 20") << 1 << false << 1 << twenty << "" << twenty;
+    QTest::newRow("operator of 21") << 1 << false << 1 << twenty + "x" << "操作员不能超过20个字符！" << "";
+    QTest::newRow("operator of 300") << 1 << false << 1 << QString(300, u'x') << "操作员不能超过20个字符！" << "";
+    QTest::newRow("operator blank") << 1 << false << 1 << "  " << "操作员不能为空！" << "";
+    QTest::newRow("operator trimmed") << 1 << false << 1 << " 小王 " << "" << "小王";
+    QTest::newRow("operator apostrophe") << 1 << false << 1 << "O'Neil" << "" << "O’Neil";
+    QTest::newRow("password of 20") << 1 << false << 2 << QString(20, u'9') << "" << QString(20, u'9');
+    QTest::newRow("password of 21") << 1 << false << 2 << QString(21, u'9') << "密码不能超过20个字符！" << "";
+    QTest::newRow("password blank") << 1 << false << 2 << " " << "密码不能为空！" << "";
+    QTest::newRow("password apostrophe") << 1 << false << 2 << "a'b" << "" << "a’b";
+    QTest::newRow("new operator, no password") << 1 << true << 1 << "小李" << "密码不能为空！" << "";
+    QTest::newRow("guide of 50") << 2 << false << 1 << fifty << "" << fifty;
+    QTest::newRow("guide of 51") << 2 << false << 1 << fifty + "x" << "姓名不能超过50个字符！" << "";
+    QTest::newRow("store of 51") << 3 << false << 1 << fifty + "x" << "店名不能超过50个字符！" << "";
+    QTest::newRow("brand of 300") << 4 << false << 1 << QString(300, u'x') << "品牌不能超过50个字符！" << "";
+    QTest::newRow("category of 51") << 5 << false << 1 << fifty + "x" << "分类不能超过50个字符！" << "";
+    QTest::newRow("rate") << 6 << false << 1 << "0.85" << "" << "0.85";
+    QTest::newRow("rate trimmed") << 6 << false << 1 << " .5 " << "" << ".5";
+    QTest::newRow("rate of 1") << 6 << false << 1 << "1" << "" << "1";
+    QTest::newRow("rate of 0") << 6 << false << 1 << "0" << "" << "0";
+    QTest::newRow("rate letters") << 6 << false << 1 << "abc" << badRate << "";
+    QTest::newRow("rate above 1") << 6 << false << 1 << "1.5" << badRate << "";
+    QTest::newRow("rate negative") << 6 << false << 1 << "-0.5" << badRate << "";
+    QTest::newRow("rate exponent") << 6 << false << 1 << "1e-1" << badRate << "";
+    QTest::newRow("rate two points") << 6 << false << 1 << "0.9.5" << badRate << "";
+    QTest::newRow("rate full-width") << 6 << false << 1 << QStringLiteral("０.９") << badRate << "";
+    QTest::newRow("rate blank") << 6 << false << 1 << " " << badRate << "";
+    QTest::newRow("new rate, none typed") << 6 << true << 2 << "0" << badRate << "";
+    QTest::newRow("default flag") << 6 << false << 2 << " 1 " << "" << "1";
+    QTest::newRow("default flag 2") << 6 << false << 2 << "2" << "默认折扣只能为0或1!" << "";
+}
+
+void TestOption::gridValuesAreChecked()
+{
+    QFETCH(int, list);
+    QFETCH(bool, fresh);
+    QFETCH(int, column);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    QFETCH(QString, stored);
+    const MasterTable &table = MasterTables.value(list);
+    ProgramFixture f;
+    TOptionForm *form = openOptions(f);
+    QTableView *view = grid(form, list);
+    const QString before = tableText(f, table);
+    int row = 0;
+    if (fresh) {
+        navigatorButton(form, list, "nbInsert")->click();
+        row = view->currentIndex().row();
+        QTest::keyClick(view->indexWidget(view->currentIndex()), Qt::Key_Escape);
+    }
+    typeIntoCell(view, row, column, value);
+    ui::MessageScript messages;
+    navigatorButton(form, list, "nbPost")->click();
+    if (!message.isEmpty()) {
+        QCOMPARE(messages.texts(), QStringList{message});
+        QVERIFY(model(form, list)->isEditing());
+        QCOMPARE(view->currentIndex().row(), row);
+        // Moving off the row is refused the same way.
+        navigatorButton(form, list, fresh ? "nbFirst" : "nbLast")->click();
+        QCOMPARE(messages.texts(), QStringList({message, message}));
+        QVERIFY(model(form, list)->isEditing());
+        QCOMPARE(view->currentIndex().row(), row);
+        // And so is putting the grid on another row, as a click does.
+        const int other = row == 0 ? model(form, list)->rowCount() - 1 : 0;
+        if (other != row) {
+            view->setCurrentIndex(model(form, list)->index(other, 1));
+            QCOMPARE(messages.texts().size(), 3);
+            QVERIFY(model(form, list)->isEditing());
+            QCOMPARE(view->currentIndex().row(), row);
+        }
+        QCOMPARE(tableText(f, table), before);
+        return;
+    }
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(", ")));
+    QVERIFY(!model(form, list)->isEditing());
+    const QString key = model(form, list)->text(row, 0);
+    QCOMPARE(f.database().scalar("select " + table.columns.at(column - 1) + " from " + table.table + " where "
+                                 + table.key + " = " + key),
+             stored);
+}
+
+// Sign-in turns a typed "'" into "’": a password set in the grid with one signs in.
+void TestOption::passwordWithApostropheSignsIn()
+{
+    ProgramFixture f;
+    addOperator(openOptions(f), "xiaoli", "it's");
+    ui::MessageScript messages;
+    signIn(f.registry(), "xiaoli", "it's");
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(", ")));
+    QCOMPARE(f.registry().LoginForm->ui->MyAdminName->text(), QString("xiaoli"));
 }
 
 QTEST_MAIN(TestOption)

@@ -14,7 +14,6 @@
 #include "ui_PayType_Frm.h"
 #include "ui_SaleForm.h"
 
-#include <QClipboard>
 #include <QDate>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -809,14 +808,7 @@ void TestPayment::pasteObeysTheMoneyKeys()
     ui::MessageScript messages;
     pay->ui->edt_Cash->setText("100.5");
     auto *target = pay->findChild<QLineEdit *>(edit);
-    target->setFocus();
-    if (overSelection)
-        target->selectAll();
-    else
-        target->end(false);
-    QGuiApplication::clipboard()->setText(clipboard);
-    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
-    QCoreApplication::processEvents();
+    pasteWithKeys(target, clipboard, overSelection);
     QCOMPARE(target->text(), after);
     QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(", ")));
     const QString received = rtl::floatToStr(rtl::strToFloat(pay->ui->edt_Cash->text())

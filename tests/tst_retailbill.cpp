@@ -2,6 +2,7 @@
 // points, lines and totals, bill numbers, and postings checked row by row.
 #include "app/Registry.h"
 #include "core/Settings.h"
+#include "platform/db/Db.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/KeyFilter.h"
@@ -157,6 +158,8 @@ private slots:
     void missingStoreOrMemberWritesNothing();
     void apostrophesAreStoredAsTyped();
     void payButtonNeedsACustomerAndLines();
+    void emptiedBillAfterBusyRefusalIsNotPaid_data();
+    void emptiedBillAfterBusyRefusalIsNotPaid();
     void closeResetsTheScreen();
 };
 
@@ -620,7 +623,7 @@ void TestRetailBill::linesAreCheckedBeforeWriting_data()
     QTest::newRow("text") << "two" << "" << BadQuantity << "message";
     QTest::newRow("negative") << "-1" << "" << BadQuantity << "message";
     QTest::newRow("empty") << "" << "" << BadQuantity << "message";
-    QTest::newRow("price no number") << "1" << "." << "'.' is not a valid floating point value" << "error";
+    QTest::newRow("price no number") << "1" << "." << rtl::notAFloatMessage(".") << "error";
 }
 
 void TestRetailBill::linesAreCheckedBeforeWriting()
@@ -953,6 +956,55 @@ void TestRetailBill::payButtonNeedsACustomerAndLines()
     addLine(bill, "111");
     bill->ui->btnPayMoney->click();
     QCOMPARE(modal.opened(), QStringList{"FrmPayType"});
+}
+
+void TestRetailBill::emptiedBillAfterBusyRefusalIsNotPaid_data()
+{
+    QTest::addColumn<QString>("emptying");
+    QTest::newRow("line deleted") << "delete";
+    QTest::newRow("walk-in bill") << "walk-in";
+}
+
+// Another counter holds the database past the wait: the payment is refused and the operator
+// empties the bill; paying the empty bill then does nothing, with no message.
+void TestRetailBill::emptiedBillAfterBusyRefusalIsNotPaid()
+{
+    QFETCH(QString, emptying);
+    const int previousTimeout = db::busyTimeout();
+    db::setBusyTimeout(100);
+    ProgramFixture f;
+    addMember(f, "C001");
+    addGoods(f, "111", "衬衫", "100");
+    TFrmRetailInputBill *bill = openBill(f);
+    acceptCard(bill, "C001");
+    addLine(bill, "111");
+    ui::MessageScript messages;
+    {
+        ui::ModalScript modal([&](QWidget *) {
+            TFrmPayType *payment = screens().FrmPayType;
+            payment->ui->edt_Cash->setText("100");
+            payment->ui->BtnOk->setEnabled(true);
+            f.database().exec("begin immediate");
+            payment->ui->BtnOk->click();
+            f.database().exec("rollback");
+            payment->ui->btnCancel->click();
+        });
+        bill->ui->btnPayMoney->click();
+    }
+    db::setBusyTimeout(previousTimeout);
+    QCOMPARE(messages.texts().size(), 1);
+    QVERIFY2(messages.last().startsWith(QStringLiteral("数据库正忙")), qPrintable(messages.last()));
+    if (emptying == "delete")
+        bill->ui->btnDeletItem->click();
+    else
+        bill->ui->RB_ClientRetail->click();
+    QCOMPARE(bill->OrderModel->rowCount(), 0);
+    messages.clear();
+    ui::ModalScript modal([](QWidget *shown) { shown->hide(); });
+    bill->ui->btnPayMoney->click();
+    QVERIFY(modal.opened().isEmpty());
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(", ")));
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
 }
 
 void TestRetailBill::closeResetsTheScreen()

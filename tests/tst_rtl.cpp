@@ -3,6 +3,7 @@
 
 #include <QtTest>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -30,6 +31,8 @@ private slots:
     void trimRemovesOnlyControlAndBlank_data();
     void trimRemovesOnlyControlAndBlank();
     void convertErrorCarriesUtf8();
+    void conversionMessagesNameTheText_data();
+    void conversionMessagesNameTheText();
     void onlyDigitsOr_data();
     void onlyDigitsOr();
 
@@ -103,10 +106,48 @@ void TestRtl::trimRemovesOnlyControlAndBlank()
 
 void TestRtl::convertErrorCarriesUtf8()
 {
-    const QString message = QStringLiteral("'充值' is not a valid integer value");
+    const QString message = QStringLiteral("“充值”不是有效的整数");
     const rtl::ConvertError error(message);
     QCOMPARE(error.message(), message);
     QCOMPARE(QByteArray(error.what()), message.toUtf8());
+}
+
+// What the operator reads: Chinese, with the refused text as typed (blanks kept) in quotes.
+void TestRtl::conversionMessagesNameTheText_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("integer") << "integer" << "1a" << QStringLiteral("“1a”不是有效的整数");
+    QTest::newRow("empty integer") << "integer" << "" << QStringLiteral("输入为空，不是有效的整数");
+    QTest::newRow("blank integer") << "integer" << "  " << QStringLiteral("输入为空，不是有效的整数");
+    QTest::newRow("float") << "float" << "1.2." << QStringLiteral("“1.2.”不是有效的数字");
+    QTest::newRow("float with blanks") << "float" << " 1-2 " << QStringLiteral("“ 1-2 ”不是有效的数字");
+    QTest::newRow("empty float") << "float" << "" << QStringLiteral("输入为空，不是有效的数字");
+    QTest::newRow("currency") << "currency" << "abc" << QStringLiteral("“abc”不是有效的数字");
+    QTest::newRow("date") << "date" << "2026-2-30" << QStringLiteral("“2026-2-30”不是有效的日期");
+    QTest::newRow("empty date") << "date" << "" << QStringLiteral("输入为空，不是有效的日期");
+    QTest::newRow("date and time") << "dateTime" << "2026-01-05 25:00"
+                                   << QStringLiteral("“2026-01-05 25:00”不是有效的日期时间");
+    QTest::newRow("out of range") << "trunc" << "1e19" << QStringLiteral("数值超出可计算的范围");
+    QTest::newRow("division by zero") << "division" << "0" << QStringLiteral("除数为零，无法计算");
+}
+
+void TestRtl::conversionMessagesNameTheText()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    const QMap<QString, std::function<void()>> conversions = {
+        {"integer", [&] { rtl::strToInt(text); }},
+        {"float", [&] { rtl::strToFloat(text); }},
+        {"currency", [&] { rtl::strToCurr(text); }},
+        {"date", [&] { rtl::strToDate(text); }},
+        {"dateTime", [&] { rtl::strToDateTime(text); }},
+        {"trunc", [&] { rtl::trunc(text.toDouble()); }},
+        {"division", [&] { rtl::decimalDiv(1, text.toDouble()); }},
+    };
+    QCOMPARE(raisedMessage(conversions.value(kind)), message);
 }
 
 void TestRtl::strToIntAccepts_data()
@@ -148,7 +189,7 @@ void TestRtl::strToIntRejects()
 {
     QFETCH(QString, text);
     QCOMPARE(raisedMessage([&] { rtl::strToInt(text); }),
-             "'" + text + "' is not a valid integer value");
+             rtl::notAnIntegerMessage(text));
 }
 
 void TestRtl::strToFloatAccepts_data()
@@ -201,7 +242,7 @@ void TestRtl::strToFloatRejects()
 {
     QFETCH(QString, text);
     QCOMPARE(raisedMessage([&] { rtl::strToFloat(text); }),
-             "'" + text + "' is not a valid floating point value");
+             rtl::notAFloatMessage(text));
 }
 
 void TestRtl::strToCurrRoundsToFourDecimals_data()
@@ -226,7 +267,7 @@ void TestRtl::strToCurrRoundsToFourDecimals()
 void TestRtl::strToCurrRejectsLikeFloat()
 {
     QCOMPARE(raisedMessage([] { rtl::strToCurr(QStringLiteral("1,5")); }),
-             QStringLiteral("'1,5' is not a valid floating point value"));
+             rtl::notAFloatMessage(QStringLiteral("1,5")));
     QCOMPARE(rtl::toCurrency(0.1 + 0.2), 0.3);
 }
 
@@ -352,7 +393,7 @@ void TestRtl::truncRejectsOutOfRange()
 {
     QFETCH(double, value);
     QCOMPARE(raisedMessage([&] { rtl::trunc(value); }),
-             QStringLiteral("Invalid floating point operation"));
+             rtl::outOfRangeMessage());
 }
 
 void TestRtl::decimalMulExact_data()
@@ -408,7 +449,7 @@ void TestRtl::decimalDivExact()
 void TestRtl::decimalDivByZeroRaises()
 {
     QCOMPARE(raisedMessage([] { rtl::decimalDiv(1, 0); }),
-             QStringLiteral("Floating point division by zero"));
+             rtl::divisionByZeroMessage());
 }
 
 void TestRtl::decimalFormsMakeWholeProducts()
@@ -467,7 +508,7 @@ void TestRtl::strToDateRejects_data()
 void TestRtl::strToDateRejects()
 {
     QFETCH(QString, text);
-    QCOMPARE(raisedMessage([&] { rtl::strToDate(text); }), "'" + text + "' is not a valid date");
+    QCOMPARE(raisedMessage([&] { rtl::strToDate(text); }), rtl::notADateMessage(text));
     QDate untouched(2000, 1, 1);
     QVERIFY(!rtl::tryStrToDate(text, &untouched));
     QCOMPARE(untouched, QDate(2000, 1, 1));
@@ -506,7 +547,7 @@ void TestRtl::strToDateTimeRejects()
 {
     QFETCH(QString, text);
     QCOMPARE(raisedMessage([&] { rtl::strToDateTime(text); }),
-             "'" + text + "' is not a valid date and time");
+             rtl::notADateTimeMessage(text));
 }
 
 void TestRtl::valueToText_data()

@@ -179,6 +179,8 @@ private slots:
     void dialogChecks_data();
     void dialogChecks();
     void dialogIsFilledFromTheSale();
+    void dialogPasteObeysTheMoneyKeys_data();
+    void dialogPasteObeysTheMoneyKeys();
     void stockMovesOnlyInBarcodeMode_data();
     void stockMovesOnlyInBarcodeMode();
     void failingStepLeavesEverything_data();
@@ -478,6 +480,46 @@ void TestSaleReturn::dialogIsFilledFromTheSale()
     QCOMPARE(t.header(), QString("111.9|3|0|111.9"));
     QCOMPARE(t.dialog().lbl_SaleID->text(), QString());
     QCOMPARE(t.dialog().lbl_Cash->text(), QString());
+}
+
+void TestSaleReturn::dialogPasteObeysTheMoneyKeys_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("overSelection");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("a negative cash part") << "edt_Cash" << true << "-50" << "200";
+    QTest::newRow("a negative card part") << "edt_Card" << true << "-50" << "100.5";
+    QTest::newRow("letters") << "edt_Cash" << true << "5a" << "200";
+    QTest::newRow("a second point") << "edt_Card" << false << ".5" << "100.5";
+    QTest::newRow("a point") << "edt_Cash" << false << ".5" << "200.5";
+    QTest::newRow("more digits") << "edt_Cash" << false << "0" << "2000";
+    QTest::newRow("an amount") << "edt_Card" << true << "88.1" << "88.1";
+}
+
+// A real Ctrl+V into the open dialog lands only where the keys could have typed the same text.
+void TestSaleReturn::dialogPasteObeysTheMoneyKeys()
+{
+    QFETCH(QString, edit);
+    QFETCH(bool, overSelection);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, after);
+    ReturnFixture t("200", "100.5");
+    t.show();
+    t.find("A1");
+    ui::MessageScript messages;
+    QString pasted;
+    t.pick("1");
+    ui::ModalScript modal([&](QWidget *dialog) {
+        auto *target = dialog->findChild<QLineEdit *>(edit);
+        pasteWithKeys(target, clipboard, overSelection);
+        pasted = target->text();
+        t.dialog().btnClose->click();
+    });
+    t.ui().btnReturn->click();
+    QCOMPARE(pasted, after);
+    QCOMPARE(messages.texts(), QStringList({"确实需要退货吗?"}));
+    QCOMPARE(t.lines(), Untouched);
 }
 
 void TestSaleReturn::stockMovesOnlyInBarcodeMode_data()

@@ -108,7 +108,7 @@ void TestUi::guardShowsErrorAndSkipsTheRest_data()
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("message");
     QTest::newRow("database") << "db" << "no such table: Nothing";
-    QTest::newRow("conversion") << "convert" << "'abc' is not a valid integer value";
+    QTest::newRow("conversion") << "convert" << rtl::notAnIntegerMessage("abc");
 }
 
 void TestUi::guardShowsErrorAndSkipsTheRest()
@@ -178,9 +178,9 @@ void TestUi::radioHandlerRunsOnBecomingChecked()
     QCOMPARE(ran, (QStringList{"first", "second", "first"}));
     // A failing handler ends in the standard error box, as every handler does.
     ui::MessageScript messages;
-    form.onChecked(second, [] { throw rtl::ConvertError("'x' is not a valid integer value"); });
+    form.onChecked(second, [] { throw rtl::ConvertError(rtl::notAnIntegerMessage("x")); });
     second->setChecked(true);
-    QCOMPARE(messages.texts(), QStringList{"'x' is not a valid integer value"});
+    QCOMPARE(messages.texts(), QStringList{rtl::notAnIntegerMessage("x")});
 }
 
 void TestUi::keyHandlerErrorsShowTheErrorBox()
@@ -191,7 +191,7 @@ void TestUi::keyHandlerErrorsShowTheErrorBox()
     ui::typeKey(&edit, QChar('5'));
     QCOMPARE(messages.shown().size(), 1);
     QCOMPARE(messages.shown().first().kind, QString("error"));
-    QCOMPARE(messages.last(), QString("'1.2.3' is not a valid floating point value"));
+    QCOMPARE(messages.last(), rtl::notAFloatMessage("1.2.3"));
 }
 
 void TestUi::enterMovesToNextField()

@@ -186,7 +186,13 @@ QString nonFiniteText(double value)
 
 bool isBlank(QChar character) { return character.unicode() <= 0x20; }
 
-QString quoted(const QString &text) { return u'\'' + text + u'\''; }
+// "“text”是…" for a text, "输入为空，…" for none: an empty pair of quotes reads as nothing.
+QString refusedText(const QString &text, const QString &expected)
+{
+    if (trim(text).isEmpty())
+        return QStringLiteral("输入为空，不是有效的") + expected;
+    return u'“' + text + QStringLiteral("”不是有效的") + expected;
+}
 
 // A number text: an optional sign, then ASCII digits only (full-width digits are no number).
 template<typename Number>
@@ -250,6 +256,13 @@ QString withBlankBeforeTime(const QString &text)
 
 } // namespace
 
+QString notAnIntegerMessage(const QString &text) { return refusedText(text, QStringLiteral("整数")); }
+QString notAFloatMessage(const QString &text) { return refusedText(text, QStringLiteral("数字")); }
+QString notADateMessage(const QString &text) { return refusedText(text, QStringLiteral("日期")); }
+QString notADateTimeMessage(const QString &text) { return refusedText(text, QStringLiteral("日期时间")); }
+QString outOfRangeMessage() { return QStringLiteral("数值超出可计算的范围"); }
+QString divisionByZeroMessage() { return QStringLiteral("除数为零，无法计算"); }
+
 ConvertError::ConvertError(const QString &message) : std::runtime_error(message.toStdString()) {}
 
 QString ConvertError::message() const { return QString::fromStdString(what()); }
@@ -286,7 +299,7 @@ int strToInt(const QString &text)
     static const QRegularExpression syntax(QStringLiteral("^[+-]?[0-9]+$"));
     const auto value = parseNumber<int>(text, syntax);
     if (!value)
-        throw ConvertError(quoted(text) + QStringLiteral(" is not a valid integer value"));
+        throw ConvertError(notAnIntegerMessage(text));
     return *value;
 }
 
@@ -296,7 +309,7 @@ double strToFloat(const QString &text)
         QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
     const auto value = parseNumber<double>(text, syntax);
     if (!value)
-        throw ConvertError(quoted(text) + QStringLiteral(" is not a valid floating point value"));
+        throw ConvertError(notAFloatMessage(text));
     return *value;
 }
 
@@ -346,7 +359,7 @@ qint64 trunc(double value)
     // 2^63: the first whole value outside qint64. NaN fails both comparisons.
     constexpr double kLimit = 9223372036854775808.0;
     if (!(whole >= -kLimit && whole < kLimit))
-        throw ConvertError(QStringLiteral("Invalid floating point operation"));
+        throw ConvertError(outOfRangeMessage());
     return static_cast<qint64>(whole);
 }
 
@@ -361,7 +374,7 @@ double decimalMul(double a, double b)
 double decimalDiv(double a, double b)
 {
     if (b == 0.0)
-        throw ConvertError(QStringLiteral("Floating point division by zero"));
+        throw ConvertError(divisionByZeroMessage());
     if (!std::isfinite(a) || !std::isfinite(b))
         return a / b;
     return toDouble(quotient(shortestDecimal(a), shortestDecimal(b), kProductPlace));
@@ -385,7 +398,7 @@ QDate strToDate(const QString &text)
 {
     const auto date = parseDate(text);
     if (!date)
-        throw ConvertError(quoted(text) + QStringLiteral(" is not a valid date"));
+        throw ConvertError(notADateMessage(text));
     return *date;
 }
 
@@ -393,7 +406,7 @@ QDateTime strToDateTime(const QString &text)
 {
     const auto dateTime = parseDateTime(text);
     if (!dateTime)
-        throw ConvertError(quoted(text) + QStringLiteral(" is not a valid date and time"));
+        throw ConvertError(notADateTimeMessage(text));
     return *dateTime;
 }
 

@@ -16,6 +16,15 @@ public:
     QString message() const;
 };
 
+// The texts of the conversion errors, in the operator's language and naming the refused text
+// (an empty one is called empty). Every conversion error of the program takes its text here.
+QString notAnIntegerMessage(const QString &text);
+QString notAFloatMessage(const QString &text);
+QString notADateMessage(const QString &text);
+QString notADateTimeMessage(const QString &text);
+QString outOfRangeMessage();
+QString divisionByZeroMessage();
+
 // Removes leading and trailing characters up to U+0020 only (a full-width blank stays).
 QString trim(const QString &text);
 
@@ -27,9 +36,9 @@ QString dropUnpairedSurrogates(const QString &text);
 // screens' character tests on typed amounts, made before any conversion.
 bool onlyDigitsOr(const QString &text, QStringView others = {});
 
-// "'x' is not a valid integer value" on bad text; leading/trailing blanks are tolerated.
+// notAnIntegerMessage on bad text; leading/trailing blanks are tolerated.
 int strToInt(const QString &text);
-// "'x' is not a valid floating point value" on bad text. Accepts "5.", ".5", "-0", exponents.
+// notAFloatMessage on bad text. Accepts "5.", ".5", "-0", exponents.
 double strToFloat(const QString &text);
 // A money amount: strToFloat, then rounded half-to-even to 4 decimals (the currency precision).
 double strToCurr(const QString &text);
@@ -56,7 +65,7 @@ QString dateToStr(const QDate &date);
 QString timeToStr(const QTime &time);
 QString dateTimeToStr(const QDateTime &dateTime);
 // Accepts "2026-1-5", "2026-01-05", "2026/1/5" and a trailing time; raises
-// "'x' is not a valid date" / "'x' is not a valid date and time".
+// notADateMessage / notADateTimeMessage.
 QDate strToDate(const QString &text);
 QDateTime strToDateTime(const QString &text);
 bool tryStrToDate(const QString &text, QDate *date);

@@ -61,6 +61,9 @@ void DbNavigator::moveTo(int row)
         return;
     if (m_model->isEditing())
         post();
+    // A refused row keeps the grid on it.
+    if (m_model->isEditing())
+        return;
     const int column = qMax(0, m_grid->currentIndex().column());
     m_grid->setCurrentIndex(m_model->index(row, column));
 }
@@ -86,6 +89,8 @@ void DbNavigator::insert()
     commitOpenEditor();
     if (m_model->isEditing())
         post();
+    if (m_model->isEditing())
+        return;
     m_model->insertRecord();
     const QModelIndex cell = m_model->index(m_model->editingRow(), firstEditableColumn());
     m_grid->setCurrentIndex(cell);
@@ -111,7 +116,8 @@ void DbNavigator::post()
     commitOpenEditor();
     closeOpenEditor();
     const int column = qMax(0, m_grid->currentIndex().column());
-    const int row = m_model->post();
+    const int posted = m_model->post();
+    const int row = m_model->isEditing() ? m_model->editingRow() : posted;
     m_returning = true;
     m_grid->setCurrentIndex(m_model->index(qMax(0, row), column));
     m_returning = false;

@@ -1,6 +1,7 @@
 #include "platform/ui/EditableDataSetModel.h"
 
 #include "platform/rtl/Rtl.h"
+#include "platform/ui/Ui.h"
 
 namespace ui {
 
@@ -99,6 +100,8 @@ int EditableDataSetModel::post()
 {
     if (!isEditing())
         return m_row;
+    if (!rowPassesCheck())
+        return -1;
     QVector<QPair<QString, QVariant>> values;
     for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
         values.append({titles().value(it.key()), it.value()});
@@ -107,6 +110,30 @@ int EditableDataSetModel::post()
     setState(State::Browse, -1);
     reload();
     return rowOfKey(posted);
+}
+
+// The check sees every editable cell of the row; only what it rewrites in typed cells is kept.
+bool EditableDataSetModel::rowPassesCheck()
+{
+    if (!m_rowCheck)
+        return true;
+    Row row;
+    for (int column = 0; column < columnCount(); ++column) {
+        if (!(flags(index(m_row, column)) & Qt::ItemIsEditable))
+            continue;
+        const QString title = titles().value(column);
+        const bool stored = m_state == State::Edit;
+        row.insert(title, m_pending.contains(column) ? m_pending.value(column)
+                                                      : (stored ? value(m_row, title) : QVariant()));
+    }
+    const QString refusal = m_rowCheck(row);
+    if (!refusal.isEmpty()) {
+        showMessage(refusal);
+        return false;
+    }
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
+        it.value() = row.value(titles().value(it.key()));
+    return true;
 }
 
 void EditableDataSetModel::cancel()

@@ -6,6 +6,7 @@
 #include "platform/ui/DataSetModel.h"
 
 #include <QMap>
+#include <functional>
 
 namespace ui {
 
@@ -13,11 +14,18 @@ class EditableDataSetModel : public DataSetModel {
     Q_OBJECT
 public:
     enum class State { Browse, Edit, Insert };
+    // The edited row's values by column title (typed over stored; untyped cells of a new row are
+    // null). The check may rewrite the typed ones; a non-empty answer refuses the post.
+    using Row = QMap<QString, QVariant>;
+    using RowCheck = std::function<QString(Row &row)>;
 
     explicit EditableDataSetModel(QObject *parent = nullptr);
 
     // Opens the dataset (bound and given its statement by the screen) and shows its rows.
     void open(db::DataSet *dataSet);
+    // What a row must satisfy to be written: a value its column cannot hold is refused with the
+    // check's message, nothing is written and the row stays in edit.
+    void setRowCheck(RowCheck check) { m_rowCheck = std::move(check); }
     // Re-reads the rows; unposted changes are dropped.
     void refresh();
 
@@ -28,7 +36,8 @@ public:
     void insertRecord();
     void editRecord(int row);
     // Writes the edited or inserted row and re-reads the rows; returns the row now showing it.
-    // A refused write raises the database error and keeps the row in edit mode.
+    // A refused write raises the database error and keeps the row in edit mode; a row the check
+    // refuses shows its message, stays in edit mode and returns -1.
     int post();
     void cancel();
 
@@ -47,12 +56,14 @@ private:
     int rowOfKey(const QVariant &key);
     void setState(State state, int row);
     void reload();
+    bool rowPassesCheck();
 
     db::DataSet *m_dataSet = nullptr;
     db::AliasedColumns m_columns;
     State m_state = State::Browse;
     int m_row = -1;
     QMap<int, QVariant> m_pending;      // column → typed value of the edited row
+    RowCheck m_rowCheck;
 };
 
 } // namespace ui

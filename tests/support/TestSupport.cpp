@@ -8,8 +8,11 @@
 #include "platform/ui/Ui.h"
 #include "ui_LoginForm.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -238,6 +241,18 @@ QString focusedName(const QWidget *screen)
 {
     const QWidget *focus = screen->focusWidget();
     return focus ? focus->objectName() : QString();
+}
+
+void pasteWithKeys(QLineEdit *edit, const QString &text, bool overSelection)
+{
+    edit->setFocus();
+    if (overSelection)
+        edit->selectAll();
+    else
+        edit->end(false);
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
 }
 
 void verifyOneError(const ui::MessageScript &messages, const QString &cause)

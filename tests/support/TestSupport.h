@@ -13,6 +13,7 @@
 
 class Registry;
 class QComboBox;
+class QLineEdit;
 class QWidget;
 
 namespace ui {
@@ -153,6 +154,9 @@ private:
 
 // The name of the widget that holds the focus inside the screen.
 QString focusedName(const QWidget *screen);
+
+// A real Ctrl+V of the text into the edit, over its whole text (overSelection) or at its end.
+void pasteWithKeys(QLineEdit *edit, const QString &text, bool overSelection);
 
 // A grid's cells as it prints them: one column top to bottom, or one row left to right.
 QStringList columnTexts(const ui::DataSetModel *model, int column);
