@@ -271,6 +271,7 @@ void closeAllConnections()
 void Connection::setConnectionString(const QString &text)
 {
     close();
+    m_readers.clear();
     m_connectionString = text;
     try {
         m_settings = parseConnectionString(text);
@@ -296,7 +297,33 @@ internal::StatementCache &Connection::statements()
     return *m_statements;
 }
 
-qint64 Connection::statementsRun() const { return m_statements->statementsRun(); }
+qint64 Connection::statementsRun() const
+{
+    qint64 run = m_statements->statementsRun();
+    for (const auto &reader : m_readers)
+        run += reader->statementsRun();
+    return run;
+}
+
+Connection &Connection::readingConnection()
+{
+    return m_isReader || m_inTransaction ? *this : *freeReader();
+}
+
+// Readers stay open once made, so their prepared statements are reused; there are only ever as
+// many as results left unfinished at one time.
+Connection *Connection::freeReader()
+{
+    for (const auto &reader : m_readers) {
+        if (!reader->m_statements->isReading())
+            return reader.get();
+    }
+    auto reader = std::make_unique<Connection>();
+    reader->m_isReader = true;
+    reader->setConnectionString(m_connectionString);
+    m_readers.push_back(std::move(reader));
+    return m_readers.back().get();
+}
 
 bool Connection::isOpen() const
 {
@@ -305,7 +332,7 @@ bool Connection::isOpen() const
 
 void Connection::open()
 {
-    close();
+    closeHandle();
     try {
         m_settings = parseConnectionString(m_connectionString);
         if (m_settings.dialect == Dialect::Jet)
@@ -314,12 +341,20 @@ void Connection::open()
             openServer(m_name, m_settings);
         m_statements->attach(QSqlDatabase::database(m_name, false), m_settings.dialect);
     } catch (const DbError &) {
-        close();
+        closeHandle();
         throw;
     }
 }
 
 void Connection::close()
+{
+    for (const auto &reader : m_readers)
+        reader->close();
+    closeHandle();
+}
+
+// This connection's own database, leaving its readers and the results they read open.
+void Connection::closeHandle()
 {
     m_inTransaction = false;
     m_statements->detach();
