@@ -181,7 +181,8 @@ void TPayType_Frm::edt_CardExit()
 bool TPayType_Frm::LookupUserID()
 {
     const QString card = rtl::trim(callerText("Label16"));
-    const QString lock = settings().DatabaseKind == 2 ? QStringLiteral(" FOR UPDATE") : QString();
+    const bool locked = settings().DatabaseKind == 2 && sharedConnection()->inTransaction();
+    const QString lock = locked ? QStringLiteral(" FOR UPDATE") : QString();
     openQuery(ADOQuery1, "Select * from User_Info where User_Card = '" + escapeSql(card) + "'" + lock);
     if (ADOQuery1.eof())
         return false;

@@ -307,11 +307,15 @@ qint64 Connection::statementsRun() const
 
 Connection &Connection::readingConnection()
 {
-    return m_isReader || m_inTransaction ? *this : *freeReader();
+    if (m_isReader || m_inTransaction)
+        return *this;
+    statements();   // this connection opens first: it names the database its readers open
+    return *freeReader();
 }
 
 // Readers stay open once made, so their prepared statements are reused; there are only ever as
-// many as results left unfinished at one time.
+// many as results left unfinished at one time. They open the database this connection has open
+// (a file named relative to the current folder is the one found when it opened).
 Connection *Connection::freeReader()
 {
     for (const auto &reader : m_readers) {
@@ -320,7 +324,9 @@ Connection *Connection::freeReader()
     }
     auto reader = std::make_unique<Connection>();
     reader->m_isReader = true;
-    reader->setConnectionString(m_connectionString);
+    reader->setConnectionString(m_settings.dialect == Dialect::Jet
+                                    ? "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + m_openedFile
+                                    : m_connectionString);
     m_readers.push_back(std::move(reader));
     return m_readers.back().get();
 }
@@ -333,8 +339,10 @@ bool Connection::isOpen() const
 void Connection::open()
 {
     closeHandle();
+    m_readers.clear();
     try {
         m_settings = parseConnectionString(m_connectionString);
+        m_openedFile = QFileInfo(m_settings.dataSource).absoluteFilePath();
         if (m_settings.dialect == Dialect::Jet)
             openSqliteFile(m_name, m_settings.dataSource);
         else

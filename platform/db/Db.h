@@ -106,6 +106,7 @@ private:
     QString m_connectionString;
     ConnectionSettings m_settings;
     QString m_name;
+    QString m_openedFile;   // the database file as found when the connection opened
     bool m_inTransaction = false;
     bool m_isReader = false;
     std::unique_ptr<internal::StatementCache> m_statements;
