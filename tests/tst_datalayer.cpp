@@ -121,6 +121,8 @@ private slots:
 
 private:
     void addManyMembers();
+    // Adds member NEW1 on the test's connection and finds it there.
+    void addAndFindNewMember() const;
     // Prepares the query on the test's connection and opens it.
     void openOn(db::DataSet &dataSet, const QString &sql) const;
     std::unique_ptr<TempDatabase> m_database;
@@ -153,6 +155,16 @@ void TestDataLayer::openOn(db::DataSet &dataSet, const QString &sql) const
 {
     dataSet.prepare(m_connection.get(), sql);
     dataSet.open();
+}
+
+void TestDataLayer::addAndFindNewMember() const
+{
+    db::DataSet write(m_connection.get());
+    write.prepare(m_connection.get(), "insert into User_Info (User_Card, User_Name) values ('NEW1', '新会员')");
+    QCOMPARE(write.execute(), 1);
+    db::DataSet lookup(m_connection.get());
+    openOn(lookup, "Select * from User_Info where User_Card = 'NEW1'");
+    QVERIFY(!lookup.eof());
 }
 
 void TestDataLayer::statementTextReusedWithOtherValues_data()
@@ -613,12 +625,7 @@ void TestDataLayer::openGridsAreReadNoFurtherThanShown()
     openOn(newest, kNewestFirst);
     db::DataSet oldest(m_connection.get());
     openOn(oldest, "select User_Card from User_Info order by User_ID");
-    db::DataSet write(m_connection.get());
-    write.prepare(m_connection.get(), "insert into User_Info (User_Card, User_Name) values ('NEW1', '新会员')");
-    QCOMPARE(write.execute(), 1);
-    db::DataSet lookup(m_connection.get());
-    openOn(lookup, "Select * from User_Info where User_Card = 'NEW1'");
-    QVERIFY(!lookup.eof());
+    addAndFindNewMember();
     db::DataSet later(m_connection.get());
     openOn(later, "select User_Card from User_Info order by User_ID");
 
@@ -634,12 +641,7 @@ void TestDataLayer::openGridsAreReadNoFurtherThanShown()
 void TestDataLayer::transactionReadsItsOwnWrites()
 {
     db::Transaction transaction(*m_connection);
-    db::DataSet write(m_connection.get());
-    write.prepare(m_connection.get(), "insert into User_Info (User_Card, User_Name) values ('NEW1', '新会员')");
-    QCOMPARE(write.execute(), 1);
-    db::DataSet lookup(m_connection.get());
-    openOn(lookup, "Select * from User_Info where User_Card = 'NEW1'");
-    QVERIFY(!lookup.eof());
+    addAndFindNewMember();
     transaction.commit();
     QCOMPARE(m_database->count("select count(*) from User_Info where User_Card = 'NEW1'"), 1);
 }
