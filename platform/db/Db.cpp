@@ -271,7 +271,6 @@ void closeAllConnections()
 void Connection::setConnectionString(const QString &text)
 {
     close();
-    m_readers.clear();
     m_connectionString = text;
     try {
         m_settings = parseConnectionString(text);
