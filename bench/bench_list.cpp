@@ -1,6 +1,6 @@
 // The member list and the member picker on a database of many members, as an operator meets them:
-// opening the list (first and tenth time), re-sorting it, typing into the picker's card and name
-// filters, and the memory an open list takes. Run: bench_list [--members N]
+// opening the list (first and tenth time), re-sorting it, opening the picker right after the list
+// closes, typing into the picker's card and name filters, and the memory an open list takes. Run: bench_list [--members N]
 #include "app/Registry.h"
 #include "bench/support/BenchSupport.h"
 #include "members/FrmQueryUserInfo.h"
@@ -102,7 +102,11 @@ int main(int argc, char *argv[])
     list->close();
 
     TFrmQueryUserInfo *picker = registry.FrmQueryUserInfo;
-    picker->show();
+    list->show();
+    QApplication::processEvents();
+    list->close();
+    bench::report("member picker opened right after closing the member list", bench::timedMs([picker] { picker->show(); }),
+                  "ms", OpenGoalMs);
     QApplication::processEvents();
     const QVector<double> cardMs = pickerKeystrokes(picker->ui->edtUserCard, members, bench::cardOf);
     const QVector<double> nameMs = pickerKeystrokes(picker->ui->edtUserName, members, [](int member) { return QStringLiteral("会员%1").arg(member); });

@@ -1,8 +1,10 @@
 // The sales statistics on a database of realistic size: a year of sales computed with every
-// total and both lists shown, beside one month of it and the year's top-ups.
+// total and both lists shown, beside one month of it and the year's top-ups; then the member
+// picker opened right after the year's statistics close.
 // Run: bench_statistics [--members N] [--sales N] [--top-ups N] [--repeats N]
 #include "app/Registry.h"
 #include "bench/support/BenchSupport.h"
+#include "members/FrmQueryUserInfo.h"
 #include "platform/ui/Ui.h"
 #include "sales/Tongji.h"
 #include "ui_FTongji.h"
@@ -13,6 +15,7 @@
 namespace {
 
 constexpr double YearGoalMs = 1000;
+constexpr double PickerGoalMs = 100;
 
 struct Sizes {
     int members = 100000;
@@ -103,5 +106,10 @@ int main(int argc, char *argv[])
                 qPrintable(screen.ui->lbl_TotalCash->text()));
     bench::note("sales of one month", computeMs(screen, january, QDate(2025, 1, 31), false, sizes.repeats), "ms");
     bench::note("top-ups of the year", computeMs(screen, january, QDate(2025, 12, 31), true, sizes.repeats), "ms");
+    computeMs(screen, january, QDate(2025, 12, 31), false, 1);
+    screen.close();
+    TFrmQueryUserInfo *picker = registry.FrmQueryUserInfo;
+    bench::report("member picker opened right after closing a year of statistics",
+                  bench::timedMs([picker] { picker->show(); }), "ms", PickerGoalMs);
     return 0;
 }

@@ -42,9 +42,9 @@ QString literal(const QVariant &value)
     return value.toString();
 }
 
-void bind(db::DataSet &dataSet, const Statement &statement, db::Connection *connection = nullptr)
+void bind(db::DataSet &dataSet, const Statement &statement)
 {
-    dataSet.prepare(connection ? connection : sharedConnection(), statement.text);
+    dataSet.prepare(sharedConnection(), statement.text);
     dataSet.setParameters(statement.values);
 }
 
@@ -66,9 +66,9 @@ QString Statement::shown() const
     return result;
 }
 
-void openQuery(db::DataSet &dataSet, const Statement &statement, db::Connection *connection)
+void openQuery(db::DataSet &dataSet, const Statement &statement)
 {
-    bind(dataSet, statement, connection);
+    bind(dataSet, statement);
     dataSet.open();
 }
 
@@ -84,10 +84,9 @@ int columnOf(const QTableView *grid, const QString &title)
 
 } // namespace
 
-void showRows(db::DataSet &dataSet, QTableView *grid, const Statement &statement, const QString &hiddenKey,
-              db::Connection *connection)
+void showRows(db::DataSet &dataSet, QTableView *grid, const Statement &statement, const QString &hiddenKey)
 {
-    openQuery(dataSet, statement, connection);
+    openQuery(dataSet, statement);
     ui::DataSetModel *model = modelOf(grid);
     model->load(dataSet);
     for (int column = 0; column < model->columnCount(); ++column)

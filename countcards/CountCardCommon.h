@@ -55,12 +55,11 @@ struct CountBill {
     QString memo;
 };
 
-// Statements run on the shared connection unless another is given.
-void openQuery(db::DataSet &dataSet, const Statement &statement, db::Connection *connection = nullptr);
+// Statements run on the shared connection.
+void openQuery(db::DataSet &dataSet, const Statement &statement);
 // Opens the statement and shows its rows in the grid (whose model is a DataSetModel), the
 // first row current; a column titled hiddenKey is carried with each row but not shown.
-void showRows(db::DataSet &dataSet, QTableView *grid, const Statement &statement, const QString &hiddenKey = {},
-              db::Connection *connection = nullptr);
+void showRows(db::DataSet &dataSet, QTableView *grid, const Statement &statement, const QString &hiddenKey = {});
 
 // The key of the member with that (trimmed) card; 0 when there is none. The row stays open.
 int memberByCard(db::DataSet &dataSet, const QString &card);

@@ -178,10 +178,13 @@ void TPayType_Frm::edt_CardExit()
 
 // --- posting ---
 
+// The member of the caller's card; inside the posting the server locks the row until the commit.
 bool TPayType_Frm::LookupUserID()
 {
     const QString card = rtl::trim(callerText("Label16"));
-    openQuery(ADOQuery1, "Select * from User_Info where User_Card = '" + escapeSql(card) + "'");
+    const bool locked = settings().DatabaseKind == 2 && sharedConnection()->inTransaction();
+    const QString lock = locked ? QStringLiteral(" FOR UPDATE") : QString();
+    openQuery(ADOQuery1, "Select * from User_Info where User_Card = '" + escapeSql(card) + "'" + lock);
     if (ADOQuery1.eof())
         return false;
     PayUserID = ADOQuery1.fieldByName("User_ID").asInteger();
@@ -200,15 +203,7 @@ bool TPayType_Frm::LookupStoreID()
 
 void TPayType_Frm::BtnOkClick()
 {
-    // A member or store that is not found must not be paid under the previous payment's keys.
-    if (!LookupUserID()) {
-        sales::Tender::refuseMissingMember(rtl::trim(callerText("Label16")));
-        return;
-    }
-    if (!LookupStoreID()) {
-        sales::Tender::refuseMissingStore(callerText("ComboBox4"));
-        return;
-    }
+    // The typed amounts need no database: they are checked before the posting takes its lock.
     if (tender.refused(callerText("Label20")))
         return;
     const std::optional<qint64> saleId = post();
@@ -223,24 +218,39 @@ void TPayType_Frm::BtnOkClick()
 std::optional<qint64> TPayType_Frm::post()
 {
     // All of the sale lands or none of it does. The transaction takes the write lock first, so
-    // the balance and the basket checked below cannot change before the sale is written.
-    db::Transaction transaction(*sharedConnection());
-    openMember();
+    // the member read once here, the balance and the basket checked below cannot change before
+    // the sale is written. A member or store that is not found must not be paid under the
+    // previous payment's keys. The lock is let go before any refusal is shown.
+    db::Connection &connection = *sharedConnection();
+    db::Transaction transaction(connection);
+    if (!LookupUserID()) {
+        connection.rollbackTrans();
+        sales::Tender::refuseMissingMember(rtl::trim(callerText("Label16")));
+        return std::nullopt;
+    }
     const double balance = ADOQuery1.fieldByName("User_ChuZhi").asCurrency();
+    const qint64 points = ADOQuery1.fieldByName("User_Num").asInteger();
+    const double spent = ADOQuery1.fieldByName("User_MoneyAll").asCurrency();
+    if (!LookupStoreID()) {
+        connection.rollbackTrans();
+        sales::Tender::refuseMissingStore(callerText("ComboBox4"));
+        return std::nullopt;
+    }
     if (tender.amount(ui->edt_Card) > balance) {
+        connection.rollbackTrans();
         ui::showMessage(QStringLiteral("储值卡内金额不足,请充值!"));
         return std::nullopt;
     }
-    const qint64 points = ADOQuery1.fieldByName("User_Num").asInteger();
-    const double spent = ADOQuery1.fieldByName("User_MoneyAll").asCurrency();
     openBasket();
     if (!basketAsShown()) {
+        connection.rollbackTrans();
         ui::showMessage(QStringLiteral("该会员的购物清单已被更改（可能是另一台收银机），请重新刷卡核对后再收款结帐！"));
         return std::nullopt;
     }
     const qint64 earned = basketPoints();
     const QString refusal = amounts::saleRefusal(tender.amount(ui->edt_PayMoney), 0, earned);
     if (!refusal.isEmpty()) {
+        connection.rollbackTrans();
         ui::showMessage(refusal);
         return std::nullopt;
     }
@@ -250,17 +260,6 @@ std::optional<qint64> TPayType_Frm::post()
     emptyBasket();
     transaction.commit();
     return saleId;
-}
-
-// The member's row, read once inside the transaction; the server locks it until the commit.
-void TPayType_Frm::openMember()
-{
-    const QString lock = settings().DatabaseKind == 2 ? QStringLiteral(" FOR UPDATE") : QString();
-    ADOQuery1.prepare(sharedConnection(), "Select * from User_Info where User_ID = ?" + lock);
-    ADOQuery1.setParameters({PayUserID});
-    ADOQuery1.open();
-    if (ADOQuery1.eof())
-        throw db::DbError(QStringLiteral("会员已不存在，不能收款结帐！"), ADOQuery1.commandText());
 }
 
 void TPayType_Frm::openBasket()

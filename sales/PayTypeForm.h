@@ -63,7 +63,6 @@ private:
     QString acceptedCard() const;
 
     std::optional<qint64> post();
-    void openMember();
     void openBasket();
     bool basketAsShown();
     static QList<qint64> shownKeys(QAbstractItemModel *model);

@@ -224,15 +224,18 @@ void printCopy(print::Surface &surface, db::DataSet &query, db::Connection &conn
     Writer(surface, query, connection, style, input).write();
 }
 
+// The number of copies is read only when receipts are printed at all: a sale that prints none
+// costs no statement more.
 void printCopies(db::DataSet &query, db::Connection &connection, const std::function<void(Paper)> &printOne)
 {
+    if (settings().PrintYesOrNo != 1)
+        return;
     query.prepare(&connection, QStringLiteral("Select * From DataSeting"));
     query.open();
     const int copies = query.fieldByName("FPrintCount").asInteger();
     for (int copy = 0; copy < copies; ++copy) {
         try {
-            if (settings().PrintYesOrNo == 1)
-                printOne(settings().PrintBig == 2 ? Paper::Mm80 : Paper::Mm58);
+            printOne(settings().PrintBig == 2 ? Paper::Mm80 : Paper::Mm58);
         } catch (const std::exception &) {
             ui::showMessage(QStringLiteral("打印小票错误，请查看小票打印机设置！"));
         }

@@ -204,12 +204,7 @@ TFTongji::TFTongji(QWidget *parent)
     });
 }
 
-// The grids let their rows go before the connection that reads them closes.
-TFTongji::~TFTongji()
-{
-    DataSource1->clear();
-    DataSource2->clear();
-}
+TFTongji::~TFTongji() = default;
 
 void TFTongji::FormShow()
 {
@@ -247,18 +242,9 @@ void TFTongji::ShowEmptyGrids()
         server() ? QStringLiteral(" where SSD.SaleDetailID = -1") : QStringLiteral(" where SaleDetailID = -1");
     const Query &sales = server() ? ServerSaleList : FileSaleList;
     const Query &lines = server() ? ServerLineList : FileLineList;
-    countcards::showRows(ADOQuery2, ui->DBGrid1, sales.text.left(sales.text.lastIndexOf(" where ")) + saleNone, {},
-                         listConnection());
+    countcards::showRows(ADOQuery2, ui->DBGrid1, sales.text.left(sales.text.lastIndexOf(" where ")) + saleNone);
     countcards::showRows(ADOQuery3, ui->DBGrid2, lines.text.left(lines.text.lastIndexOf(" where ")) + lineNone);
     FormatGrids();
-}
-
-db::Connection *TFTongji::listConnection()
-{
-    const QString shared = sharedConnection()->connectionString();
-    if (m_listConnection.connectionString() != shared)
-        m_listConnection.setConnectionString(shared);
-    return &m_listConnection;
 }
 
 void TFTongji::fillList(QComboBox *list, const QString &table, const QString &nameColumn, const QString &keyColumn)
@@ -331,8 +317,7 @@ void TFTongji::showSales(const Filters &filters)
     ui->DBGrid2->show();
     for (const Totals &totals : server() ? serverSaleTotals() : fileSaleTotals())
         showTotals(totals.labels, totals.query, filters);
-    countcards::showRows(ADOQuery2, ui->DBGrid1, withFilters(server() ? ServerSaleList : FileSaleList, filters), {},
-                         listConnection());
+    countcards::showRows(ADOQuery2, ui->DBGrid1, withFilters(server() ? ServerSaleList : FileSaleList, filters));
     countcards::showRows(ADOQuery3, ui->DBGrid2, withFilters(server() ? ServerLineList : FileLineList, filters));
     FormatGrids();
     ui->lbl_TotalAddCardMoney->setText(QStringLiteral("0.00"));
@@ -348,8 +333,7 @@ void TFTongji::showTopUps(const Filters &filters)
     const Filters noGuide = {filters.store, 0, filters.admin};
     showTotals({"lbl_TotalAddCardMoney"}, server() ? ServerTopUpTotal : FileTopUpTotal, noGuide);
     showTotals({"lbl_TotalEnabledMoney"}, server() ? ServerBalanceTotal : FileBalanceTotal, noGuide);
-    countcards::showRows(ADOQuery2, ui->DBGrid1, withFilters(server() ? ServerTopUpList : FileTopUpList, noGuide), {},
-                         listConnection());
+    countcards::showRows(ADOQuery2, ui->DBGrid1, withFilters(server() ? ServerTopUpList : FileTopUpList, noGuide));
     FormatAddMoneyGrid();
 }
 

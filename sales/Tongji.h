@@ -40,15 +40,9 @@ public:
     void FormatGrids();
     void FormatAddMoneyGrid();
 
-private:
-    // A connection has one result in flight: with the first list on a connection of its own,
-    // both lists read only the rows their grids show. Declared first, so it outlives the lists.
-    db::Connection m_listConnection;
-
-public:
     std::unique_ptr<Ui::TFTongji> ui;
     db::DataSet ADOQuery1;      // totals and the pick lists
-    db::DataSet ADOQuery2;      // sale list or top-up list, read on a connection of its own
+    db::DataSet ADOQuery2;      // sale list or top-up list
     db::DataSet ADOQuery3;      // sale lines
     ui::DataSetModel *DataSource1;
     ui::DataSetModel *DataSource2;
@@ -70,7 +64,6 @@ public:
     };
 
 private:
-    db::Connection *listConnection();
     void fillList(QComboBox *list, const QString &table, const QString &nameColumn, const QString &keyColumn);
     Filters chosenFilters() const;
     QString withFilters(const Query &query, const Filters &filters) const;

@@ -6,6 +6,7 @@
 #include "platform/db/SqlText.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/Form.h"
 #include "tests/support/TestSupport.h"
 
 #include <QSqlError>
@@ -114,9 +115,14 @@ private slots:
 
     void writeWhileAGridIsMidReadCommitsAtOnce();
     void anotherConnectionsWriteIsSeenWhileAGridIsOpen();
+    void openGridsAreReadNoFurtherThanShown();
+    void transactionReadsItsOwnWrites();
+    void closedScreenDropsItsUnreadRows();
 
 private:
     void addManyMembers();
+    // Adds member NEW1 on the test's connection and finds it there.
+    void addAndFindNewMember() const;
     // Prepares the query on the test's connection and opens it.
     void openOn(db::DataSet &dataSet, const QString &sql) const;
     std::unique_ptr<TempDatabase> m_database;
@@ -149,6 +155,16 @@ void TestDataLayer::openOn(db::DataSet &dataSet, const QString &sql) const
 {
     dataSet.prepare(m_connection.get(), sql);
     dataSet.open();
+}
+
+void TestDataLayer::addAndFindNewMember() const
+{
+    db::DataSet write(m_connection.get());
+    write.prepare(m_connection.get(), "insert into User_Info (User_Card, User_Name) values ('NEW1', '新会员')");
+    QCOMPARE(write.execute(), 1);
+    db::DataSet lookup(m_connection.get());
+    openOn(lookup, "Select * from User_Info where User_Card = 'NEW1'");
+    QVERIFY(!lookup.eof());
 }
 
 void TestDataLayer::statementTextReusedWithOtherValues_data()
@@ -561,8 +577,9 @@ void TestDataLayer::reopeningLetsThePreviousResultGo()
     QCOMPARE(model.rowCount(), kManyMembers);
 }
 
-// An open cursor would hold back the commit of the connection's own writes: a write reads the
-// rest of the grid's result first, and the grid still shows every row.
+// An open cursor would hold back the commit of the connection's own writes: the grid reads on a
+// connection of its own, the write commits at once without reading the grid's rest, and the grid
+// still shows every row.
 void TestDataLayer::writeWhileAGridIsMidReadCommitsAtOnce()
 {
     addManyMembers();
@@ -576,6 +593,7 @@ void TestDataLayer::writeWhileAGridIsMidReadCommitsAtOnce()
     write.prepare(m_connection.get(), "update User_Info set User_Name = '改名' where User_ID = 1");
     QCOMPARE(write.execute(), 1);
     QCOMPARE(m_database->scalar("select User_Name from User_Info where User_ID = 1"), QString("改名"));
+    QVERIFY(grid.rows()->countRead() < kManyMembers);
 
     showEveryRow(model);
     QCOMPARE(model.rowCount(), kManyMembers);
@@ -596,6 +614,54 @@ void TestDataLayer::anotherConnectionsWriteIsSeenWhileAGridIsOpen()
     QVERIFY(!lookup.eof());
     QCOMPARE(lookup.fieldByName("User_Name").asString(), QString("新会员"));
     QCOMPARE(grid.recordCount(), kManyMembers);
+}
+
+// Other statements on the connection never read an open grid's rest: each grid keeps its own
+// result, as it was when it opened, and a list opened later sees what was written since.
+void TestDataLayer::openGridsAreReadNoFurtherThanShown()
+{
+    addManyMembers();
+    db::DataSet newest(m_connection.get());
+    openOn(newest, kNewestFirst);
+    db::DataSet oldest(m_connection.get());
+    openOn(oldest, "select User_Card from User_Info order by User_ID");
+    addAndFindNewMember();
+    db::DataSet later(m_connection.get());
+    openOn(later, "select User_Card from User_Info order by User_ID");
+
+    QVERIFY(newest.rows()->countRead() < kManyMembers);
+    QVERIFY(oldest.rows()->countRead() < kManyMembers);
+    QCOMPARE(newest.recordCount(), kManyMembers);
+    QCOMPARE(oldest.recordCount(), kManyMembers);
+    QCOMPARE(oldest.fieldAt(kManyMembers - 1, 0).asString(), QString("C%1").arg(kManyMembers));
+    QCOMPARE(later.recordCount(), kManyMembers + 1);
+}
+
+// Inside a transaction a list is read where the transaction writes, so it sees its own writes.
+void TestDataLayer::transactionReadsItsOwnWrites()
+{
+    db::Transaction transaction(*m_connection);
+    addAndFindNewMember();
+    transaction.commit();
+    QCOMPARE(m_database->count("select count(*) from User_Info where User_Card = 'NEW1'"), 1);
+}
+
+// A screen that closes lets its lists' unread rows go; those shown stay.
+void TestDataLayer::closedScreenDropsItsUnreadRows()
+{
+    addManyMembers();
+    ui::Form screen;
+    auto *model = new ui::DataSetModel(&screen);
+    db::DataSet grid(m_connection.get());
+    openOn(grid, kNewestFirst);
+    model->load(grid);
+    screen.show();
+    const int shown = model->rowCount();
+    QVERIFY(shown < kManyMembers);
+    screen.close();
+    QVERIFY(grid.rows()->complete());
+    QCOMPARE(model->rowCount(), shown);
+    QVERIFY(!model->canFetchMore({}));
 }
 
 QTEST_MAIN(TestDataLayer)

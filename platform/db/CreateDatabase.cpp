@@ -29,12 +29,14 @@ void removeDatabaseFiles(const QString &path)
         QFile::remove(path + suffix);
 }
 
-class NewDatabase {
+// A database file opened by SQLite alone to run scripts on: a new one, or one that must exist.
+class ScriptDatabase {
 public:
-    explicit NewDatabase(const QString &path)
+    enum class Open { New, Existing };
+    ScriptDatabase(const QString &path, Open how)
     {
-        const int result = sqlite3_open_v2(path.toUtf8().constData(), &m_handle,
-                                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        const int flags = how == Open::New ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READWRITE;
+        const int result = sqlite3_open_v2(path.toUtf8().constData(), &m_handle, flags, nullptr);
         if (result != SQLITE_OK) {
             const QString message = errorMessage();
             sqlite3_close(m_handle);
@@ -43,10 +45,25 @@ public:
         // A mistyped name in the schema must fail instead of becoming a text.
         sqlite3_db_config(m_handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         sqlite3_db_config(m_handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        // A program working on the same file is waited for, as the program waits for another counter.
+        sqlite3_busy_timeout(m_handle, busyTimeout());
     }
-    ~NewDatabase() { sqlite3_close(m_handle); }
-    NewDatabase(const NewDatabase &) = delete;
-    NewDatabase &operator=(const NewDatabase &) = delete;
+    ~ScriptDatabase() { sqlite3_close(m_handle); }
+    ScriptDatabase(const ScriptDatabase &) = delete;
+    ScriptDatabase &operator=(const ScriptDatabase &) = delete;
+
+    // Runs the script in one transaction: all of it lands or none of it.
+    void runInTransaction(const QByteArray &script)
+    {
+        run("BEGIN IMMEDIATE;");
+        try {
+            run(script);
+            run("COMMIT;");
+        } catch (const DbError &) {
+            sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
 
     // Runs every statement of the text in order; the error names the one that failed.
     void run(const QByteArray &script)
@@ -90,7 +107,7 @@ void writeSchemaAndSeed(const QString &path)
 {
     const QByteArray schema = readResource(QStringLiteral(":/schema/schema.sql"));
     const QByteArray seed = readResource(QStringLiteral(":/schema/seed.sql"));
-    NewDatabase database(path);
+    ScriptDatabase database(path, ScriptDatabase::Open::New);
     // The journal mode cannot change inside a transaction; it stays with the file.
     database.run("PRAGMA journal_mode=WAL;");
     database.run("BEGIN;");
@@ -98,6 +115,8 @@ void writeSchemaAndSeed(const QString &path)
     database.run(seed);
     database.run("COMMIT;");
 }
+
+const QString SampleGoods = QStringLiteral(":/samples/sample-goods.sql");
 
 // A connection of its own to a server database, closed and unregistered when done.
 class ServerConnection {
@@ -146,21 +165,25 @@ void requireNoTables(QSqlDatabase &database)
         throw DbError(QStringLiteral("The database %1 is not empty.").arg(database.databaseName()));
 }
 
-void writeServerSchemaAndSeed(QSqlDatabase &database)
+// Runs the named scripts in one transaction: all of them land or none does.
+void runServerScripts(QSqlDatabase &database, const QStringList &resources)
 {
-    requireNoTables(database);
-    // The seed rows are the file's own: its statements run on both engines.
-    const QByteArray schema = readResource(QStringLiteral(":/schema/server-schema.sql"));
-    const QByteArray seed = readResource(QStringLiteral(":/schema/seed.sql"));
     runServerScript(database, "BEGIN", QStringLiteral("BEGIN"));
     try {
-        runServerScript(database, schema, QStringLiteral("server-schema.sql"));
-        runServerScript(database, seed, QStringLiteral("seed.sql"));
+        for (const QString &resource : resources)
+            runServerScript(database, readResource(resource), QFileInfo(resource).fileName());
         runServerScript(database, "COMMIT", QStringLiteral("COMMIT"));
     } catch (const DbError &) {
         QSqlQuery(database).exec(QStringLiteral("ROLLBACK"));
         throw;
     }
+}
+
+void writeServerSchemaAndSeed(QSqlDatabase &database)
+{
+    requireNoTables(database);
+    // The seed rows are the file's own: its statements run on both engines.
+    runServerScripts(database, {QStringLiteral(":/schema/server-schema.sql"), QStringLiteral(":/schema/seed.sql")});
 }
 
 } // namespace
@@ -170,6 +193,20 @@ void createServerDatabase(const QString &serverInfo)
     initResources();
     ServerConnection connection(parseServerInfo(serverInfo));
     writeServerSchemaAndSeed(connection.database());
+}
+
+void addSampleGoods(const QString &path)
+{
+    initResources();
+    // Opening never creates the file: the goods go only into a database that is there.
+    ScriptDatabase(path, ScriptDatabase::Open::Existing).runInTransaction(readResource(SampleGoods));
+}
+
+void addServerSampleGoods(const QString &serverInfo)
+{
+    initResources();
+    ServerConnection connection(parseServerInfo(serverInfo));
+    runServerScripts(connection.database(), {SampleGoods});
 }
 
 void createDatabaseFile(const QString &path)

@@ -122,8 +122,9 @@ Connection &DataSet::requireConnection() const
 
 void DataSet::open()
 {
-    Connection &connection = requireConnection();
+    Connection &owner = requireConnection();
     close();
+    Connection &connection = owner.readingConnection();
     m_rows = std::make_shared<Rows>(internal::runRewritten(connection, m_sql, m_parameters), m_sql,
                                     connection.statements());
     m_rows->readThrough(kFirstRows);

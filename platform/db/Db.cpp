@@ -296,7 +296,39 @@ internal::StatementCache &Connection::statements()
     return *m_statements;
 }
 
-qint64 Connection::statementsRun() const { return m_statements->statementsRun(); }
+qint64 Connection::statementsRun() const
+{
+    qint64 run = m_statements->statementsRun();
+    for (const auto &reader : m_readers)
+        run += reader->statementsRun();
+    return run;
+}
+
+Connection &Connection::readingConnection()
+{
+    if (m_isReader || m_inTransaction)
+        return *this;
+    statements();   // this connection opens first: it names the database its readers open
+    return *freeReader();
+}
+
+// Readers stay open once made, so their prepared statements are reused; there are only ever as
+// many as results left unfinished at one time. They open the database this connection has open
+// (a file named relative to the current folder is the one found when it opened).
+Connection *Connection::freeReader()
+{
+    for (const auto &reader : m_readers) {
+        if (!reader->m_statements->isReading())
+            return reader.get();
+    }
+    auto reader = std::make_unique<Connection>();
+    reader->m_isReader = true;
+    reader->setConnectionString(m_settings.dialect == Dialect::Jet
+                                    ? "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + m_openedFile
+                                    : m_connectionString);
+    m_readers.push_back(std::move(reader));
+    return m_readers.back().get();
+}
 
 bool Connection::isOpen() const
 {
@@ -305,21 +337,31 @@ bool Connection::isOpen() const
 
 void Connection::open()
 {
-    close();
+    closeHandle();
+    m_readers.clear();
     try {
         m_settings = parseConnectionString(m_connectionString);
+        m_openedFile = QFileInfo(m_settings.dataSource).absoluteFilePath();
         if (m_settings.dialect == Dialect::Jet)
             openSqliteFile(m_name, m_settings.dataSource);
         else
             openServer(m_name, m_settings);
         m_statements->attach(QSqlDatabase::database(m_name, false), m_settings.dialect);
     } catch (const DbError &) {
-        close();
+        closeHandle();
         throw;
     }
 }
 
 void Connection::close()
+{
+    for (const auto &reader : m_readers)
+        reader->close();
+    closeHandle();
+}
+
+// This connection's own database, leaving its readers and the results they read open.
+void Connection::closeHandle()
 {
     m_inTransaction = false;
     m_statements->detach();

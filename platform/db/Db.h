@@ -10,6 +10,7 @@
 #include <QVector>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace db {
 
@@ -91,13 +92,25 @@ public:
     // prepared statements, rewritten texts, table keys and the result still being read.
     internal::StatementCache &statements();
 
+    // Where a result is read that may be left unfinished (a grid reads only what it shows): inside
+    // a transaction this connection, which must see its own writes; else a read connection of its
+    // own to the same database with no other result in flight. Such a result pins only its own
+    // connection's snapshot: it never holds back this connection's commits, never hides other
+    // counters' writes from this connection's later statements, and no statement waits for its rows.
+    Connection &readingConnection();
+
 private:
     void open();
+    void closeHandle();
+    Connection *freeReader();
     QString m_connectionString;
     ConnectionSettings m_settings;
     QString m_name;
+    QString m_openedFile;   // the database file as found when the connection opened
     bool m_inTransaction = false;
+    bool m_isReader = false;
     std::unique_ptr<internal::StatementCache> m_statements;
+    std::vector<std::unique_ptr<Connection>> m_readers;
 };
 
 // Closes every open connection of the process, so the database file alone holds every
@@ -138,6 +151,8 @@ private:
 // reads only what it shows, whoever needs every row reads them all. A dataset and the grids that
 // show it share one Rows, so no cell is copied. While rows remain to be read the result holds its
 // connection's one cursor in flight; any other statement on that connection first reads the rest.
+// A dataset outside a transaction reads on a connection of its own (Connection::readingConnection),
+// so its unread rows hold up no other statement; stopReading lets them go.
 class Rows {
 public:
     Rows(std::shared_ptr<internal::PreparedStatement> cursor, const QString &statement,
@@ -284,5 +299,10 @@ void createDatabaseFile(const QString &path);
 // Creates the schema and seed rows shipped with the program on an empty server database
 // (named as parseServerInfo reads it). Throws DbError when it holds tables already or fails.
 void createServerDatabase(const QString &serverInfo);
+// Adds the sample goods shipped with the program (a few barcode goods of the stock-keeping
+// tables and of the external catalogue, for trying sale modes 2 and 3) to an existing database
+// file or server database, in one transaction; goods already there are not added again.
+void addSampleGoods(const QString &path);
+void addServerSampleGoods(const QString &serverInfo);
 
 } // namespace db

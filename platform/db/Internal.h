@@ -83,6 +83,7 @@ public:
     void doneReading(const Rows *rows);
     // Reads the rest of the result in flight, leaving the connection free for another statement.
     void settle();
+    bool isReading() const { return m_reading != nullptr; }
 
     void countStatement() { ++m_statementsRun; }
     qint64 statementsRun() const { return m_statementsRun; }

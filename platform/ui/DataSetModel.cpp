@@ -46,6 +46,13 @@ void DataSetModel::showAll()
     showRead();
 }
 
+void DataSetModel::dropUnread()
+{
+    if (m_rows)
+        m_rows->stopReading();
+    showRead();
+}
+
 // Rows read by anyone (the view, the dataset's own walk, a record count) join the grid.
 void DataSetModel::showRead()
 {

@@ -27,6 +27,9 @@ public:
     // Reads and shows the rows through `row`; true when that row exists.
     bool showThrough(int row);
     void showAll();
+    // Keeps the rows shown and lets the unread rest go, freeing the connection that reads them:
+    // a closed screen's list is read no further.
+    void dropUnread();
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

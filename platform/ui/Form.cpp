@@ -1,5 +1,6 @@
 #include "platform/ui/Form.h"
 
+#include "platform/ui/DataSetModel.h"
 #include "platform/ui/InputRules.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
@@ -129,6 +130,11 @@ void Form::hideEvent(QHideEvent *event)
 {
     // A screen shown again starts without a previous control: its show handler places the focus.
     m_lastFocus = nullptr;
+    // A closed screen's lists are read no further (a minimised one is not closed).
+    if (!event->spontaneous()) {
+        for (DataSetModel *list : findChildren<DataSetModel *>())
+            list->dropUnread();
+    }
     QDialog::hideEvent(event);
 }
 
