@@ -1,6 +1,6 @@
 #include "core/FrmExcelOption.h"
 
-#include "app/Registry.h"
+#include "core/Screens.h"
 #include "core/SpreadsheetExport.h"
 #include "members/ViewForm.h"
 #include "ui_FrmExcelOption.h"

@@ -1,8 +1,8 @@
 #include "countcards/AddCardCount.h"
 
-#include "app/LoginForm.h"
-#include "app/Registry.h"
+#include "core/LoginForm.h"
 #include "core/MyFunctionForm.h"
+#include "core/Screens.h"
 #include "countcards/CountCardCommon.h"
 #include "members/FrmQueryUserInfo.h"
 #include "members/MemberCommon.h"

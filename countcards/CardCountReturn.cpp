@@ -1,6 +1,6 @@
 #include "countcards/CardCountReturn.h"
 
-#include "app/LoginForm.h"
+#include "core/LoginForm.h"
 #include "core/SpreadsheetExport.h"
 #include "countcards/CountCardCommon.h"
 #include "members/MemberCommon.h"

@@ -1,8 +1,8 @@
 #include "countcards/CountCardSale.h"
 
-#include "app/Constants.h"
-#include "app/LoginForm.h"
-#include "app/Registry.h"
+#include "core/Constants.h"
+#include "core/LoginForm.h"
+#include "core/Screens.h"
 #include "countcards/CountCardCommon.h"
 #include "members/MemberCommon.h"
 #include "platform/rtl/Rtl.h"

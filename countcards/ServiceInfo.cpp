@@ -1,7 +1,7 @@
 #include "countcards/ServiceInfo.h"
 
-#include "app/LoginForm.h"
-#include "app/Registry.h"
+#include "core/LoginForm.h"
+#include "core/Screens.h"
 #include "countcards/CountCardCommon.h"
 #include "members/MemberCommon.h"
 #include "platform/rtl/Rtl.h"

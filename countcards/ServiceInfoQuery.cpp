@@ -1,6 +1,6 @@
 #include "countcards/ServiceInfoQuery.h"
 
-#include "app/Registry.h"
+#include "core/Screens.h"
 #include "countcards/CountCardCommon.h"
 #include "members/FrmQueryUserInfo.h"
 #include "platform/rtl/Rtl.h"

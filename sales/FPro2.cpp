@@ -1,8 +1,8 @@
 #include "sales/FPro2.h"
 
-#include "app/LoginForm.h"
-#include "app/Registry.h"
+#include "core/LoginForm.h"
 #include "core/MyFunctionForm.h"
+#include "core/Screens.h"
 #include "core/SpreadsheetExport.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"

@@ -1,7 +1,7 @@
 #include "sales/FrmPayType.h"
 
-#include "app/LoginForm.h"
-#include "app/Registry.h"
+#include "core/LoginForm.h"
+#include "core/Screens.h"
 #include "core/Settings.h"
 #include "countcards/CountCardCommon.h"
 #include "platform/rtl/Rtl.h"

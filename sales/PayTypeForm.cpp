@@ -1,8 +1,8 @@
 #include "sales/PayTypeForm.h"
 
-#include "app/LoginForm.h"
-#include "app/Registry.h"
+#include "core/LoginForm.h"
 #include "core/MyFunctionForm.h"
+#include "core/Screens.h"
 #include "core/Settings.h"
 #include "platform/print/Print.h"
 #include "platform/rtl/Rtl.h"

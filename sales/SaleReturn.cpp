@@ -1,8 +1,8 @@
 #include "sales/SaleReturn.h"
 
-#include "app/LoginForm.h"
-#include "app/Registry.h"
+#include "core/LoginForm.h"
 #include "core/MyFunctionForm.h"
+#include "core/Screens.h"
 #include "core/SpreadsheetExport.h"
 #include "countcards/CountCardCommon.h"
 #include "members/ViewForm.h"

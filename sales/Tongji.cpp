@@ -1,7 +1,7 @@
 #include "sales/Tongji.h"
 
-#include "app/Constants.h"
-#include "app/LoginForm.h"
+#include "core/Constants.h"
+#include "core/LoginForm.h"
 #include "core/SpreadsheetExport.h"
 #include "countcards/CountCardCommon.h"
 #include "platform/rtl/Rtl.h"
