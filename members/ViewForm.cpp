@@ -277,6 +277,12 @@ QString TViewForm::wholeExportQuery()
     return {};
 }
 
+bool TViewForm::excelFlagged() const { return ui->lbl_ExcelFlag->text() == QLatin1String("1"); }
+
+ExcelOptionSource::List TViewForm::saleList() { return {ADODataSet2, ui->DBGrid1}; }
+
+ExcelOptionSource::List TViewForm::saleDetailList() { return {ADODataSet3, ui->DBGrid2}; }
+
 void TViewForm::btnExcelClick()
 {
     if (ui->chk_ExcelAll->isChecked()) {
