@@ -1,0 +1,30 @@
+# Keeps the program's folders layered: each folder may include only itself and the folders
+# below it (platform < core < members < sales, countcards < app), so every dependency points
+# down. Run by ctest as "layers": cmake -DSOURCE_DIR=<repository> -P layers.cmake
+set(allowed_platform platform)
+set(allowed_core platform core)
+set(allowed_members platform core members)
+set(allowed_sales platform core members sales)
+set(allowed_countcards platform core members countcards)
+set(allowed_app platform core members sales countcards app)
+set(folders platform core members sales countcards app)
+
+set(violations "")
+foreach(folder ${folders})
+    file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
+    foreach(source ${sources})
+        file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
+        foreach(line ${includes})
+            string(REGEX REPLACE "^[^\"]*\"([^\"/]+)/.*$" "\\1" target "${line}")
+            list(FIND folders ${target} ours)
+            list(FIND allowed_${folder} ${target} permitted)
+            if(ours GREATER -1 AND permitted EQUAL -1)
+                string(APPEND violations "\n  ${source}: ${line}")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+
+if(violations)
+    message(FATAL_ERROR "Includes that point up or sideways:${violations}")
+endif()
