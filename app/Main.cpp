@@ -1,9 +1,9 @@
 #include "app/Main.h"
 
-#include "app/Constants.h"
-#include "app/LoginForm.h"
 #include "app/Registry.h"
 #include "core/AboutUS.h"
+#include "core/Constants.h"
+#include "core/LoginForm.h"
 #include "core/ModiPwdForm.h"
 #include "core/Settings.h"
 #include "platform/rtl/Rtl.h"

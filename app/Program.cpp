@@ -1,8 +1,8 @@
 #include "app/Program.h"
 
-#include "app/Constants.h"
 #include "app/Registry.h"
 #include "app/Splash.h"
+#include "core/Constants.h"
 #include "platform/db/Db.h"
 #include "platform/ui/ProgramStyle.h"
 

@@ -1,11 +1,10 @@
 #include "app/Registry.h"
 
-#include "app/Constants.h"
-#include "app/LoginForm.h"
 #include "app/Main.h"
 #include "app/Splash.h"
 #include "core/FrmBackupDatabase.h"
 #include "core/FrmExcelOption.h"
+#include "core/LoginForm.h"
 #include "core/MyFunctionForm.h"
 #include "core/OptionForm.h"
 #include "core/Settings.h"
@@ -25,7 +24,6 @@
 #include "members/ModiMemberInfo.h"
 #include "members/ViewForm.h"
 #include "platform/Resources.h"
-#include "platform/ui/Ui.h"
 #include "sales/FrmGoodsQuery.h"
 #include "sales/FrmPayType.h"
 #include "sales/FrmRetailInputBill.h"
@@ -36,23 +34,16 @@
 #include "sales/SaleForm.h"
 #include "sales/SaleReturn.h"
 
-#include <QApplication>
-
-namespace {
-Registry *g_current = nullptr;
-}
-
 template <class T>
 T *Registry::create(T *&slot)
 {
     slot = new T;
-    m_created.prepend(slot);
+    adopt(slot);
     return slot;
 }
 
 Registry::Registry()
 {
-    g_current = this;
     initResources();
     resetSettings();
     // The order is fixed: the splash comes first and so is the program's first window.
@@ -90,37 +81,4 @@ Registry::Registry()
     create(FrmModiServiceInfo);
     create(FrmCardCountReturn);
     create(JiciForm);
-}
-
-Registry::~Registry()
-{
-    for (QWidget *screen : m_created)
-        delete screen;
-    if (g_current == this)
-        g_current = nullptr;
-}
-
-void Registry::adopt(QWidget *screen) { m_created.prepend(screen); }
-
-QWidget *Registry::byName(const QString &instance) const
-{
-    for (QWidget *screen : m_created) {
-        if (screen->objectName() == instance)
-            return screen;
-    }
-    return nullptr;
-}
-
-QWidget *Registry::builtScreen(const QString &instance) const
-{
-    QWidget *screen = byName(instance);
-    if (!screen)
-        ui::showMessage(QStringLiteral("此功能在本版本中暂不可用！"));
-    return screen;
-}
-
-Registry &screens()
-{
-    Q_ASSERT(g_current);
-    return *g_current;
 }

@@ -1,7 +1,7 @@
 #include "app/Splash.h"
 
-#include "app/LoginForm.h"
 #include "app/Registry.h"
+#include "core/LoginForm.h"
 #include "ui_kestrom.h"
 
 #include <QTimer>

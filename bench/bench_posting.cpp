@@ -3,9 +3,9 @@
 // file with the same pragmas). The two run sale by sale in turn, so a drift of the disk's speed
 // hits both alike. With --server it runs on the throwaway server of scripts/with-test-server.
 // Run: bench_posting [--server] [--members N] [--sale-lines N] [--sales N] [--lines-per-sale N] [--lookups N]
-#include "app/LoginForm.h"
 #include "app/Registry.h"
 #include "bench/support/BenchSupport.h"
+#include "core/LoginForm.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Ui.h"
 #include "sales/PayTypeForm.h"

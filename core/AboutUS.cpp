@@ -1,6 +1,6 @@
 #include "core/AboutUS.h"
 
-#include "app/Constants.h"
+#include "core/Constants.h"
 #include "ui_AboutUS.h"
 
 namespace {

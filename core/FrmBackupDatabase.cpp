@@ -1,6 +1,6 @@
 #include "core/FrmBackupDatabase.h"
 
-#include "app/LoginForm.h"
+#include "core/LoginForm.h"
 #include "core/Settings.h"
 #include "platform/db/Db.h"
 #include "platform/rtl/Rtl.h"

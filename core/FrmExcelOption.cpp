@@ -1,10 +1,14 @@
 #include "core/FrmExcelOption.h"
 
-#include "app/Registry.h"
+#include "core/Screens.h"
 #include "core/SpreadsheetExport.h"
-#include "members/ViewForm.h"
 #include "ui_FrmExcelOption.h"
-#include "ui_ViewForm.h"
+
+namespace {
+
+void exportList(const ExcelOptionSource::List &list) { GridToSpreadsheetExport(list.dataSet, list.grid); }
+
+} // namespace
 
 TFrmExcelOption::TFrmExcelOption(QWidget *parent) : ui::Form(parent), ui(std::make_unique<Ui::TFrmExcelOption>())
 {
@@ -16,20 +20,20 @@ TFrmExcelOption::TFrmExcelOption(QWidget *parent) : ui::Form(parent), ui(std::ma
 
 TFrmExcelOption::~TFrmExcelOption() = default;
 
-bool TFrmExcelOption::inquiryFlagged()
+ExcelOptionSource *TFrmExcelOption::flaggedInquiry()
 {
-    const TViewForm *inquiry = screens().ViewForm;
-    return inquiry && inquiry->ui->lbl_ExcelFlag->text() == QLatin1String("1");
+    auto *inquiry = dynamic_cast<ExcelOptionSource *>(screens().byName(QStringLiteral("ViewForm")));
+    return inquiry && inquiry->excelFlagged() ? inquiry : nullptr;
 }
 
 void TFrmExcelOption::btnSaleClick()
 {
-    if (inquiryFlagged())
-        GridToSpreadsheetExport(screens().ViewForm->ADODataSet2, screens().ViewForm->ui->DBGrid1);
+    if (ExcelOptionSource *inquiry = flaggedInquiry())
+        exportList(inquiry->saleList());
 }
 
 void TFrmExcelOption::btnSaleDetailClick()
 {
-    if (inquiryFlagged())
-        GridToSpreadsheetExport(screens().ViewForm->ADODataSet3, screens().ViewForm->ui->DBGrid2);
+    if (ExcelOptionSource *inquiry = flaggedInquiry())
+        exportList(inquiry->saleDetailList());
 }

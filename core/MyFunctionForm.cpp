@@ -1,6 +1,6 @@
 #include "core/MyFunctionForm.h"
 
-#include "app/LoginForm.h"
+#include "core/LoginForm.h"
 #include "platform/rtl/Rtl.h"
 
 QString escapeSql(const QString &text)

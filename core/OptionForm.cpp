@@ -1,6 +1,6 @@
 #include "core/OptionForm.h"
 
-#include "app/LoginForm.h"
+#include "core/LoginForm.h"
 #include "core/MyFunctionForm.h"
 #include "core/Settings.h"
 #include "platform/rtl/Rtl.h"

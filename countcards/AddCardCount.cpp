@@ -1,9 +1,10 @@
 #include "countcards/AddCardCount.h"
 
-#include "app/LoginForm.h"
-#include "app/Registry.h"
+#include "core/LoginForm.h"
+#include "core/Screens.h"
 #include "core/Amounts.h"
 #include "core/MyFunctionForm.h"
+#include "core/ScreenCommon.h"
 #include "countcards/CountCardCommon.h"
 #include "members/FrmQueryUserInfo.h"
 #include "members/MemberCommon.h"
@@ -42,13 +43,13 @@ const QString ServerHistorySelect = QStringLiteral(
 
 QString historyMemberCondition()
 {
-    return countcards::serverDialect() ? QStringLiteral(" where TACCH.FUserID = ?")
+    return core::serverDialect() ? QStringLiteral(" where TACCH.FUserID = ?")
                                        : QStringLiteral(" where TblAddCardCountHistory.FUserID = ?");
 }
 
 QString historyItemCondition()
 {
-    return countcards::serverDialect() ? QStringLiteral(" and TACCH.FServiceID = ?")
+    return core::serverDialect() ? QStringLiteral(" and TACCH.FServiceID = ?")
                                        : QStringLiteral(" and TblAddCardCountHistory.FServiceID = ?");
 }
 
@@ -71,7 +72,7 @@ TFrmAddCardCount::TFrmAddCardCount(QWidget *parent)
     countcards::installNumberKeys(ui->edtAddCount, QStringLiteral("-"));
     countcards::installNumberKeys(ui->edtScore, QStringLiteral("-"));
     ui::installMoneyFilter(ui->edtPayMoney, true);
-    countcards::enterClicks(ui->edtUserCard, ui->btnScan);
+    core::enterClicks(ui->edtUserCard, ui->btnScan);
     ui::onKeyPress(ui->cbServiceName, [this](QChar &key) { cbServiceNameKeyPress(key); });
     setOnShow([this] { FormShow(); });
     setOnClose([this] { FormClose(); });
@@ -89,24 +90,24 @@ TFrmAddCardCount::~TFrmAddCardCount() = default;
 
 void TFrmAddCardCount::showBalances(const QString &memberCondition, int member)
 {
-    const QString sql = countcards::serverDialect() ? countcards::ServerBalanceSelect + "TACC.FUserID = ?"
+    const QString sql = core::serverDialect() ? countcards::ServerBalanceSelect + "TACC.FUserID = ?"
                                                     : FileBalanceSelect + memberCondition;
     // The file database's grid shows the key as its 序号; the server's carries it unseen.
-    countcards::showRows(ADODataSet2, ui->DBGrid2, {sql, {member}}, countcards::serverDialect() ? Key : QString());
-    countcards::formatGrid(ui->DBGrid2, {60, 60, 60, 60, 80});
+    core::showRows(ADODataSet2, ui->DBGrid2, {sql, {member}}, core::serverDialect() ? Key : QString());
+    core::formatGrid(ui->DBGrid2, {60, 60, 60, 60, 80});
 }
 
 void TFrmAddCardCount::showHistory(const QString &condition, const QVector<QVariant> &values)
 {
-    countcards::showRows(ADODataSet1, ui->DBGrid1,
-                         {(countcards::serverDialect() ? ServerHistorySelect : FileHistorySelect) + condition, values});
+    core::showRows(ADODataSet1, ui->DBGrid1,
+                   {(core::serverDialect() ? ServerHistorySelect : FileHistorySelect) + condition, values});
 }
 
 void TFrmAddCardCount::showMemberHistory(int member) { showHistory(historyMemberCondition(), {member}); }
 
 void TFrmAddCardCount::FormatHistoryGrid()
 {
-    countcards::formatGrid(ui->DBGrid1, {30, 80, 80, 80, 80, 80, 80, 80, 120, 80, 80});
+    core::formatGrid(ui->DBGrid1, {30, 80, 80, 80, 80, 80, 80, 80, 120, 80, 80});
 }
 
 // --- show, close, clear ---
@@ -129,14 +130,14 @@ void TFrmAddCardCount::FormShow()
 
 void TFrmAddCardCount::fillLists()
 {
-    countcards::fillKeyedList(ui->cbServiceName, ADOQuery1,
-                              QStringLiteral("Select * From TblServiceInfo where FShowed = 1"),
-                              QStringLiteral("FServiceName"), QStringLiteral("FID"));
+    core::fillKeyedList(ui->cbServiceName, ADOQuery1,
+                        QStringLiteral("Select * From TblServiceInfo where FShowed = 1"),
+                        QStringLiteral("FServiceName"), QStringLiteral("FID"));
     ui->cbServiceName->setCurrentIndex(-1);
-    countcards::fillKeyedList(ui->cbSalePerson, ADOQuery1,
-                              QStringLiteral("Select * from SL_DaoGou where DaoGouShow = '1'"),
-                              QStringLiteral("DaoGouName"), QStringLiteral("DaoGouID"));
-    countcards::fillKeyedList(ui->cbStore, ADOQuery1, countcards::shownStoresSql(), QStringLiteral("StoreName"),
+    core::fillKeyedList(ui->cbSalePerson, ADOQuery1,
+                        QStringLiteral("Select * from SL_DaoGou where DaoGouShow = '1'"),
+                        QStringLiteral("DaoGouName"), QStringLiteral("DaoGouID"));
+    core::fillKeyedList(ui->cbStore, ADOQuery1, countcards::shownStoresSql(), QStringLiteral("StoreName"),
                               QStringLiteral("StoreID"));
 }
 
@@ -156,7 +157,7 @@ void TFrmAddCardCount::ClearEntry()
 
 // --- finding the member and the balance ---
 
-int TFrmAddCardCount::memberByCard(const QString &card) { return countcards::memberByCard(ADOQuery1, card); }
+int TFrmAddCardCount::memberByCard(const QString &card) { return core::memberByCard(ADOQuery1, card); }
 
 void TFrmAddCardCount::btnScanClick()
 {
@@ -192,7 +193,7 @@ void TFrmAddCardCount::cbServiceNameChange()
     if (rtl::trim(ui->edtUserCard->text()).isEmpty() || ui->cbServiceName->currentText().isEmpty())
         return;
     const int member = memberByCard(ui->edtUserCard->text());
-    countcards::openQuery(ADOQuery1, {BalanceOfMemberItem, {member, countcards::selectedKey(ui->cbServiceName)}});
+    core::openQuery(ADOQuery1, {BalanceOfMemberItem, {member, core::selectedKey(ui->cbServiceName)}});
     ui->edtAfterCount->setText(ADOQuery1.eof() ? QStringLiteral("0")
                                                : ADOQuery1.fieldByName("FEnabledCount").asString());
 }
@@ -202,8 +203,8 @@ void TFrmAddCardCount::DBGrid2CellClick()
 {
     if (DataSource2->rowCount() == 0)
         return;
-    const int key = rtl::strToInt(countcards::currentText(ui->DBGrid2, Key));
-    countcards::openQuery(ADOQuery1, {QStringLiteral("Select * From TblAddCardCount where FID = ?"), {key}});
+    const int key = rtl::strToInt(core::currentText(ui->DBGrid2, Key));
+    core::openQuery(ADOQuery1, {QStringLiteral("Select * From TblAddCardCount where FID = ?"), {key}});
     if (ADOQuery1.eof())
         return;
     const int member = ADOQuery1.fieldByName("FUserID").asInteger();
@@ -229,7 +230,7 @@ bool TFrmAddCardCount::entryAccepted()
         return members::refuse(QStringLiteral("请录入充次次数!"), ui->edtAddCount);
     if (amounts::unkeptCount(count))
         return members::refuseSelected(amounts::countLimitMessage(QStringLiteral("充次次数")), ui->edtAddCount);
-    if (countcards::wholeNumber(count) == 0)
+    if (core::wholeNumber(count) == 0)
         return members::refuseSelected(QStringLiteral("充次次数不能为零!"), ui->edtAddCount);
     if (rtl::trim(ui->edtPayMoney->text()).isEmpty())
         return members::refuse(QStringLiteral("交费金额不能为空!"), ui->edtPayMoney);
@@ -254,13 +255,13 @@ void TFrmAddCardCount::btnOkClick()
         return;
     // Every typed number is converted before anything is sent; only converted values are spliced.
     TopUp topUp;
-    topUp.service = countcards::selectedKey(ui->cbServiceName);
-    topUp.pay = countcards::payment(ui->edtPayMoney->text());
-    topUp.count = countcards::wholeNumber(ui->edtAddCount->text());
-    topUp.points = countcards::wholeNumber(ui->edtScore->text());
+    topUp.service = core::selectedKey(ui->cbServiceName);
+    topUp.pay = core::payment(ui->edtPayMoney->text());
+    topUp.count = core::wholeNumber(ui->edtAddCount->text());
+    topUp.points = core::wholeNumber(ui->edtScore->text());
     topUp.memo = rtl::trim(ui->edtMemo->text());
-    topUp.guide = countcards::selectedKey(ui->cbSalePerson);
-    topUp.store = countcards::selectedKey(ui->cbStore);
+    topUp.guide = core::selectedKey(ui->cbSalePerson);
+    topUp.store = core::selectedKey(ui->cbStore);
     topUp.member = memberByCard(ui->edtUserCard->text());
     if (topUp.member == 0) {
         members::refuseSelected(QStringLiteral("录入的会员卡号在会员卡中不存在!"), ui->edtUserCard);
@@ -283,14 +284,14 @@ void TFrmAddCardCount::btnOkClick()
 bool TFrmAddCardCount::post(const TopUp &topUp)
 {
     db::Transaction transaction(*sharedConnection());
-    if (!countcards::runStep(ADOQuery1,
-                             {QStringLiteral("Update User_Info Set User_MoneyAll = User_MoneyAll + ?, "
+    if (!core::runStep(ADOQuery1,
+                       {QStringLiteral("Update User_Info Set User_MoneyAll = User_MoneyAll + ?, "
                                              "User_CardCountMoney = User_CardCountMoney + ? where User_ID = ?"),
                               {topUp.pay, topUp.pay, topUp.member}},
                              QStringLiteral("更新个人资料表异常!"), false, 1))
         return false;
-    countcards::openQuery(ADOQuery1, {BalanceOfMemberItem + countcards::rowLock(), {topUp.member, topUp.service}});
-    const QString now = countcards::nowText();
+    core::openQuery(ADOQuery1, {BalanceOfMemberItem + core::rowLock(), {topUp.member, topUp.service}});
+    const QString now = core::nowText();
     if (ADOQuery1.eof()) {
         if (!insertBalance(topUp, now) || !insertHistory(topUp, now, 0))
             return false;
@@ -305,13 +306,13 @@ bool TFrmAddCardCount::post(const TopUp &topUp)
 
 QVector<QVariant> TFrmAddCardCount::topUpValues(const TopUp &topUp, int before, int after, const QString &now)
 {
-    return {topUp.member, topUp.service, topUp.count, countcards::operatorId(), topUp.guide, topUp.store, topUp.pay,
+    return {topUp.member, topUp.service, topUp.count, core::operatorId(), topUp.guide, topUp.store, topUp.pay,
             topUp.points, before, after, now, topUp.memo};
 }
 
 bool TFrmAddCardCount::insertBalance(const TopUp &topUp, const QString &now)
 {
-    return countcards::runStep(
+    return core::runStep(
         ADOQuery1,
         {QStringLiteral("Insert Into TblAddCardCount(FUserID, FServiceID, FCount, FAdminID, FDaoGouID, FStoreID, "
                         "FPayMoney, FScore, FBeforeCount, FEnabledCount, FDate, FMemo) "
@@ -322,7 +323,7 @@ bool TFrmAddCardCount::insertBalance(const TopUp &topUp, const QString &now)
 
 bool TFrmAddCardCount::insertHistory(const TopUp &topUp, const QString &now, int before)
 {
-    return countcards::runStep(
+    return core::runStep(
         ADOQuery1,
         {QStringLiteral("Insert Into TblAddCardCountHistory(FUserID, FServiceID, FCount, FAdminID, FDaoGouID, "
                         "FStoreID, FPayMoney, FScore, FBeforeCount, FAfterCount, FDate, FMemo) "
@@ -333,7 +334,7 @@ bool TFrmAddCardCount::insertHistory(const TopUp &topUp, const QString &now, int
 
 bool TFrmAddCardCount::raiseBalance(const TopUp &topUp)
 {
-    return countcards::runStep(
+    return core::runStep(
         ADOQuery1,
         {QStringLiteral("Update TblAddCardCount Set FCount = FCount + ?, FEnabledCount = FEnabledCount + ?, "
                         "FDate = ? where FUserID = ? and FServiceID = ?"),

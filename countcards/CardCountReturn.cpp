@@ -1,6 +1,7 @@
 #include "countcards/CardCountReturn.h"
 
-#include "app/LoginForm.h"
+#include "core/LoginForm.h"
+#include "core/ScreenCommon.h"
 #include "core/SpreadsheetExport.h"
 #include "countcards/CountCardCommon.h"
 #include "members/MemberCommon.h"
@@ -43,10 +44,10 @@ const QString AlreadyReturned = QStringLiteral("该单据已经退次,不能重�
 const QString NothingToReturn = QStringLiteral("该单据没有可退的次数,不能退次!");
 
 // " where " and the column of the grid's main table, written the way the dialect names it.
-countcards::Statement condition(const QString &select, const QString &fileTable, const QString &serverAlias,
-                                const QString &column, const QVariant &value)
+core::Statement condition(const QString &select, const QString &fileTable, const QString &serverAlias,
+                          const QString &column, const QVariant &value)
 {
-    const QString table = countcards::serverDialect() ? serverAlias : fileTable;
+    const QString table = core::serverDialect() ? serverAlias : fileTable;
     return {select + " where " + table + "." + column + " = ?", {value}};
 }
 
@@ -61,7 +62,7 @@ TFrmCardCountReturn::TFrmCardCountReturn(QWidget *parent)
     ui->DBGrid1->setModel(DataSource1);
     ui->DBGrid2->setModel(DataSource2);
     ui->cbSelectUser->addItems({QStringLiteral("会员卡号"), QStringLiteral("会员姓名")});
-    countcards::enterClicks(ui->edtUserInfo, ui->btnOk);
+    core::enterClicks(ui->edtUserInfo, ui->btnOk);
     setOnShow([this] { FormShow(); });
     handle(ui->btnOk, &QPushButton::clicked, [this] { btnOkClick(); });
     handle(ui->btnClose, &QPushButton::clicked, [this] { btnCloseClick(); });
@@ -78,21 +79,21 @@ TFrmCardCountReturn::~TFrmCardCountReturn() = default;
 
 void TFrmCardCountReturn::showBills(const QString &column, const QVariant &value)
 {
-    const QString select = countcards::serverDialect() ? ServerBills : FileBills;
-    countcards::showRows(ADODataSet1, ui->DBGrid1, condition(select, "TblCardCountSale", "TCCS", column, value));
+    const QString select = core::serverDialect() ? ServerBills : FileBills;
+    core::showRows(ADODataSet1, ui->DBGrid1, condition(select, "TblCardCountSale", "TCCS", column, value));
 }
 
 void TFrmCardCountReturn::showLines(const QString &column, const QVariant &value)
 {
-    const QString select = countcards::serverDialect() ? ServerLines : FileLines;
-    countcards::showRows(ADODataSet2, ui->DBGrid2,
-                         condition(select, "TblCardCountSaleHistory", "TCCSH", column, value));
+    const QString select = core::serverDialect() ? ServerLines : FileLines;
+    core::showRows(ADODataSet2, ui->DBGrid2,
+                   condition(select, "TblCardCountSaleHistory", "TCCSH", column, value));
 }
 
 void TFrmCardCountReturn::formatGrids()
 {
-    countcards::formatGrid(ui->DBGrid1, {80, 80, 80, 120, 70, 80});
-    countcards::formatGrid(ui->DBGrid2, {80, 80, 100, 100, 70, 80, 80, 80, 80});
+    core::formatGrid(ui->DBGrid1, {80, 80, 80, 120, 70, 80});
+    core::formatGrid(ui->DBGrid2, {80, 80, 100, 100, 70, 80, 80, 80, 80});
 }
 
 // --- show, close, find ---
@@ -101,10 +102,10 @@ void TFrmCardCountReturn::FormShow() { reset(); }
 
 void TFrmCardCountReturn::reset()
 {
-    countcards::fillKeyedList(ui->cbDaoGou, ADOQuery1, QStringLiteral("Select * From SL_DaoGou"),
-                              QStringLiteral("DaoGouName"), QStringLiteral("DaoGouID"));
-    countcards::fillKeyedList(ui->cbStore, ADOQuery1, QStringLiteral("Select * From SL_Store"),
-                              QStringLiteral("StoreName"), QStringLiteral("StoreID"));
+    core::fillKeyedList(ui->cbDaoGou, ADOQuery1, QStringLiteral("Select * From SL_DaoGou"),
+                        QStringLiteral("DaoGouName"), QStringLiteral("DaoGouID"));
+    core::fillKeyedList(ui->cbStore, ADOQuery1, QStringLiteral("Select * From SL_Store"),
+                        QStringLiteral("StoreName"), QStringLiteral("StoreID"));
     ui->cbDaoGou->setCurrentIndex(-1);
     ui->cbStore->setCurrentIndex(-1);
     ui->cbSelectUser->setCurrentIndex(0);
@@ -131,9 +132,9 @@ void TFrmCardCountReturn::btnOkClick()
         return;
     }
     const bool byCard = ui->cbSelectUser->currentIndex() == 0;
-    countcards::openQuery(ADOQuery1, byCard ? countcards::Statement("Select * From User_Info where User_Card = ?", {text})
-                                            : countcards::Statement("Select * From User_Info where User_Name like ?",
-                                                                    {"%" + text + "%"}));
+    core::openQuery(ADOQuery1, byCard ? core::Statement("Select * From User_Info where User_Card = ?", {text})
+                                            : core::Statement("Select * From User_Info where User_Name like ?",
+                                                              {"%" + text + "%"}));
     if (ADOQuery1.eof()) {
         countcards::clearMemberLabels(this);
         members::refuseSelected(QStringLiteral("不存在该会员,请核对录入的会员信息是否正确!"), ui->edtUserInfo);
@@ -150,7 +151,7 @@ void TFrmCardCountReturn::DBGrid1CellClick()
 {
     if (DataSource1->rowCount() == 0)
         return;
-    showLines(QStringLiteral("FBillNo"), countcards::currentText(ui->DBGrid1, BillNo));
+    showLines(QStringLiteral("FBillNo"), core::currentText(ui->DBGrid1, BillNo));
     formatGrids();
 }
 
@@ -180,11 +181,11 @@ void TFrmCardCountReturn::btnReturnClick()
     if (!returnAccepted())
         return;
     countcards::CountBill bill;
-    bill.guide = countcards::selectedKey(ui->cbDaoGou);
-    bill.store = countcards::selectedKey(ui->cbStore);
+    bill.guide = core::selectedKey(ui->cbDaoGou);
+    bill.store = core::selectedKey(ui->cbStore);
     if (ui::messageBox(QStringLiteral("确实需要退次吗?"), QStringLiteral("墨泉舟软件"), ui::Buttons::YesNo) != ui::Yes)
         return;
-    bill.bill = countcards::currentText(ui->DBGrid2, BillNo);
+    bill.bill = core::currentText(ui->DBGrid2, BillNo);
     if (!post(bill))
         return;
     ui::showMessage(QStringLiteral("退次操作成功!"));
@@ -208,10 +209,10 @@ bool TFrmCardCountReturn::readConsumption(countcards::CountBill &bill)
 {
     // The header first: another return of the bill holds it until it ends, and what that return
     // wrote is then read below. The lines are locked too, for a bill whose header is missing.
-    const QString lock = countcards::rowLock();
-    countcards::openQuery(ADOQuery1, {QStringLiteral("Select FID From TblCardCountSale where FBillNo = ?") + lock,
+    const QString lock = core::rowLock();
+    core::openQuery(ADOQuery1, {QStringLiteral("Select FID From TblCardCountSale where FBillNo = ?") + lock,
                                       {bill.bill}});
-    countcards::openQuery(ADOQuery1, {QStringLiteral("Select * From TblCardCountSaleHistory where FBillNo = ? "
+    core::openQuery(ADOQuery1, {QStringLiteral("Select * From TblCardCountSaleHistory where FBillNo = ? "
                                                      "Order By FID")
                                           + lock,
                                       {bill.bill}});
@@ -231,9 +232,9 @@ bool TFrmCardCountReturn::readConsumption(countcards::CountBill &bill)
         }
     }
     // The bill's return records and its header's count, in one reading.
-    countcards::openQuery(ADOQuery1, {QStringLiteral("Select (Select Count(*) From TblCardCountReturn where FBillNo = ?) "
-                                                     "as Returns, (Select Min(FCount) From TblCardCountSale where "
-                                                     "FBillNo = ?) as BillCount"),
+    core::openQuery(ADOQuery1, {QStringLiteral("Select (Select Count(*) From TblCardCountReturn where FBillNo = ?) "
+                                               "as Returns, (Select Min(FCount) From TblCardCountSale where "
+                                               "FBillNo = ?) as BillCount"),
                                       {bill.bill, bill.bill}});
     if (returned || ADOQuery1.fieldByName("Returns").asInteger() > 0) {
         ui::showMessage(AlreadyReturned);
@@ -250,25 +251,25 @@ bool TFrmCardCountReturn::readConsumption(countcards::CountBill &bill)
 bool TFrmCardCountReturn::writeReturn(const countcards::CountBill &bill)
 {
     const QString today = rtl::dateToStr(QDate::currentDate());
-    const int admin = countcards::operatorId();
-    return countcards::runStep(ADOQuery1,
-                               {QStringLiteral("Insert Into TblCardCountSaleHistory(FBillNo, FUserID, FServiceID, "
+    const int admin = core::operatorId();
+    return core::runStep(ADOQuery1,
+                         {QStringLiteral("Insert Into TblCardCountSaleHistory(FBillNo, FUserID, FServiceID, "
                                                "FCount, FDaoGouID, FStoreID, FDate, FAdminID, FScore, FMemo) "
                                                "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                                 {bill.bill, bill.member, bill.service, -bill.count, bill.guide, bill.store, today,
                                  admin, 0, bill.memo}},
                                QStringLiteral("在处理退次操作时异常, 错误SQL如下："))
-        && countcards::runStep(ADOQuery1,
-                               {QStringLiteral("Update TblCardCountSale Set FCount = FCount + ? where FBillNo = ?"),
+        && core::runStep(ADOQuery1,
+                         {QStringLiteral("Update TblCardCountSale Set FCount = FCount + ? where FBillNo = ?"),
                                 {-bill.count, bill.bill}},
                                QStringLiteral("在处理退次操作时异常,错误SQL如下:"), true, 1)
-        && countcards::runStep(ADOQuery1,
-                               {QStringLiteral("Update TblAddCardCount Set FEnabledCount = FEnabledCount + ? "
+        && core::runStep(ADOQuery1,
+                         {QStringLiteral("Update TblAddCardCount Set FEnabledCount = FEnabledCount + ? "
                                                "where FUserID = ? and FServiceID = ?"),
                                 {bill.count, bill.member, bill.service}},
                                QStringLiteral("在处理退次操作时异常,错误SQL如下："), true, 1)
-        && countcards::runStep(ADOQuery1,
-                               {QStringLiteral("Insert Into TblCardCountReturn(FBillNo, FUserID, FAdminID, FStoreID, "
+        && core::runStep(ADOQuery1,
+                         {QStringLiteral("Insert Into TblCardCountReturn(FBillNo, FUserID, FAdminID, FStoreID, "
                                                "FServiceID, FDate, FCount, FMemo) values(?, ?, ?, ?, ?, ?, ?, ?)"),
                                 {bill.bill, bill.member, admin, bill.store, bill.service, today, -bill.count,
                                  bill.memo}},

@@ -1,6 +1,8 @@
 #include "countcards/CardCountStatics.h"
 
+#include "core/ScreenCommon.h"
 #include "core/SpreadsheetExport.h"
+#include "countcards/CountCardCommon.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/Ui.h"
@@ -45,28 +47,28 @@ struct Query {
 
 Query topUpTotal(const QString &sum, const QString &alias)
 {
-    if (countcards::serverDialect())
+    if (core::serverDialect())
         return {"Select Sum(TACCH." + sum + ") as " + alias + " From TblAddCardCountHistory TACCH ", "TACCH."};
     return {"Select Sum(" + sum + ") as " + alias + " From TblAddCardCountHistory ", {}};
 }
 
 Query useTotal()
 {
-    if (countcards::serverDialect())
+    if (core::serverDialect())
         return {QStringLiteral("Select Sum(TCCSH.FCount) as 总消费次数 From TblCardCountSaleHistory TCCSH "), "TCCSH."};
     return {QStringLiteral("Select Sum(FCount) as 总消费次数 From TblCardCountSaleHistory TCCSH "), {}};
 }
 
 Query topUpList()
 {
-    if (countcards::serverDialect())
+    if (core::serverDialect())
         return {ServerTopUps, QStringLiteral("TACCH.")};
     return {FileTopUps, QStringLiteral("TblAddCardCountHistory.")};
 }
 
 Query useList()
 {
-    if (countcards::serverDialect())
+    if (core::serverDialect())
         return {ServerUses, QStringLiteral("TCCSH.")};
     return {FileUses, QStringLiteral("TblCardCountSaleHistory.")};
 }
@@ -135,11 +137,11 @@ void TFrmCardCountStatics::ShowEmptyGrid()
 void TFrmCardCountStatics::FormatGrid()
 {
     if (!showingTopUps())
-        countcards::formatGrid(ui->DBGrid1, {80, 80, 100, 100, 70, 80, 80, 80, 80, 120, 150});
-    else if (countcards::serverDialect())
-        countcards::formatGrid(ui->DBGrid1, {80, 80, 100, 100, 120, 70, 70, 70, 70, 80, 80, 80, 150});
+        core::formatGrid(ui->DBGrid1, {80, 80, 100, 100, 70, 80, 80, 80, 80, 120, 150});
+    else if (core::serverDialect())
+        core::formatGrid(ui->DBGrid1, {80, 80, 100, 100, 120, 70, 70, 70, 70, 80, 80, 80, 150});
     else
-        countcards::formatGrid(ui->DBGrid1, {80, 80, 100, 100, 120, 70, 70, 70, 80, 80, 80, 80, 200});
+        core::formatGrid(ui->DBGrid1, {80, 80, 100, 100, 120, 70, 70, 70, 80, 80, 80, 80, 200});
 }
 
 // --- filter lists: "全部" first; every other entry carries its row's key ---
@@ -147,7 +149,7 @@ void TFrmCardCountStatics::FormatGrid()
 void TFrmCardCountStatics::fillAll(QComboBox *list, const QString &sql, const QString &nameColumn,
                                    const QString &keyColumn)
 {
-    countcards::fillKeyedList(list, ADOQuery1, sql, nameColumn, keyColumn);
+    core::fillKeyedList(list, ADOQuery1, sql, nameColumn, keyColumn);
     list->insertItem(0, All);
     list->setCurrentIndex(0);
 }
@@ -193,10 +195,10 @@ QString TFrmCardCountStatics::AppendCondition(const QString &clause, const QStri
 }
 
 // The period (first day whole, up to the day after the last) and each list not on "全部".
-countcards::Statement TFrmCardCountStatics::filtered(const QString &select, const QString &qualifier,
-                                                     const Period &period) const
+core::Statement TFrmCardCountStatics::filtered(const QString &select, const QString &qualifier,
+                                               const Period &period) const
 {
-    countcards::Statement statement(QString{}, {period.begin, period.end});
+    core::Statement statement(QString{}, {period.begin, period.end});
     QString clause = qualifier + "FDate >= ? and " + qualifier + "FDate < ?";
     const QList<QPair<const QComboBox *, const char *>> filters = {{ui->cbService, "FServiceID"},
                                                                    {ui->cbSalePerson, "FDaoGouID"},
@@ -213,17 +215,17 @@ countcards::Statement TFrmCardCountStatics::filtered(const QString &select, cons
 }
 
 // A sum over no rows leaves the label as it was.
-void TFrmCardCountStatics::showTotal(QLabel *label, const countcards::Statement &statement)
+void TFrmCardCountStatics::showTotal(QLabel *label, const core::Statement &statement)
 {
-    countcards::openQuery(ADOQuery1, statement);
+    core::openQuery(ADOQuery1, statement);
     const QString total = rtl::trim(ADOQuery1.fieldAt(0, 0).asString());
     if (!total.isEmpty())
         label->setText(total);
 }
 
-void TFrmCardCountStatics::showList(const countcards::Statement &statement)
+void TFrmCardCountStatics::showList(const core::Statement &statement)
 {
-    countcards::showRows(ADODataSet1, ui->DBGrid1, statement);
+    core::showRows(ADODataSet1, ui->DBGrid1, statement);
     FormatGrid();
 }
 

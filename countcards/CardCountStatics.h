@@ -1,5 +1,5 @@
 #pragma once
-#include "countcards/CountCardCommon.h"
+#include "core/ScreenCommon.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Form.h"
 
@@ -49,9 +49,9 @@ private:
         QString end;        // the day after the last
     };
     bool showingTopUps() const;
-    countcards::Statement filtered(const QString &select, const QString &qualifier, const Period &period) const;
-    void showTotal(QLabel *label, const countcards::Statement &statement);
-    void showList(const countcards::Statement &statement);
+    core::Statement filtered(const QString &select, const QString &qualifier, const Period &period) const;
+    void showTotal(QLabel *label, const core::Statement &statement);
+    void showList(const core::Statement &statement);
     void computeTopUps(const Period &period);
     void computeUses(const Period &period);
     void fillAll(QComboBox *list, const QString &sql, const QString &nameColumn, const QString &keyColumn);

@@ -1,120 +1,19 @@
 #include "countcards/CountCardCommon.h"
 
-#include "app/Constants.h"
-#include "app/LoginForm.h"
-#include "app/Registry.h"
-#include "core/MyFunctionForm.h"
-#include "core/Settings.h"
+#include "core/Constants.h"
+#include "core/LoginForm.h"
+#include "core/Screens.h"
 #include "platform/db/Db.h"
 #include "platform/rtl/Rtl.h"
-#include "platform/ui/DataSetModel.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 #include "ui_LoginForm.h"
 
-#include <QAbstractButton>
 #include <QComboBox>
-#include <QDateTime>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
-#include <QTableView>
 
 namespace countcards {
-
-bool serverDialect() { return settings().DatabaseKind == 2; }
-
-// Asked of the connection, not of the settings: only the server's engine knows the clause.
-QString rowLock()
-{
-    return sharedConnection()->dialect() == db::Dialect::Server ? QStringLiteral(" FOR UPDATE") : QString();
-}
-
-namespace {
-
-QString literal(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QString)
-        return u'\'' + escapeSql(value.toString()) + u'\'';
-    if (value.typeId() == QMetaType::Double)
-        return rtl::floatToStr(value.toDouble());
-    return value.toString();
-}
-
-void bind(db::DataSet &dataSet, const Statement &statement)
-{
-    dataSet.prepare(sharedConnection(), statement.text);
-    dataSet.setParameters(statement.values);
-}
-
-} // namespace
-
-QString Statement::shown() const
-{
-    QString result;
-    int next = 0;
-    bool quoted = false;
-    for (const QChar character : text) {
-        if (character == u'\'')
-            quoted = !quoted;
-        if (character == u'?' && !quoted && next < values.size())
-            result += literal(values.at(next++));
-        else
-            result += character;
-    }
-    return result;
-}
-
-void openQuery(db::DataSet &dataSet, const Statement &statement)
-{
-    bind(dataSet, statement);
-    dataSet.open();
-}
-
-namespace {
-
-ui::DataSetModel *modelOf(const QTableView *grid) { return qobject_cast<ui::DataSetModel *>(grid->model()); }
-
-int columnOf(const QTableView *grid, const QString &title)
-{
-    const ui::DataSetModel *model = modelOf(grid);
-    return model ? model->titles().indexOf(title) : -1;
-}
-
-} // namespace
-
-void showRows(db::DataSet &dataSet, QTableView *grid, const Statement &statement, const QString &hiddenKey)
-{
-    openQuery(dataSet, statement);
-    ui::DataSetModel *model = modelOf(grid);
-    model->load(dataSet);
-    for (int column = 0; column < model->columnCount(); ++column)
-        grid->setColumnHidden(column, model->titles().at(column) == hiddenKey);
-    if (model->rowCount() > 0)
-        grid->setCurrentIndex(model->index(0, 0));
-}
-
-int memberByCard(db::DataSet &dataSet, const QString &card)
-{
-    openQuery(dataSet, {QStringLiteral("Select * From User_Info where User_Card = ?"), {rtl::trim(card)}});
-    return dataSet.eof() ? 0 : dataSet.fieldByName("User_ID").asInteger();
-}
-
-void fillKeyedList(QComboBox *list, db::DataSet &dataSet, const QString &sql, const QString &nameColumn,
-                   const QString &keyColumn)
-{
-    list->clear();
-    openQuery(dataSet, sql);
-    for (; !dataSet.eof(); dataSet.next())
-        list->addItem(rtl::trim(dataSet.fieldByName(nameColumn).asString()),
-                      dataSet.fieldByName(keyColumn).asInteger());
-}
-
-int selectedKey(const QComboBox *list)
-{
-    return list->currentIndex() < 0 ? -1 : list->currentData().toInt();
-}
 
 QString shownStoresSql()
 {
@@ -133,58 +32,6 @@ void refuseList(const QString &message, QComboBox *list)
         list->lineEdit()->selectAll();
 }
 
-namespace {
-
-[[noreturn]] void notAnInteger(const QString &text)
-{
-    throw rtl::ConvertError(rtl::notAnIntegerMessage(text));
-}
-
-int convertedInteger(const QString &text, const QRegularExpression &keys)
-{
-    const QString trimmed = rtl::trim(text);
-    if (!keys.match(trimmed).hasMatch())
-        notAnInteger(trimmed);
-    return rtl::strToInt(trimmed);
-}
-
-} // namespace
-
-int wholeNumber(const QString &text)
-{
-    static const QRegularExpression keys(QStringLiteral(R"(^-?\d+$)"));
-    return convertedInteger(text, keys);
-}
-
-int unsignedCount(const QString &text)
-{
-    static const QRegularExpression keys(QStringLiteral(R"(^\d+$)"));
-    return convertedInteger(text, keys);
-}
-
-double payment(const QString &text)
-{
-    static const QRegularExpression keys(QStringLiteral(R"(^-?(\d+\.?\d*|\.\d+)$)"));
-    const QString trimmed = rtl::trim(text);
-    if (!keys.match(trimmed).hasMatch())
-        throw rtl::ConvertError(rtl::notAFloatMessage(trimmed));
-    return rtl::strToCurr(trimmed);
-}
-
-bool runStep(db::DataSet &dataSet, const Statement &statement, const QString &message, bool withStatement,
-             int expectedRows)
-{
-    try {
-        bind(dataSet, statement);
-        const int rows = dataSet.execute();
-        if (expectedRows < 0 || rows == expectedRows)
-            return true;
-    } catch (const db::DbError &) {
-    }
-    ui::showMessage(withStatement ? message + statement.shown() : message);
-    return false;
-}
-
 void installNumberKeys(QLineEdit *edit, const QString &extra)
 {
     ui::onKeyPress(edit, [extra](QChar &key) {
@@ -192,11 +39,6 @@ void installNumberKeys(QLineEdit *edit, const QString &extra)
         if (!digit && key != QChar(8) && !extra.contains(key))
             key = QChar();
     });
-}
-
-void enterClicks(QLineEdit *edit, QAbstractButton *button)
-{
-    ui::onKeyPress(edit, [button](QChar &key) { ui::clickOnEnter(key, button); });
 }
 
 namespace {
@@ -241,26 +83,6 @@ void setCustomCaptions(QWidget *screen, const QString &suffix)
     labelOf(screen, "lblLikeColor")->setText(rtl::trim(CaptionLikeColor) + suffix);
     labelOf(screen, "lblYaoWei")->setText(rtl::trim(CaptionYaowei) + suffix);
     labelOf(screen, "lblSize")->setText(rtl::trim(CaptionSize) + suffix);
-}
-
-int operatorId() { return rtl::strToInt(rtl::trim(screens().LoginForm->ui->MyAdminID->text())); }
-
-QString nowText() { return rtl::dateTimeToStr(QDateTime::currentDateTime()); }
-
-void formatGrid(QTableView *grid, const QList<int> &widths)
-{
-    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    for (int column = 0; column < widths.size(); ++column)
-        grid->setColumnWidth(column, widths.at(column));
-}
-
-QString currentText(const QTableView *grid, const QString &title)
-{
-    const int column = columnOf(grid, title);
-    const QModelIndex current = grid->currentIndex();
-    if (column < 0 || !current.isValid())
-        return {};
-    return rtl::trim(grid->model()->index(current.row(), column).data().toString());
 }
 
 } // namespace countcards

@@ -1,9 +1,10 @@
 #include "countcards/CountCardSale.h"
 
-#include "app/Constants.h"
-#include "app/LoginForm.h"
-#include "app/Registry.h"
+#include "core/Constants.h"
+#include "core/LoginForm.h"
+#include "core/Screens.h"
 #include "core/Amounts.h"
+#include "core/ScreenCommon.h"
 #include "countcards/CountCardCommon.h"
 #include "members/MemberCommon.h"
 #include "platform/rtl/Rtl.h"
@@ -51,8 +52,8 @@ TFrmCountCardSale::TFrmCountCardSale(QWidget *parent)
     ui->DBGrid1->setModel(DataSource1);
     countcards::installNumberKeys(ui->edtEnabledCount);
     countcards::installNumberKeys(ui->edtSaleCount);
-    countcards::enterClicks(ui->edtUserCard, ui->btnOk);
-    countcards::enterClicks(ui->edtServiceCard, ui->btnScan);
+    core::enterClicks(ui->edtUserCard, ui->btnOk);
+    core::enterClicks(ui->edtServiceCard, ui->btnScan);
     setOnShow([this] { FormShow(); });
     handle(ui->btnOk, &QPushButton::clicked, [this] { btnOkClick(); });
     handle(ui->btnCancel, &QPushButton::clicked, [this] { btnCancelClick(); });
@@ -76,10 +77,10 @@ void TFrmCountCardSale::FormShow()
     ClearMemberLabels();
     ClearSaleEntry();
     showBalances(-1);
-    countcards::fillKeyedList(ui->cbSalePerson, ADOQuery1, QStringLiteral("Select * From SL_DaoGou"),
-                              QStringLiteral("DaoGouName"), QStringLiteral("DaoGouID"));
-    countcards::fillKeyedList(ui->cbStore, ADOQuery1, QStringLiteral("Select * From SL_Store"),
-                              QStringLiteral("StoreName"), QStringLiteral("StoreID"));
+    core::fillKeyedList(ui->cbSalePerson, ADOQuery1, QStringLiteral("Select * From SL_DaoGou"),
+                        QStringLiteral("DaoGouName"), QStringLiteral("DaoGouID"));
+    core::fillKeyedList(ui->cbStore, ADOQuery1, QStringLiteral("Select * From SL_Store"),
+                        QStringLiteral("StoreName"), QStringLiteral("StoreID"));
     ui->cbSalePerson->setCurrentIndex(-1);
     ui->cbStore->setCurrentIndex(-1);
     NewBillNo();
@@ -89,7 +90,7 @@ void TFrmCountCardSale::FormShow()
 
 void TFrmCountCardSale::NewBillNo()
 {
-    countcards::openQuery(ADOQuery1, QStringLiteral("Select Count(*) as BillCount from TblCardCountSale"));
+    core::openQuery(ADOQuery1, QStringLiteral("Select Count(*) as BillCount from TblCardCountSale"));
     ui->lblBillNo->setText(billDate() + QString::number(ADOQuery1.fieldByName("BillCount").asInteger() + 1));
 }
 
@@ -109,15 +110,15 @@ void TFrmCountCardSale::ClearSaleEntry()
 void TFrmCountCardSale::showBalances(int member)
 {
     const QString select =
-        countcards::serverDialect() ? countcards::ServerBalanceSelect + "FUserID = " : FileBalanceSelect;
-    countcards::showRows(ADODataSet1, ui->DBGrid1, {select + "?", {member}}, Key);
-    if (countcards::serverDialect())
-        countcards::formatGrid(ui->DBGrid1, {80, 80, 60, 60, 150});
+        core::serverDialect() ? countcards::ServerBalanceSelect + "FUserID = " : FileBalanceSelect;
+    core::showRows(ADODataSet1, ui->DBGrid1, {select + "?", {member}}, Key);
+    if (core::serverDialect())
+        core::formatGrid(ui->DBGrid1, {80, 80, 60, 60, 150});
     else
-        countcards::formatGrid(ui->DBGrid1, QList<int>(9, 80));
+        core::formatGrid(ui->DBGrid1, QList<int>(9, 80));
 }
 
-int TFrmCountCardSale::memberByCard(const QString &card) { return countcards::memberByCard(ADOQuery1, card); }
+int TFrmCountCardSale::memberByCard(const QString &card) { return core::memberByCard(ADOQuery1, card); }
 
 void TFrmCountCardSale::focusServiceCode()
 {
@@ -175,7 +176,7 @@ void TFrmCountCardSale::btnScanClick()
         ui->edtServiceCard->setFocus();
         return;
     }
-    countcards::openQuery(ADOQuery1, {ServiceByCode, {code}});
+    core::openQuery(ADOQuery1, {ServiceByCode, {code}});
     if (ADOQuery1.eof()) {
         ui::showMessage(QStringLiteral("录入的服务项目代码不存在,请查看服务项目定义屏幕中是否定义了该服务项目!"));
         ClearSaleEntry();
@@ -183,7 +184,7 @@ void TFrmCountCardSale::btnScanClick()
         return;
     }
     const int service = ADOQuery1.fieldByName("FID").asInteger();
-    countcards::openQuery(ADOQuery1, {BalanceOfItemMember, {service, member}});
+    core::openQuery(ADOQuery1, {BalanceOfItemMember, {service, member}});
     if (ADOQuery1.eof()) {
         ui::showMessage(QStringLiteral("录入的服务项目没有充次记录!"));
         ClearSaleEntry();
@@ -202,10 +203,10 @@ void TFrmCountCardSale::DBGrid1DblClick()
 {
     if (DataSource1->rowCount() == 0 || rtl::trim(ui->lbl_CardNo->text()).isEmpty())
         return;
-    const QString key = countcards::currentText(ui->DBGrid1, Key);
+    const QString key = core::currentText(ui->DBGrid1, Key);
     if (key.isEmpty())
         return;
-    countcards::openQuery(ADOQuery1, {"Select TblServiceInfo.FServiceCard From TblAddCardCount Inner Join TblServiceInfo "
+    core::openQuery(ADOQuery1, {"Select TblServiceInfo.FServiceCard From TblAddCardCount Inner Join TblServiceInfo "
                                      "On TblAddCardCount.FServiceID = TblServiceInfo.FID where TblAddCardCount.FID = ?",
                                      {rtl::strToInt(key)}});
     if (ADOQuery1.eof())
@@ -238,10 +239,10 @@ void TFrmCountCardSale::btnSaleClick()
     countcards::CountBill use;
     use.bill = rtl::trim(ui->lblBillNo->text());
     use.member = memberByCard(ui->lbl_CardNo->text());
-    use.guide = countcards::selectedKey(ui->cbSalePerson);
-    use.store = countcards::selectedKey(ui->cbStore);
+    use.guide = core::selectedKey(ui->cbSalePerson);
+    use.store = core::selectedKey(ui->cbStore);
     use.memo = rtl::trim(ui->mmOther->toPlainText());
-    countcards::openQuery(ADOQuery1, {ServiceByCode, {rtl::trim(ui->edtServiceCard->text())}});
+    core::openQuery(ADOQuery1, {ServiceByCode, {rtl::trim(ui->edtServiceCard->text())}});
     use.service = ADOQuery1.eof() ? 0 : ADOQuery1.fieldByName("FID").asInteger();
     if (!post(use))
         return;
@@ -262,7 +263,7 @@ void TFrmCountCardSale::btnSaleClick()
 bool TFrmCountCardSale::post(countcards::CountBill &use)
 {
     db::Transaction transaction(*sharedConnection());
-    countcards::openQuery(ADOQuery1, {BalanceOfItemMember + countcards::rowLock(), {use.service, use.member}});
+    core::openQuery(ADOQuery1, {BalanceOfItemMember + core::rowLock(), {use.service, use.member}});
     if (ADOQuery1.eof()) {
         members::refuseSelected(QStringLiteral("录入的服务项目代码不正确,请核对录入!"), ui->edtServiceCard);
         return false;
@@ -270,11 +271,11 @@ bool TFrmCountCardSale::post(countcards::CountBill &use)
     const int usable = ADOQuery1.fieldByName("FEnabledCount").asInteger();
     // A count past the count columns is more than any balance holds.
     const QString count = ui->edtSaleCount->text();
-    if (amounts::unkeptCount(count) || usable < countcards::unsignedCount(count)) {
+    if (amounts::unkeptCount(count) || usable < core::unsignedCount(count)) {
         members::refuseSelected(QStringLiteral("您的消费次数不能超过可用次数,请及时充次!"), ui->edtSaleCount);
         return false;
     }
-    use.count = countcards::unsignedCount(count);
+    use.count = core::unsignedCount(count);
     if (!writeBill(use))
         return false;
     transaction.commit();
@@ -284,22 +285,22 @@ bool TFrmCountCardSale::post(countcards::CountBill &use)
 bool TFrmCountCardSale::writeBill(const countcards::CountBill &use)
 {
     const QVector<QVariant> values = {use.bill,  use.member, use.service,          use.count,
-                                      use.guide, use.store,  countcards::operatorId(), countcards::nowText(),
+                                      use.guide, use.store,  core::operatorId(), core::nowText(),
                                       use.memo};
-    return countcards::runStep(ADOQuery1,
-                               {QStringLiteral("Insert Into TblCardCountSaleHistory(FBillNo, FUserID, FServiceID, "
+    return core::runStep(ADOQuery1,
+                         {QStringLiteral("Insert Into TblCardCountSaleHistory(FBillNo, FUserID, FServiceID, "
                                                "FCount, FDaogouID, FStoreID, FAdminID, FDate, FMemo) "
                                                "values(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                                 values},
                                QStringLiteral("更新计次消费历史记录时异常,错误SQL如下："))
-        && countcards::runStep(ADOQuery1,
-                               {QStringLiteral("Insert Into TblCardCountSale(FBillNo, FUserID, FServiceID, FCount,  "
+        && core::runStep(ADOQuery1,
+                         {QStringLiteral("Insert Into TblCardCountSale(FBillNo, FUserID, FServiceID, FCount,  "
                                                "FDaogouID, FStoreID, FAdminID, FDate, FMemo) "
                                                "values(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                                 values},
                                QStringLiteral("添加消费记录时异常, 错误SQL如下:"))
-        && countcards::runStep(ADOQuery1,
-                               {QStringLiteral("Update TblAddCardCount Set FEnabledCount = FEnabledCount - ? "
+        && core::runStep(ADOQuery1,
+                         {QStringLiteral("Update TblAddCardCount Set FEnabledCount = FEnabledCount - ? "
                                                "where FUserID = ? and FServiceID = ?"),
                                 {use.count, use.member, use.service}},
                                QStringLiteral("更新计次记录时异常,错误SQL如下:"), true, 1);
@@ -349,10 +350,10 @@ void TFrmQueryService::edtServiceNameChange() { showItems(); }
 void TFrmQueryService::showItems()
 {
     const QLabel *card = screens().FrmCountCardSale->ui->lbl_CardNo;
-    const bool server = countcards::serverDialect();
-    countcards::Statement statement(server ? ServerPickerSelect + " where TSI.FShowed = 1 and TACC.FUserID = ? "
+    const bool server = core::serverDialect();
+    core::Statement statement(server ? ServerPickerSelect + " where TSI.FShowed = 1 and TACC.FUserID = ? "
                                            : FilePickerSelect + " where FShowed = 1 and FUserID = ? ",
-                                    {countcards::memberByCard(ADOQuery1, card->text())});
+                                    {core::memberByCard(ADOQuery1, card->text())});
     const QString code = rtl::trim(ui->edtServiceCard->text());
     const QString name = rtl::trim(ui->edtServiceName->text());
     if (!code.isEmpty()) {
@@ -363,18 +364,18 @@ void TFrmQueryService::showItems()
         statement.text += QStringLiteral(" And ") + (server ? "TSI.FServiceName like ?" : "FServiceName like ?");
         statement.values << "%" + name + "%";
     }
-    countcards::showRows(ADODataSet1, ui->DBGrid1, statement);
+    core::showRows(ADODataSet1, ui->DBGrid1, statement);
     FormatGrid();
 }
 
-void TFrmQueryService::FormatGrid() { countcards::formatGrid(ui->DBGrid1, {30, 80, 80}); }
+void TFrmQueryService::FormatGrid() { core::formatGrid(ui->DBGrid1, {30, 80, 80}); }
 
 void TFrmQueryService::DBGrid1DblClick()
 {
     if (DataSource1->rowCount() == 0)
         return;
     TFrmCountCardSale *sale = screens().FrmCountCardSale;
-    sale->ui->edtServiceCard->setText(countcards::currentText(ui->DBGrid1, QStringLiteral("计次项目代码")));
+    sale->ui->edtServiceCard->setText(core::currentText(ui->DBGrid1, QStringLiteral("计次项目代码")));
     sale->ui->btnScan->click();
     close();
 }

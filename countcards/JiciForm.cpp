@@ -1,6 +1,6 @@
 #include "countcards/JiciForm.h"
 
-#include "app/Registry.h"
+#include "core/Screens.h"
 #include "ui_JiciForm.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "countcards/ServiceInfo.h"
 
-#include "app/LoginForm.h"
-#include "app/Registry.h"
-#include "countcards/CountCardCommon.h"
+#include "core/LoginForm.h"
+#include "core/ScreenCommon.h"
+#include "core/Screens.h"
 #include "members/MemberCommon.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
@@ -51,15 +51,15 @@ void TFrmServiceInfo::FormShow()
 
 void TFrmServiceInfo::showList(const QString &condition)
 {
-    const QString select = countcards::serverDialect() ? ServerListSelect : FileListSelect;
-    countcards::showRows(ADODataSet1, ui->DBGrid1, select + condition);
+    const QString select = core::serverDialect() ? ServerListSelect : FileListSelect;
+    core::showRows(ADODataSet1, ui->DBGrid1, select + condition);
 }
 
 void TFrmServiceInfo::ShowList() { showList(QString()); }
 
 void TFrmServiceInfo::ShowEmptyList() { showList(QStringLiteral("where FID = -1 ")); }
 
-void TFrmServiceInfo::FormatGrid() { countcards::formatGrid(ui->DBGrid1, {80, 120, 70, 150}); }
+void TFrmServiceInfo::FormatGrid() { core::formatGrid(ui->DBGrid1, {80, 120, 70, 150}); }
 
 void TFrmServiceInfo::ClearEntry()
 {
@@ -87,7 +87,7 @@ bool TFrmServiceInfo::entryAccepted()
 
 bool TFrmServiceInfo::codeIsNew(const QString &code)
 {
-    countcards::openQuery(ADOQuery1, {QStringLiteral("Select * From TblServiceInfo where FServiceCard = ?"), {code}});
+    core::openQuery(ADOQuery1, {QStringLiteral("Select * From TblServiceInfo where FServiceCard = ?"), {code}});
     return ADOQuery1.eof();
 }
 
@@ -107,8 +107,8 @@ void TFrmServiceInfo::btnOkClick()
         return;
     }
     db::Transaction transaction(*sharedConnection());
-    if (!countcards::runStep(ADOQuery1,
-                             {QStringLiteral("Insert Into TblServiceInfo(FServiceCard, FServiceName, FShowed, FMemo) "
+    if (!core::runStep(ADOQuery1,
+                       {QStringLiteral("Insert Into TblServiceInfo(FServiceCard, FServiceName, FShowed, FMemo) "
                                              "values(?, ?, ?, ?) "),
                               {code, name, shownFlag(ui->chkShow->isChecked()), memo}},
                              QStringLiteral("添加服务项目时出现异常, 错误SQL如下 ")))
@@ -125,7 +125,7 @@ void TFrmServiceInfo::btnModifyClick()
     if (DataSource1->rowCount() == 0)
         return;
     TFrmModiServiceInfo *dialog = screens().FrmModiServiceInfo;
-    dialog->ui->edt_ServiceCode->setText(countcards::currentText(ui->DBGrid1, QStringLiteral("代码")));
+    dialog->ui->edt_ServiceCode->setText(core::currentText(ui->DBGrid1, QStringLiteral("代码")));
     ui::showModal(dialog);
 }
 
@@ -155,7 +155,7 @@ void TFrmModiServiceInfo::FormShow()
 {
     const QString code = rtl::trim(ui->edt_ServiceCode->text());
     ui->lblTempServiceCode->setText(code);
-    countcards::openQuery(ADOQuery1, {QStringLiteral("Select * From TblServiceInfo where FServiceCard = ?"), {code}});
+    core::openQuery(ADOQuery1, {QStringLiteral("Select * From TblServiceInfo where FServiceCard = ?"), {code}});
     // A code that names no item reads as empty fields, as the fields of no row do.
     const auto field = [this](const char *name) {
         return ADOQuery1.eof() ? db::Field(name, {}) : ADOQuery1.fieldByName(name);
@@ -183,8 +183,8 @@ void TFrmModiServiceInfo::btnOkClick()
         return;
     }
     db::Transaction transaction(*sharedConnection());
-    if (!countcards::runStep(ADOQuery1,
-                             {QStringLiteral("Update TblServiceInfo Set FServiceName = ?, FMemo = ?, FShowed = ? "
+    if (!core::runStep(ADOQuery1,
+                       {QStringLiteral("Update TblServiceInfo Set FServiceName = ?, FMemo = ?, FShowed = ? "
                                              "where FServiceCard = ? "),
                               {name, memo, shownFlag(ui->chkShow->isChecked()), code}},
                              QStringLiteral("更新计次项目记录时异常, 错误SQL如下：")))

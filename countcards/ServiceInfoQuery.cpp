@@ -1,7 +1,7 @@
 #include "countcards/ServiceInfoQuery.h"
 
-#include "app/Registry.h"
-#include "countcards/CountCardCommon.h"
+#include "core/ScreenCommon.h"
+#include "core/Screens.h"
 #include "members/FrmQueryUserInfo.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
@@ -74,12 +74,12 @@ const QString ServerUses = QStringLiteral(
     "On TCCSH.FUserID = UI.User_ID Left Join SL_DaoGou SD On TCCSH.FDaoGouID = SD.DaoGouID Left Join SL_Store SS On "
     "TCCSH.FStoreID = SS.StoreID Left Join Admin AA On TCCSH.FAdminID = AA.Admin_ID ");
 
-countcards::Statement keyCondition(const QString &keyword, const QString &column, int key)
+core::Statement keyCondition(const QString &keyword, const QString &column, int key)
 {
     return {keyword + " " + column + " = ?", {key}};
 }
 
-countcards::Statement following(const QString &select, const countcards::Statement &condition)
+core::Statement following(const QString &select, const core::Statement &condition)
 {
     return {select + condition.text, condition.values};
 }
@@ -95,8 +95,8 @@ TFrmServiceInfoQuery::TFrmServiceInfoQuery(QWidget *parent)
     ui->DBGrid1->setModel(DataSource1);
     ui->DBGrid2->setModel(DataSource2);
     ui->DBGrid3->setModel(DataSource3);
-    countcards::enterClicks(ui->edt_UserCard, ui->btnResult);
-    countcards::enterClicks(ui->edt_UserName, ui->btnResult);
+    core::enterClicks(ui->edt_UserCard, ui->btnResult);
+    core::enterClicks(ui->edt_UserName, ui->btnResult);
     setOnShow([this] { FormShow(); });
     setOnClose([this] { FormClose(); });
     handle(ui->btnResult, &QPushButton::clicked, [this] { btnResultClick(); });
@@ -112,47 +112,47 @@ bool TFrmServiceInfoQuery::showingTopUps() const { return ui->DisplayAddCardCoun
 
 // --- grids ---
 
-void TFrmServiceInfoQuery::showMembers(const countcards::Statement &statement)
+void TFrmServiceInfoQuery::showMembers(const core::Statement &statement)
 {
-    countcards::showRows(ADODataSet1, ui->DBGrid1, statement);
+    core::showRows(ADODataSet1, ui->DBGrid1, statement);
 }
 
-void TFrmServiceInfoQuery::showAccounts(const countcards::Statement &condition)
+void TFrmServiceInfoQuery::showAccounts(const core::Statement &condition)
 {
-    countcards::showRows(ADODataSet2, ui->DBGrid2,
-                         following(countcards::serverDialect() ? ServerAccounts : FileAccounts, condition));
+    core::showRows(ADODataSet2, ui->DBGrid2,
+                   following(core::serverDialect() ? ServerAccounts : FileAccounts, condition));
 }
 
 // The history of the option that is on, of one member or (ofItem) of one item for all members.
-void TFrmServiceInfoQuery::showHistory(const countcards::Statement &condition, bool ofItem)
+void TFrmServiceInfoQuery::showHistory(const core::Statement &condition, bool ofItem)
 {
-    const bool server = countcards::serverDialect();
+    const bool server = core::serverDialect();
     QString sql;
     if (showingTopUps())
         sql = server ? ServerTopUps : (ofItem ? FileItemTopUps : FileTopUps);
     else
         sql = server ? ServerUses : FileUses;
-    countcards::showRows(ADODataSet3, ui->DBGrid3, following(sql, condition));
+    core::showRows(ADODataSet3, ui->DBGrid3, following(sql, condition));
 }
 
 void TFrmServiceInfoQuery::ShowEmptyGrids()
 {
-    const bool server = countcards::serverDialect();
+    const bool server = core::serverDialect();
     showMembers(EmptyMembers);
     showAccounts(server ? QStringLiteral("where TACC.FID = -1 ") : QStringLiteral("where TblAddCardCount.FID = -1 "));
-    countcards::showRows(ADODataSet3, ui->DBGrid3,
-                         server ? ServerTopUps + "where TACCH.FID = -1 "
+    core::showRows(ADODataSet3, ui->DBGrid3,
+                   server ? ServerTopUps + "where TACCH.FID = -1 "
                                 : FileEmptyTopUps + "where TblAddCardCountHistory.FID = -1 ");
 }
 
 void TFrmServiceInfoQuery::FormatGrids()
 {
-    countcards::formatGrid(ui->DBGrid1, QList<int>{50} + QList<int>(15, 80));
-    countcards::formatGrid(ui->DBGrid2, {80, 100, 100, 100, 50, 50, 300});
+    core::formatGrid(ui->DBGrid1, QList<int>{50} + QList<int>(15, 80));
+    core::formatGrid(ui->DBGrid2, {80, 100, 100, 100, 50, 50, 300});
     if (showingTopUps())
-        countcards::formatGrid(ui->DBGrid3, {80, 80, 100, 100, 120, 50, 70, 70, 80, 80, 80, 80, 80, 80});
+        core::formatGrid(ui->DBGrid3, {80, 80, 100, 100, 120, 50, 70, 70, 80, 80, 80, 80, 80, 80});
     else
-        countcards::formatGrid(ui->DBGrid3, {80, 80, 100, 100, 70, 80, 80, 120, 80, 150});
+        core::formatGrid(ui->DBGrid3, {80, 80, 100, 100, 70, 80, 80, 120, 80, 150});
 }
 
 // --- show and close ---
@@ -172,9 +172,9 @@ void TFrmServiceInfoQuery::FormClose() { ui->lbl_QueryFlag->setText(QStringLiter
 
 void TFrmServiceInfoQuery::showMemberDetails(int member)
 {
-    const bool server = countcards::serverDialect();
+    const bool server = core::serverDialect();
     showAccounts(keyCondition(QStringLiteral("where"), server ? "TACC.FUserID" : "TblAddCardCount.FUserID", member));
-    const countcards::Statement history = showingTopUps()
+    const core::Statement history = showingTopUps()
         ? keyCondition(QStringLiteral("where"), server ? "TACCH.FUserID" : "TblAddCardCountHistory.FUserID", member)
         : keyCondition(server ? "Where" : "where", server ? "TCCSH.FUserID" : "TblCardCountSaleHistory.FUserID", member);
     showHistory(history, false);
@@ -183,7 +183,7 @@ void TFrmServiceInfoQuery::showMemberDetails(int member)
 void TFrmServiceInfoQuery::showNotFound()
 {
     ui::showMessage(QStringLiteral("没有找到该用户!"));
-    const bool server = countcards::serverDialect();
+    const bool server = core::serverDialect();
     showMembers(EmptyMembers);
     showAccounts(server ? QStringLiteral("where TACC.FID = -1 ") : QStringLiteral("where TblAddCardCount.FID = -1 "));
     if (showingTopUps())
@@ -203,10 +203,10 @@ void TFrmServiceInfoQuery::btnResultClick()
     const QString name = rtl::trim(ui->edt_UserName->text());
     if (!card.isEmpty() || !name.isEmpty()) {
         // A typed card decides alone, even when it matches nobody.
-        const countcards::Statement condition = !card.isEmpty()
-            ? countcards::Statement(QStringLiteral("where User_Card = ?"), {card})
-            : countcards::Statement(QStringLiteral("where User_Name like ?"), {"%" + name + "%"});
-        countcards::openQuery(ADOQuery1, following(QStringLiteral("Select * From User_Info "), condition));
+        const core::Statement condition = !card.isEmpty()
+            ? core::Statement(QStringLiteral("where User_Card = ?"), {card})
+            : core::Statement(QStringLiteral("where User_Name like ?"), {"%" + name + "%"});
+        core::openQuery(ADOQuery1, following(QStringLiteral("Select * From User_Info "), condition));
         if (ADOQuery1.eof()) {
             showNotFound();
             return;
@@ -224,8 +224,8 @@ void TFrmServiceInfoQuery::DBGrid1CellClick()
 {
     if (DataSource1->rowCount() == 0)
         return;
-    const QString card = countcards::currentText(ui->DBGrid1, QStringLiteral("卡号"));
-    showMemberDetails(countcards::memberByCard(ADOQuery1, card));
+    const QString card = core::currentText(ui->DBGrid1, QStringLiteral("卡号"));
+    showMemberDetails(core::memberByCard(ADOQuery1, card));
     FormatGrids();
 }
 
@@ -234,9 +234,9 @@ void TFrmServiceInfoQuery::DBGrid2DblClick()
 {
     if (DataSource2->rowCount() == 0)
         return;
-    const int service = serviceOfAccount(rtl::strToInt(countcards::currentText(ui->DBGrid2, QStringLiteral("序号"))));
-    const bool server = countcards::serverDialect();
-    countcards::Statement condition(QString{});
+    const int service = serviceOfAccount(rtl::strToInt(core::currentText(ui->DBGrid2, QStringLiteral("序号"))));
+    const bool server = core::serverDialect();
+    core::Statement condition(QString{});
     if (showingTopUps())
         condition = keyCondition(QStringLiteral("where"), server ? "TACCH.FServiceID" : "TblAddCardCountHistory.FServiceID",
                                  service);
@@ -249,12 +249,12 @@ void TFrmServiceInfoQuery::DBGrid2DblClick()
 
 int TFrmServiceInfoQuery::serviceOfAccount(int account)
 {
-    countcards::openQuery(ADOQuery1, {QStringLiteral("Select * From TblAddCardCount where FID = ?"), {account}});
+    core::openQuery(ADOQuery1, {QStringLiteral("Select * From TblAddCardCount where FID = ?"), {account}});
     if (ADOQuery1.eof())
         return 0;
     const int service = ADOQuery1.fieldByName("FServiceID").asInteger();
-    countcards::openQuery(ADOQuery1,
-                          {QStringLiteral("Select * From TblServiceInfo where FID = ? and FShowed = 1"), {service}});
+    core::openQuery(ADOQuery1,
+                    {QStringLiteral("Select * From TblServiceInfo where FID = ? and FShowed = 1"), {service}});
     return ADOQuery1.eof() ? 0 : service;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "countcards/CountCardCommon.h"
+#include "core/ScreenCommon.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Form.h"
 
@@ -41,9 +41,9 @@ public:
 
 private:
     bool showingTopUps() const;
-    void showMembers(const countcards::Statement &statement);
-    void showAccounts(const countcards::Statement &condition);
-    void showHistory(const countcards::Statement &condition, bool ofItem);
+    void showMembers(const core::Statement &statement);
+    void showAccounts(const core::Statement &condition);
+    void showHistory(const core::Statement &condition, bool ofItem);
     void showMemberDetails(int member);
     void showNotFound();
     int serviceOfAccount(int account);

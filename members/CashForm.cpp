@@ -1,8 +1,8 @@
 #include "members/CashForm.h"
 
-#include "app/Constants.h"
-#include "app/LoginForm.h"
-#include "app/Registry.h"
+#include "core/Constants.h"
+#include "core/LoginForm.h"
+#include "core/Screens.h"
 #include "core/Amounts.h"
 #include "core/Settings.h"
 #include "core/SpreadsheetExport.h"

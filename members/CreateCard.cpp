@@ -1,7 +1,7 @@
 #include "members/CreateCard.h"
 
-#include "app/Constants.h"
-#include "app/LoginForm.h"
+#include "core/Constants.h"
+#include "core/LoginForm.h"
 #include "core/Settings.h"
 #include "members/MemberCommon.h"
 #include "platform/rtl/Rtl.h"

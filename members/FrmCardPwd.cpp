@@ -1,6 +1,6 @@
 #include "members/FrmCardPwd.h"
 
-#include "app/Registry.h"
+#include "core/Screens.h"
 #include "members/MemberCommon.h"
 #include "platform/rtl/Rtl.h"
 #include "ui_FrmCardPwd.h"

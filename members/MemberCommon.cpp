@@ -1,6 +1,6 @@
 #include "members/MemberCommon.h"
 
-#include "app/LoginForm.h"
+#include "core/LoginForm.h"
 #include "core/MyFunctionForm.h"
 #include "platform/db/Db.h"
 #include "platform/rtl/Rtl.h"

@@ -1,8 +1,8 @@
 #include "members/MemberForm.h"
 
-#include "app/Constants.h"
-#include "app/LoginForm.h"
-#include "app/Registry.h"
+#include "core/Constants.h"
+#include "core/LoginForm.h"
+#include "core/Screens.h"
 #include "core/Settings.h"
 #include "core/SpreadsheetExport.h"
 #include "members/MemberCommon.h"

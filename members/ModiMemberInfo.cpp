@@ -1,10 +1,9 @@
 #include "members/ModiMemberInfo.h"
 
-#include "app/Constants.h"
-#include "app/LoginForm.h"
-#include "app/Main.h"
-#include "app/Registry.h"
+#include "core/Constants.h"
+#include "core/LoginForm.h"
 #include "core/MyFunctionForm.h"
+#include "core/Screens.h"
 #include "core/Settings.h"
 #include "members/MemberCommon.h"
 #include "members/MemberForm.h"
@@ -273,6 +272,6 @@ QString TModiMemberInfo::updateStatement(const Entries &entries, int key) const
 void TModiMemberInfo::BtnCancelClick()
 {
     close();
-    if (screens().Main)
-        screens().Main->setEnabled(true);
+    if (QWidget *main = screens().byName(QStringLiteral("Main")))
+        main->setEnabled(true);
 }

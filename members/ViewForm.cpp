@@ -1,9 +1,9 @@
 #include "members/ViewForm.h"
 
-#include "app/Constants.h"
-#include "app/LoginForm.h"
-#include "app/Registry.h"
+#include "core/Constants.h"
+#include "core/LoginForm.h"
 #include "core/MyFunctionForm.h"
+#include "core/Screens.h"
 #include "core/Settings.h"
 #include "core/SpreadsheetExport.h"
 #include "members/MemberCommon.h"
@@ -286,6 +286,12 @@ QString TViewForm::wholeExportQuery()
             "SSD.DaoGouID = SD.DaoGouID ");
     return {};
 }
+
+bool TViewForm::excelFlagged() const { return ui->lbl_ExcelFlag->text() == QLatin1String("1"); }
+
+ExcelOptionSource::List TViewForm::saleList() { return {ADODataSet2, ui->DBGrid1}; }
+
+ExcelOptionSource::List TViewForm::saleDetailList() { return {ADODataSet3, ui->DBGrid2}; }
 
 void TViewForm::btnExcelClick()
 {

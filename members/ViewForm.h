@@ -1,4 +1,5 @@
 #pragma once
+#include "core/FrmExcelOption.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Form.h"
 
@@ -16,7 +17,7 @@ class QTableView;
 // Member inquiry: finds a member by exact card or by part of the name and shows the details,
 // the members that matched, the member's sales (newest first) and the lines of one sale.
 // It writes nothing; it opens the member editor and the spreadsheet export.
-class TViewForm : public ui::Form {
+class TViewForm : public ui::Form, public ExcelOptionSource {
     Q_OBJECT
 public:
     explicit TViewForm(QWidget *parent = nullptr);
@@ -62,6 +63,10 @@ public:
     // Every sale line of every member with its amount and points, for the whole-table export;
     // empty for a database kind that has none.
     static QString wholeExportQuery();
+
+    bool excelFlagged() const override;
+    List saleList() override;
+    List saleDetailList() override;
 
 private:
     QList<QPair<QLabel *, QString>> memberLabels() const;

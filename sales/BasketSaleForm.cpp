@@ -1,9 +1,9 @@
 #include "sales/BasketSaleForm.h"
 
-#include "app/Constants.h"
-#include "app/LoginForm.h"
-#include "app/Registry.h"
+#include "core/Constants.h"
+#include "core/LoginForm.h"
 #include "core/MyFunctionForm.h"
+#include "core/Screens.h"
 #include "core/Settings.h"
 #include "members/ViewForm.h"
 #include "platform/rtl/Rtl.h"

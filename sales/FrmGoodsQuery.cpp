@@ -1,7 +1,7 @@
 #include "sales/FrmGoodsQuery.h"
 
-#include "app/LoginForm.h"
-#include "app/Registry.h"
+#include "core/LoginForm.h"
+#include "core/Screens.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridColours.h"

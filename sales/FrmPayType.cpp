@@ -1,10 +1,10 @@
 #include "sales/FrmPayType.h"
 
-#include "app/LoginForm.h"
-#include "app/Registry.h"
+#include "core/LoginForm.h"
+#include "core/Screens.h"
 #include "core/Amounts.h"
 #include "core/Settings.h"
-#include "countcards/CountCardCommon.h"
+#include "core/ScreenCommon.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
@@ -93,11 +93,11 @@ void TFrmPayType::edt_CardExit()
 bool TFrmPayType::LookupUserID()
 {
     if (!memberMode()) {
-        UserID = countcards::memberByCard(ADOQuery1, bill()->ui->lbl_RetailNo->text());
+        UserID = core::memberByCard(ADOQuery1, bill()->ui->lbl_RetailNo->text());
         return true;
     }
-    countcards::openQuery(ADOQuery1, {QStringLiteral("Select * from User_Info where User_Card = ?"),
-                                      {rtl::trim(bill()->ui->lbl_CardNo->text())}});
+    core::openQuery(ADOQuery1, {QStringLiteral("Select * from User_Info where User_Card = ?"),
+                                {rtl::trim(bill()->ui->lbl_CardNo->text())}});
     if (ADOQuery1.recordCount() != 1)
         return false;
     UserID = ADOQuery1.fieldByName("User_ID").asInteger();
@@ -106,8 +106,8 @@ bool TFrmPayType::LookupUserID()
 
 bool TFrmPayType::LookupStoreID()
 {
-    countcards::openQuery(ADOQuery1, {QStringLiteral("Select * from SL_Store where StoreName = ?"),
-                                      {rtl::trim(bill()->ui->cb_Store->currentText())}});
+    core::openQuery(ADOQuery1, {QStringLiteral("Select * from SL_Store where StoreName = ?"),
+                                {rtl::trim(bill()->ui->cb_Store->currentText())}});
     if (ADOQuery1.recordCount() != 1)
         return false;
     StoreID = ADOQuery1.fieldByName("StoreID").asInteger();
@@ -160,7 +160,7 @@ bool TFrmPayType::balanceCovers()
     double balance = 0;
     if (memberMode()) {
         const QString lock = settings().DatabaseKind == 2 ? QStringLiteral(" FOR UPDATE") : QString();
-        countcards::openQuery(ADOQuery1, {"Select * From User_Info where User_ID = ?" + lock, {UserID}});
+        core::openQuery(ADOQuery1, {"Select * From User_Info where User_ID = ?" + lock, {UserID}});
         if (ADOQuery1.eof())
             throw db::DbError(QStringLiteral("会员已不存在，不能收款结帐！"), ADOQuery1.commandText());
         balance = ADOQuery1.fieldByName("User_ChuZhi").asCurrency();
@@ -175,8 +175,8 @@ bool TFrmPayType::balanceCovers()
 // this dialog charges is theirs.
 bool TFrmPayType::linesAsShown(qint64 *points)
 {
-    countcards::openQuery(ADOQuery2, {QStringLiteral("Select * from S_Order where FBillNo = ? Order By OrderID"),
-                                      {rtl::trim(bill()->ui->lbl_BillNo->text())}});
+    core::openQuery(ADOQuery2, {QStringLiteral("Select * from S_Order where FBillNo = ? Order By OrderID"),
+                                {rtl::trim(bill()->ui->lbl_BillNo->text())}});
     double money = 0;
     qint64 pieces = 0;
     *points = 0;
@@ -211,10 +211,10 @@ qint64 TFrmPayType::insertSale(qint64 points)
 {
     const double card = tender.amount(ui->edt_Card);
     const double due = tender.amount(ui->edt_PayMoney);
-    countcards::openQuery(ADOQuery1, {QStringLiteral("insert into S_Sale (UserID, AdminID, StoreID, PriceAll, JiFenAll, "
+    core::openQuery(ADOQuery1, {QStringLiteral("insert into S_Sale (UserID, AdminID, StoreID, PriceAll, JiFenAll, "
                                                      "SaleDate, NumAll, FBillNo, FCashAll, FCardAll) values (?, ?, ?, ?, "
                                                      "?, ?, ?, ?, ?, ?) returning SaleID"),
-                                      {UserID, countcards::operatorId(), StoreID, due, points, countcards::nowText(),
+                                      {UserID, core::operatorId(), StoreID, due, points, core::nowText(),
                                        rtl::strToInt(rtl::trim(bill()->ui->lbl_TotalNum->text())),
                                        "零售" + rtl::trim(bill()->ui->lbl_BillNo->text()), rtl::toCurrency(due - card),
                                        card}});
@@ -240,7 +240,7 @@ void TFrmPayType::postLines(qint64 saleId)
         const int quantity = integer("ProShuLiang");
         if (m_variant.countsStock) {
             const double amount = rtl::toCurrency(rtl::decimalMul(number("ProSalePrice"), quantity));
-            const countcards::Statement counters(stock, {quantity, quantity, amount, amount, integer("FTiaoID")});
+            const core::Statement counters(stock, {quantity, quantity, amount, amount, integer("FTiaoID")});
             ADOQuery1.prepare(sharedConnection(), counters.text);
             ADOQuery1.setParameters(counters.values);
             if (ADOQuery1.execute() != 1)
@@ -258,7 +258,7 @@ void TFrmPayType::postLines(qint64 saleId)
 // Stored value, points and spending written from the row read under the lock.
 void TFrmPayType::updateMember(qint64 points)
 {
-    countcards::openQuery(ADOQuery1, {QStringLiteral("Select * From User_Info where User_ID = ?"), {UserID}});
+    core::openQuery(ADOQuery1, {QStringLiteral("Select * From User_Info where User_ID = ?"), {UserID}});
     const double balance = ADOQuery1.fieldByName("User_ChuZhi").asCurrency();
     const qint64 earned = ADOQuery1.fieldByName("User_Num").asInteger() + qint64(points);
     const double spent = ADOQuery1.fieldByName("User_MoneyAll").asCurrency() + tender.amount(ui->edt_PayMoney);

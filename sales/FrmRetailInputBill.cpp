@@ -1,9 +1,10 @@
 #include "sales/FrmRetailInputBill.h"
 
-#include "app/LoginForm.h"
-#include "app/Registry.h"
+#include "core/LoginForm.h"
+#include "core/Screens.h"
 #include "core/Amounts.h"
 #include "core/Settings.h"
+#include "core/ScreenCommon.h"
 #include "members/ViewForm.h"
 #include "countcards/CountCardCommon.h"
 #include "platform/rtl/Rtl.h"
@@ -101,7 +102,7 @@ TFrmRetailInputBill::~TFrmRetailInputBill() = default;
 
 void TFrmRetailInputBill::openLookup(const QString &sql, const QVector<QVariant> &values)
 {
-    countcards::openQuery(ADOQuery1, {sql, values});
+    core::openQuery(ADOQuery1, {sql, values});
 }
 
 // --- start of a bill ---
@@ -485,15 +486,15 @@ void TFrmRetailInputBill::insertLine(const LineKeys &keys)
     const qint64 points = amounts::wholePoints(line.piecePoints);
     const int guideId = keyByName("SL_DaoGou", "DaoGouName", "DaoGouID", ui->cb_DaoGou->currentText());
     const int storeId = keyByName("SL_Store", "StoreName", "StoreID", ui->cb_Store->currentText());
-    const countcards::Statement insert(
+    const core::Statement insert(
         QStringLiteral("Insert Into S_Order(StoreID, UserID, BrandID, ProSortID, AdminID, DaoGouID, ProName, ProPrice, "
                        "ProSalePrice, ProJiFen, FTiaoID, ProShuLiang, OrderOther, FBillNo, FBillDate)  values(?, 0, ?, ?, "
                        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {storeId, keys.brandId, keys.sortId, countcards::operatorId(), guideId, rtl::trim(ui->edt_ProdName->text()),
+        {storeId, keys.brandId, keys.sortId, core::operatorId(), guideId, rtl::trim(ui->edt_ProdName->text()),
          price, salePrice, points, keys.goodsId, quantity, rtl::trim(ui->edt_Memo->text()),
          rtl::trim(ui->lbl_BillNo->text()), rtl::trim(ui->lbl_BillDate->text())});
     db::Transaction transaction(*sharedConnection());
-    if (!countcards::runStep(ADOQuery1, insert, QStringLiteral("向销售临时表插入记录时出错,事务已回滚,SQL语句如下：\r")))
+    if (!core::runStep(ADOQuery1, insert, QStringLiteral("向销售临时表插入记录时出错,事务已回滚,SQL语句如下：\r")))
         return;
     transaction.commit();
     showBillLines();
@@ -545,8 +546,8 @@ void TFrmRetailInputBill::btnDeletItemClick()
         return;
     // Only a line of the bill shown is deleted; the totals follow what is left of it.
     db::Transaction transaction(*sharedConnection());
-    if (!countcards::runStep(ADOQuery1,
-                             {QStringLiteral("Delete from S_Order where OrderID = ? and FBillNo = ?"),
+    if (!core::runStep(ADOQuery1,
+                       {QStringLiteral("Delete from S_Order where OrderID = ? and FBillNo = ?"),
                               {rtl::strToInt(key), rtl::trim(ui->lbl_BillNo->text())}},
                              QStringLiteral("删除当前记录时出错,事务已回滚!"), false))
         return;
@@ -568,7 +569,7 @@ void TFrmRetailInputBill::showBillLines()
 
 void TFrmRetailInputBill::showLines(const QString &condition, const QVector<QVariant> &values)
 {
-    countcards::openQuery(OrderQuery, {OrderSelect + condition, values});
+    core::openQuery(OrderQuery, {OrderSelect + condition, values});
     OrderModel->load(OrderQuery);
     showTotals();
 }

@@ -1,7 +1,7 @@
 #include "sales/FrmThirdModelPayType.h"
 
-#include "app/LoginForm.h"
-#include "app/Registry.h"
+#include "core/LoginForm.h"
+#include "core/Screens.h"
 #include "platform/print/Print.h"
 #include "platform/rtl/Rtl.h"
 #include "sales/FrmThirdModel.h"

@@ -1,7 +1,7 @@
 #include "sales/PayTypeForm.h"
 
-#include "app/LoginForm.h"
-#include "app/Registry.h"
+#include "core/LoginForm.h"
+#include "core/Screens.h"
 #include "core/Amounts.h"
 #include "core/MyFunctionForm.h"
 #include "core/Settings.h"

@@ -1,8 +1,8 @@
 #include "sales/Sale3Form.h"
 
-#include "app/LoginForm.h"
-#include "app/Registry.h"
+#include "core/LoginForm.h"
 #include "core/MyFunctionForm.h"
+#include "core/Screens.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"

@@ -1,11 +1,11 @@
 #include "sales/SaleReturn.h"
 
-#include "app/LoginForm.h"
-#include "app/Registry.h"
+#include "core/LoginForm.h"
+#include "core/Screens.h"
 #include "core/Amounts.h"
 #include "core/MyFunctionForm.h"
+#include "core/ScreenCommon.h"
 #include "core/SpreadsheetExport.h"
-#include "countcards/CountCardCommon.h"
 #include "members/ViewForm.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
@@ -17,7 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-using countcards::Statement;
+using core::Statement;
 
 namespace {
 
@@ -57,7 +57,7 @@ const MemberLabel MemberLabels[] = {
     {"lbl_Address", "User_Address"},   {"lbl_Memo", "User_Other"},
 };
 
-bool server() { return countcards::serverDialect(); }
+bool server() { return core::serverDialect(); }
 
 // A money column changed by a bound amount. The file keeps money as binary floats, so each
 // result is rounded back to the currency's four decimals; the server's money is exact.
@@ -93,7 +93,7 @@ TFrmSaleReturn::TFrmSaleReturn(QWidget *parent)
     ui->setupUi(this);
     setDialogFrame();
     ui->DBGrid1->setModel(DataSource1);
-    countcards::enterClicks(ui->edt_CardNo, ui->btnOk);
+    core::enterClicks(ui->edt_CardNo, ui->btnOk);
     setOnShow([this] { FormShow(); });
     setOnClose([this] { FormClose(); });
     handle(ui->btnOk, &QPushButton::clicked, [this] { btnOkClick(); });
@@ -115,7 +115,7 @@ void TFrmSaleReturn::FormShow()
     ui->lbl_Card->clear();
     ui->lblReturnCloseFlag->setText(QStringLiteral("0"));
     const QString none = server() ? QStringLiteral("SS.SaleID = -1 ") : QStringLiteral("where SaleID = -1 ");
-    countcards::showRows(ADOQuery2, ui->DBGrid1, server() ? ServerHistorySelect + none : FileHistorySelect + none);
+    core::showRows(ADOQuery2, ui->DBGrid1, server() ? ServerHistorySelect + none : FileHistorySelect + none);
     formatHistory();
     ui->edt_CardNo->setFocus();
 }
@@ -139,8 +139,8 @@ void TFrmSaleReturn::clearMember()
 
 void TFrmSaleReturn::showEmptyHistory()
 {
-    countcards::showRows(ADOQuery2, ui->DBGrid1,
-                         server() ? ServerHistorySelect + QStringLiteral("SS.SaleID = -1 ") : FileBlankHistory);
+    core::showRows(ADOQuery2, ui->DBGrid1,
+                   server() ? ServerHistorySelect + QStringLiteral("SS.SaleID = -1 ") : FileBlankHistory);
     formatHistory();
 }
 
@@ -149,7 +149,7 @@ void TFrmSaleReturn::formatHistory()
     QList<int> widths = {30, 50, 90, 100};
     while (widths.size() < DataSource1->columnCount())
         widths << 80;
-    countcards::formatGrid(ui->DBGrid1, widths);
+    core::formatGrid(ui->DBGrid1, widths);
 }
 
 void TFrmSaleReturn::btnOkClick()
@@ -157,8 +157,8 @@ void TFrmSaleReturn::btnOkClick()
     const QString card = rtl::trim(ui->edt_CardNo->text());
     if (card.isEmpty())
         return refuseCard(QStringLiteral("会员卡卡号不能为空,请输入会员卡号!"));
-    countcards::openQuery(ADOQuery1,
-                          {"Select * From User_Info where User_Card = '" + TMyFunctionForm::SafeSql(card) + "'"});
+    core::openQuery(ADOQuery1,
+                    {"Select * From User_Info where User_Card = '" + TMyFunctionForm::SafeSql(card) + "'"});
     if (ADOQuery1.eof())
         return refuseCard(QStringLiteral("录入的卡号不正确,请核对录入的卡号是否正确!"));
     showMember();
@@ -183,8 +183,8 @@ void TFrmSaleReturn::showHistory(int member)
 {
     const QString condition = server() ? QStringLiteral("SS.UserID = ? and FReturnFlag = 0 ")
                                        : QStringLiteral("where User_ID = ? and FReturnFlag = 0 ");
-    countcards::showRows(ADOQuery2, ui->DBGrid1,
-                         {(server() ? ServerHistorySelect : FileHistorySelect) + condition, {member}});
+    core::showRows(ADOQuery2, ui->DBGrid1,
+                   {(server() ? ServerHistorySelect : FileHistorySelect) + condition, {member}});
     formatHistory();
 }
 
@@ -210,8 +210,8 @@ void TFrmSaleReturn::btnExcelClick()
     const QString sql = TViewForm::wholeExportQuery();
     if (sql.isEmpty())
         return;
-    countcards::openQuery(ADOQuery23, sql + (server() ? QStringLiteral("where FReturnFlag = 1")
-                                                       : QStringLiteral("where FReturnFlag = 1 ")));
+    core::openQuery(ADOQuery23, sql + (server() ? QStringLiteral("where FReturnFlag = 1")
+                                                 : QStringLiteral("where FReturnFlag = 1 ")));
     GridToSpreadsheetExport(ADOQuery23);
 }
 
@@ -220,7 +220,7 @@ void TFrmSaleReturn::btnExcelClick()
 void TFrmSaleReturn::btnReturnClick()
 {
     ui->lblReturnCloseFlag->setText(QStringLiteral("0"));
-    const QString key = countcards::currentText(ui->DBGrid1, KeyTitle);
+    const QString key = core::currentText(ui->DBGrid1, KeyTitle);
     if (key.isEmpty())
         return;
     if (ui::messageBox(QStringLiteral("确实需要退货吗?"), Caption, ui::Buttons::OkCancel) != ui::Ok)
@@ -251,7 +251,7 @@ void TFrmSaleReturn::btnReturnClick()
 
 bool TFrmSaleReturn::readLine(int key, Line &line, const QString &lock)
 {
-    countcards::openQuery(ADOQuery1,
+    core::openQuery(ADOQuery1,
                           {QStringLiteral("Select * From S_SaleDetail where SaleDetailID = ?") + lock, {key}});
     if (ADOQuery1.eof())
         return false;
@@ -273,7 +273,7 @@ bool TFrmSaleReturn::readLine(int key, Line &line, const QString &lock)
 
 bool TFrmSaleReturn::readSale(int sale, double &price, Tender &paid, const QString &lock)
 {
-    countcards::openQuery(ADOQuery1, {QStringLiteral("Select * From S_Sale where SaleID = ?") + lock, {sale}});
+    core::openQuery(ADOQuery1, {QStringLiteral("Select * From S_Sale where SaleID = ?") + lock, {sale}});
     if (ADOQuery1.eof())
         return false;
     price = ADOQuery1.fieldByName("PriceAll").asCurrency();
@@ -311,7 +311,7 @@ bool TFrmSaleReturn::post(const Line &line, const Tender &refund)
     db::Transaction transaction(*sharedConnection());
     if (!saleStillHolds(line, refund))
         return false;
-    const int member = countcards::memberByCard(ADOQuery1, ui->lbl_CardNo->text());
+    const int member = core::memberByCard(ADOQuery1, ui->lbl_CardNo->text());
     if (!writeReturn(line, refund, member))
         return false;
     transaction.commit();
@@ -323,7 +323,7 @@ bool TFrmSaleReturn::saleStillHolds(const Line &line, const Tender &refund)
     Line current;
     double price = 0;
     Tender paid;
-    const QString lock = countcards::rowLock();
+    const QString lock = core::rowLock();
     if (!readLine(line.key, current, lock) || ADOQuery1.fieldByName("FReturnFlag").asInteger() != 0) {
         ui::showMessage(QStringLiteral("该销售明细已经退货,不能重复退货!"));
         return false;
@@ -379,12 +379,12 @@ bool TFrmSaleReturn::writeReturn(const Line &line, const Tender &refund, int mem
     headerValues << line.sale;
 
     const QString failed = QStringLiteral("SQL语句执行异常!");
-    return countcards::runStep(ADOQuery1, flag, failed, true, 1)
-        && countcards::runStep(ADOQuery1, returnRow, failed)
-        && countcards::runStep(ADOQuery1, {header + " where SaleID = ?", headerValues},
-                               QStringLiteral("更新销售历史记录异常!"), true, 1)
+    return core::runStep(ADOQuery1, flag, failed, true, 1)
+        && core::runStep(ADOQuery1, returnRow, failed)
+        && core::runStep(ADOQuery1, {header + " where SaleID = ?", headerValues},
+                         QStringLiteral("更新销售历史记录异常!"), true, 1)
         && moveStockBack(line)
-        && countcards::runStep(ADOQuery1, {memberText, memberValues}, QStringLiteral("更新个人资料时异常"), true, 1);
+        && core::runStep(ADOQuery1, {memberText, memberValues}, QStringLiteral("更新个人资料时异常"), true, 1);
 }
 
 namespace {
@@ -422,11 +422,11 @@ Statement stockBack(const StockLevel &level, int key, int quantity, double price
 // gone, moves none.
 bool TFrmSaleReturn::moveStockBack(const Line &line)
 {
-    countcards::openQuery(ADOQuery1, {QStringLiteral("Select * From DataSeting")});
+    core::openQuery(ADOQuery1, {QStringLiteral("Select * From DataSeting")});
     if (rtl::trim(ADOQuery1.fieldByName("SaoMaYes").asString()) != QLatin1String("2") || line.item == 0)
         return true;
     const auto parentOf = [this](const StockLevel &level, int key, const char *parentKey) {
-        countcards::openQuery(ADOQuery1, {QStringLiteral("Select * From %1 where %2 = ?")
+        core::openQuery(ADOQuery1, {QStringLiteral("Select * From %1 where %2 = ?")
                                               .arg(QLatin1String(level.table), QLatin1String(level.key)),
                                           {key}});
         return ADOQuery1.eof() ? -1 : ADOQuery1.fieldByName(parentKey).asInteger();
@@ -437,8 +437,8 @@ bool TFrmSaleReturn::moveStockBack(const Line &line)
     const int article = parentOf(Style, style, "Pro_HuoID");
     const bool articleFound = article >= 0 && parentOf(Article, article, "Pro_HuoID") >= 0;
     const auto move = [this, &line](const StockLevel &level, int key, double price) {
-        return countcards::runStep(ADOQuery1, stockBack(level, key, line.quantity, price),
-                                   QString::fromUtf8(level.failure), true, 1);
+        return core::runStep(ADOQuery1, stockBack(level, key, line.quantity, price),
+                             QString::fromUtf8(level.failure), true, 1);
     };
     return move(Item, line.item, line.salePrice) && (article < 0 || move(Style, style, line.listPrice))
         && (!articleFound || move(Article, article, line.salePrice));
@@ -482,7 +482,7 @@ void TFrmReturnDialog::btnOkClick()
 {
     const QString cashText = rtl::trim(ui->edt_Cash->text());
     const QString cardText = rtl::trim(ui->edt_Card->text());
-    const TFrmSaleReturn::Tender refund = {countcards::payment(cashText), countcards::payment(cardText)};
+    const TFrmSaleReturn::Tender refund = {core::payment(cashText), core::payment(cardText)};
     const TFrmSaleReturn::Tender paid = {money(ui->lbl_Cash->text()), money(ui->lbl_Card->text())};
     const double due = money(ui->edtPayMoney->text());
     const double sum = rtl::toCurrency(refund.cash + refund.card);

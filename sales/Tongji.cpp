@@ -1,9 +1,9 @@
 #include "sales/Tongji.h"
 
-#include "app/Constants.h"
-#include "app/LoginForm.h"
+#include "core/Constants.h"
+#include "core/LoginForm.h"
+#include "core/ScreenCommon.h"
 #include "core/SpreadsheetExport.h"
-#include "countcards/CountCardCommon.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
 #include "ui_FTongji.h"
@@ -158,7 +158,7 @@ const Query ServerTopUpList = {
     "00:00:00.000' and TAM.FDate < '%2 00:00:00.000' ",
     "TAM.FStoreID", {}, "TAM.FAdminID", " Order By TAM.FDate Desc "};
 
-bool server() { return countcards::serverDialect(); }
+bool server() { return core::serverDialect(); }
 
 // A condition on one filter: the column compared with the key, or the key put into a
 // condition written around it.
@@ -242,14 +242,14 @@ void TFTongji::ShowEmptyGrids()
         server() ? QStringLiteral(" where SSD.SaleDetailID = -1") : QStringLiteral(" where SaleDetailID = -1");
     const Query &sales = server() ? ServerSaleList : FileSaleList;
     const Query &lines = server() ? ServerLineList : FileLineList;
-    countcards::showRows(ADOQuery2, ui->DBGrid1, sales.text.left(sales.text.lastIndexOf(" where ")) + saleNone);
-    countcards::showRows(ADOQuery3, ui->DBGrid2, lines.text.left(lines.text.lastIndexOf(" where ")) + lineNone);
+    core::showRows(ADOQuery2, ui->DBGrid1, sales.text.left(sales.text.lastIndexOf(" where ")) + saleNone);
+    core::showRows(ADOQuery3, ui->DBGrid2, lines.text.left(lines.text.lastIndexOf(" where ")) + lineNone);
     FormatGrids();
 }
 
 void TFTongji::fillList(QComboBox *list, const QString &table, const QString &nameColumn, const QString &keyColumn)
 {
-    countcards::fillKeyedList(list, ADOQuery1, "Select * From " + table, nameColumn, keyColumn);
+    core::fillKeyedList(list, ADOQuery1, "Select * From " + table, nameColumn, keyColumn);
     list->insertItem(0, All, 0);
     list->setCurrentIndex(0);
 }
@@ -269,7 +269,7 @@ QString TFTongji::AppendCondition(const QString &clause, const QString &conditio
 
 TFTongji::Filters TFTongji::chosenFilters() const
 {
-    const auto key = [](const QComboBox *list) { return qMax(0, countcards::selectedKey(list)); };
+    const auto key = [](const QComboBox *list) { return qMax(0, core::selectedKey(list)); };
     return {key(ui->cbStore), key(ui->cbSalePerson), key(ui->cbAdmin)};
 }
 
@@ -293,7 +293,7 @@ QString TFTongji::withFilters(const Query &query, const Filters &filters) const
 
 void TFTongji::showTotals(const QStringList &labels, const Query &query, const Filters &filters)
 {
-    countcards::openQuery(ADOQuery1, withFilters(query, filters));
+    core::openQuery(ADOQuery1, withFilters(query, filters));
     for (int column = 0; column < labels.size(); ++column)
         findChild<QLabel *>(labels.at(column))->setText(totalText(ADOQuery1.fieldAt(0, column)));
 }
@@ -317,8 +317,8 @@ void TFTongji::showSales(const Filters &filters)
     ui->DBGrid2->show();
     for (const Totals &totals : server() ? serverSaleTotals() : fileSaleTotals())
         showTotals(totals.labels, totals.query, filters);
-    countcards::showRows(ADOQuery2, ui->DBGrid1, withFilters(server() ? ServerSaleList : FileSaleList, filters));
-    countcards::showRows(ADOQuery3, ui->DBGrid2, withFilters(server() ? ServerLineList : FileLineList, filters));
+    core::showRows(ADOQuery2, ui->DBGrid1, withFilters(server() ? ServerSaleList : FileSaleList, filters));
+    core::showRows(ADOQuery3, ui->DBGrid2, withFilters(server() ? ServerLineList : FileLineList, filters));
     FormatGrids();
     ui->lbl_TotalAddCardMoney->setText(QStringLiteral("0.00"));
 }
@@ -333,17 +333,17 @@ void TFTongji::showTopUps(const Filters &filters)
     const Filters noGuide = {filters.store, 0, filters.admin};
     showTotals({"lbl_TotalAddCardMoney"}, server() ? ServerTopUpTotal : FileTopUpTotal, noGuide);
     showTotals({"lbl_TotalEnabledMoney"}, server() ? ServerBalanceTotal : FileBalanceTotal, noGuide);
-    countcards::showRows(ADOQuery2, ui->DBGrid1, withFilters(server() ? ServerTopUpList : FileTopUpList, noGuide));
+    core::showRows(ADOQuery2, ui->DBGrid1, withFilters(server() ? ServerTopUpList : FileTopUpList, noGuide));
     FormatAddMoneyGrid();
 }
 
 void TFTongji::FormatGrids()
 {
-    countcards::formatGrid(ui->DBGrid1, {30, 80, 80, 80, 80, 80, 80, 80, 120, 80, 80});
-    countcards::formatGrid(ui->DBGrid2, {30, 80, 80, 80, 80, 80, 80, 80, 120, 80, 80, 80, 80});
+    core::formatGrid(ui->DBGrid1, {30, 80, 80, 80, 80, 80, 80, 80, 120, 80, 80});
+    core::formatGrid(ui->DBGrid2, {30, 80, 80, 80, 80, 80, 80, 80, 120, 80, 80, 80, 80});
 }
 
-void TFTongji::FormatAddMoneyGrid() { countcards::formatGrid(ui->DBGrid1, {80, 80, 80, 80, 80, 80, 120, 80, 80}); }
+void TFTongji::FormatAddMoneyGrid() { core::formatGrid(ui->DBGrid1, {80, 80, 80, 80, 80, 80, 120, 80, 80}); }
 
 void TFTongji::rbSaleQueryClick()
 {

@@ -1,6 +1,6 @@
 // The count top-up driven through the real screen on a fresh database file.
-#include "app/LoginForm.h"
 #include "app/Registry.h"
+#include "core/LoginForm.h"
 #include "core/Settings.h"
 #include "countcards/AddCardCount.h"
 #include "members/FrmQueryUserInfo.h"

@@ -1,9 +1,9 @@
 // The stored-value top-up screen on a fresh database file: bill numbers, the store list, the
 // card lookup, amounts typed and refused, the booking checked row by row, withdrawals, and a
 // booking that fails part-way.
-#include "app/LoginForm.h"
 #include "app/Main.h"
 #include "app/Registry.h"
+#include "core/LoginForm.h"
 #include "members/AddMoneyForm.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"

@@ -1,5 +1,5 @@
 // Grid statements with aliased columns: which base column each alias writes, and the row posts.
-#include "app/LoginForm.h"
+#include "core/LoginForm.h"
 #include "platform/db/Db.h"
 #include "tests/support/TestSupport.h"
 

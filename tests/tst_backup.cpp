@@ -1,8 +1,8 @@
 // The database backup screen: proposed name, folder choice, the copy of the connected file.
-#include "app/LoginForm.h"
 #include "app/Main.h"
 #include "app/Registry.h"
 #include "core/FrmBackupDatabase.h"
+#include "core/LoginForm.h"
 #include "core/Settings.h"
 #include "platform/db/Db.h"
 #include "platform/shell/Shell.h"

@@ -1,6 +1,6 @@
 // Count return driven through the real screen on a fresh database file.
-#include "app/LoginForm.h"
 #include "app/Registry.h"
+#include "core/LoginForm.h"
 #include "core/Settings.h"
 #include "countcards/CardCountReturn.h"
 #include "platform/rtl/Rtl.h"

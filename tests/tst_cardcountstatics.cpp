@@ -1,7 +1,7 @@
 // Count-card statistics driven through the real screen on a fresh database file, against sums
 // worked out by hand.
-#include "app/LoginForm.h"
 #include "app/Registry.h"
+#include "core/LoginForm.h"
 #include "core/Settings.h"
 #include "countcards/CardCountStatics.h"
 #include "platform/shell/Shell.h"

@@ -1,9 +1,9 @@
 // The points redemption screen on a fresh database file: the member lookup with the points
 // minimum and the card password, every booking check, the added cash filled in, the booked
 // record and points, points changed elsewhere since the lookup, and a failing update.
-#include "app/LoginForm.h"
 #include "app/Main.h"
 #include "app/Registry.h"
+#include "core/LoginForm.h"
 #include "core/Settings.h"
 #include "members/CashForm.h"
 #include "members/FrmCardPwd.h"

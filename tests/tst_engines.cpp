@@ -3,8 +3,8 @@
 // settings load, card creation, the member list and editing, the picker, a free-entry sale
 // posted and its receipt, a posting that fails part-way leaving nothing, and one that finds the
 // member busy at another counter.
-#include "app/LoginForm.h"
 #include "app/Registry.h"
+#include "core/LoginForm.h"
 #include "core/Settings.h"
 #include "members/CreateCard.h"
 #include "members/FrmQueryUserInfo.h"

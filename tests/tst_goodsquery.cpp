@@ -1,7 +1,7 @@
 // The goods picker on a fresh database file: its list per goods model, the filters as the
 // operator types and chooses, and the hand-off of a picked code to the waiting sale screens.
-#include "app/LoginForm.h"
 #include "app/Registry.h"
+#include "core/LoginForm.h"
 #include "platform/db/Db.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/KeyFilter.h"

@@ -1,7 +1,7 @@
 // Every screen as the operator sees it: no label's text runs into another label or control,
 // with the longest texts the member fields can hold; client areas, frames and backgrounds; the
 // colours grids draw their cells on, and text that reads on them.
-#include "app/LoginForm.h"
+#include "core/LoginForm.h"
 #include "app/Registry.h"
 #include "members/CreateCard.h"
 #include "platform/db/Db.h"

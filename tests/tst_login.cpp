@@ -1,8 +1,8 @@
 // Start-up and sign-in driven through the real login window on a fresh database file.
-#include "app/LoginForm.h"
 #include "app/Main.h"
 #include "app/Registry.h"
 #include "app/Splash.h"
+#include "core/LoginForm.h"
 #include "core/Settings.h"
 #include "platform/ui/Ui.h"
 #include "tests/support/TestSupport.h"

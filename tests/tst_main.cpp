@@ -1,7 +1,7 @@
 // The main window: sizing, sale-mode dispatch, administrator-only settings, web pages.
-#include "app/LoginForm.h"
 #include "app/Main.h"
 #include "app/Registry.h"
+#include "core/LoginForm.h"
 #include "core/Settings.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Ui.h"

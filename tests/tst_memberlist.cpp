@@ -1,7 +1,7 @@
 // The member list and the member editor driven through the real screens on a fresh database file.
-#include "app/LoginForm.h"
 #include "app/Main.h"
 #include "app/Registry.h"
+#include "core/LoginForm.h"
 #include "core/Settings.h"
 #include "members/MemberForm.h"
 #include "members/ModiMemberInfo.h"

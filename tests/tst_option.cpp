@@ -1,8 +1,8 @@
 // The settings screen: basic and receipt saves followed at once by the program, and the six
 // editable master lists.
-#include "app/LoginForm.h"
 #include "app/Main.h"
 #include "app/Registry.h"
+#include "core/LoginForm.h"
 #include "core/MyFunctionForm.h"
 #include "core/OptionForm.h"
 #include "core/Settings.h"

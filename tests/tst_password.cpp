@@ -1,9 +1,9 @@
 // The operator password dialog and the about box, opened from the main window.
-#include "app/LoginForm.h"
 #include "app/Main.h"
 #include "app/Registry.h"
 #include "app/Splash.h"
 #include "core/AboutUS.h"
+#include "core/LoginForm.h"
 #include "core/ModiPwdForm.h"
 #include "platform/ui/Ui.h"
 #include "tests/support/TestSupport.h"

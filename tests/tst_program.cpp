@@ -1,11 +1,11 @@
 // The program as it starts and ends: Qt's Chinese button texts, "*" for passwords, captions
 // without the program's name appended, the splash's close ending the message loop, Enter on
 // focused buttons, a database file that is empty, and broken character pairs at sign-in.
-#include "app/Constants.h"
-#include "app/LoginForm.h"
 #include "app/Program.h"
 #include "app/Registry.h"
 #include "app/Splash.h"
+#include "core/Constants.h"
+#include "core/LoginForm.h"
 #include "members/CreateCard.h"
 #include "platform/ui/Ui.h"
 #include "tests/support/TestSupport.h"

@@ -1,8 +1,8 @@
 // The sale receipt on the recording surface: every text with its position and font for a posted
 // sale on both paper widths, the padding helpers in code page 936 widths, skipped footers, a
 // missing sale row, and the printer and PDF surfaces.
-#include "app/LoginForm.h"
 #include "app/Registry.h"
+#include "core/LoginForm.h"
 #include "platform/db/Db.h"
 #include "platform/print/Print.h"
 #include "sales/Receipt.h"

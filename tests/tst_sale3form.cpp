@@ -1,7 +1,7 @@
 // The coded-goods sale screen driven through its controls on a fresh database file: the own
 // store, card checks, code lookups, basket lines, the hand-off to the payment and the picker.
-#include "app/LoginForm.h"
 #include "app/Registry.h"
+#include "core/LoginForm.h"
 #include "core/Settings.h"
 #include "platform/print/Print.h"
 #include "platform/rtl/Rtl.h"

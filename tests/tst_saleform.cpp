@@ -1,7 +1,7 @@
 // The free-entry sale screen driven through its controls on a fresh database file: card checks,
 // discounted prices and points, basket lines in S_Order, totals, deleting, giving up, closing.
-#include "app/LoginForm.h"
 #include "app/Registry.h"
+#include "core/LoginForm.h"
 #include "core/Settings.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"

@@ -2,8 +2,8 @@
 // file's table for table, column for column, index for index and row for row, with the server's
 // types (citext, numeric(19,4), integer, timestamps); an existing database is not written over;
 // the server's address texts; and the sign-in against a server that cannot be reached.
-#include "app/LoginForm.h"
 #include "app/Registry.h"
+#include "core/LoginForm.h"
 #include "core/Settings.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Ui.h"

@@ -1,7 +1,7 @@
 // The catalogue sale and its payment on a fresh database file: catalogue lookups through the
 // second connection, lines, points and totals, postings checked row by row, and the receipts.
-#include "app/LoginForm.h"
 #include "app/Registry.h"
+#include "core/LoginForm.h"
 #include "platform/print/Print.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"

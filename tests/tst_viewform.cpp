@@ -1,9 +1,9 @@
 // The member inquiry on a fresh database file: card and name searches, refusals that keep the
 // page, matches and sales with their lines, clicks in the grids, the editor with a changed
 // card, and the sale screen's purchase history.
-#include "app/LoginForm.h"
 #include "app/Main.h"
 #include "app/Registry.h"
+#include "core/LoginForm.h"
 #include "members/ViewForm.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/Ui.h"

@@ -1,7 +1,7 @@
 #include "bench/support/BenchSupport.h"
 
-#include "app/LoginForm.h"
 #include "app/Registry.h"
+#include "core/LoginForm.h"
 #include "platform/db/Db.h"
 #include "ui_LoginForm.h"
 

@@ -1,7 +1,7 @@
 #include "tests/support/TestSupport.h"
 
-#include "app/LoginForm.h"
 #include "app/Registry.h"
+#include "core/LoginForm.h"
 #include "core/Settings.h"
 #include "platform/db/Db.h"
 #include "platform/ui/DataSetModel.h"

@@ -1,9 +1,8 @@
-#include "app/LoginForm.h"
+#include "core/LoginForm.h"
 
-#include "app/Constants.h"
-#include "app/Main.h"
-#include "app/Registry.h"
+#include "core/Constants.h"
 #include "core/MyFunctionForm.h"
+#include "core/Screens.h"
 #include "core/Settings.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/Ui.h"
@@ -127,7 +126,7 @@ void TLoginForm::signIn(const db::DataSet &admin)
     ui->edtUserPWD->clear();
     ui->edtUserName->setFocus();
     hide();
-    TMain *main = screens().Main;
+    QWidget *main = screens().byName(QStringLiteral("Main"));
     main->move(main->x(), 0);
     main->show();
 }

@@ -1,0 +1,78 @@
+#pragma once
+// What every screen shares: statements sent with bound values and their failure message,
+// reading lists and grids, keyed pick lists and the typed numbers of a posting.
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+class QAbstractButton;
+class QComboBox;
+class QLineEdit;
+class QTableView;
+
+namespace db {
+class Connection;
+class DataSet;
+}
+
+namespace core {
+
+// True on the server database, whose statements the screens write with explicit joins.
+bool serverDialect();
+// Ends a select that a posting reads before it checks what it read: on the server the rows are
+// locked until the posting ends (another counter's posting of them is waited for, and what it
+// wrote is read); the file's postings hold the write lock from their first statement.
+QString rowLock();
+
+// A statement and the values of its "?" marks. It is sent with the values bound, so no typed
+// text can change it and one text is prepared once; a failure message shows it with the values
+// written in, as literals of the statement.
+struct Statement {
+    Statement(QString text, QVector<QVariant> values = {}) : text(std::move(text)), values(std::move(values)) {}
+    QString text;
+    QVector<QVariant> values;
+    QString shown() const;
+};
+
+// Statements run on the shared connection.
+void openQuery(db::DataSet &dataSet, const Statement &statement);
+// Opens the statement and shows its rows in the grid (whose model is a DataSetModel), the
+// first row current; a column titled hiddenKey is carried with each row but not shown.
+void showRows(db::DataSet &dataSet, QTableView *grid, const Statement &statement, const QString &hiddenKey = {});
+
+// The key of the member with that (trimmed) card; 0 when there is none. The row stays open.
+int memberByCard(db::DataSet &dataSet, const QString &card);
+
+// Fills a list with one column's texts, each entry carrying its row's key, so a choice is
+// never turned back into a key by its (possibly shared) name.
+void fillKeyedList(QComboBox *list, db::DataSet &dataSet, const QString &sql, const QString &nameColumn,
+                   const QString &keyColumn);
+// The key of the chosen entry; -1 when nothing is chosen.
+int selectedKey(const QComboBox *list);
+
+// Typed numbers, converted before any statement is sent; a text the keys could not have
+// produced raises the standard conversion error.
+int wholeNumber(const QString &text);       // optional "-", then digits
+int unsignedCount(const QString &text);     // digits only
+double payment(const QString &text);        // optional "-", digits with at most one point
+
+// Runs one statement of a posting. A failure shows the message (followed by the statement
+// when withStatement) and answers false, so the caller leaves and its transaction rolls back.
+// expectedRows >= 0 also fails the statement when it changes another number of rows.
+bool runStep(db::DataSet &dataSet, const Statement &statement, const QString &message, bool withStatement = true,
+             int expectedRows = -1);
+
+// Enter in the edit clicks the button.
+void enterClicks(QLineEdit *edit, QAbstractButton *button);
+
+// The signed-in operator's key.
+int operatorId();
+QString nowText();
+
+// Titles centred, cells left-aligned, the given widths from the first column on.
+void formatGrid(QTableView *grid, const QList<int> &widths);
+// The text of a column (found by its title) in the grid's current row; empty when none.
+QString currentText(const QTableView *grid, const QString &title);
+
+} // namespace core
