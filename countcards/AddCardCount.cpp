@@ -1,10 +1,10 @@
 #include "countcards/AddCardCount.h"
 
-#include "core/LoginForm.h"
-#include "core/Screens.h"
 #include "core/Amounts.h"
+#include "core/LoginForm.h"
 #include "core/MyFunctionForm.h"
 #include "core/ScreenCommon.h"
+#include "core/Screens.h"
 #include "countcards/CountCardCommon.h"
 #include "members/FrmQueryUserInfo.h"
 #include "members/MemberCommon.h"

@@ -1,10 +1,10 @@
 #include "countcards/CountCardSale.h"
 
+#include "core/Amounts.h"
 #include "core/Constants.h"
 #include "core/LoginForm.h"
-#include "core/Screens.h"
-#include "core/Amounts.h"
 #include "core/ScreenCommon.h"
+#include "core/Screens.h"
 #include "countcards/CountCardCommon.h"
 #include "members/MemberCommon.h"
 #include "platform/rtl/Rtl.h"

@@ -1,8 +1,8 @@
 #include "members/AddMoneyForm.h"
 
+#include "core/Amounts.h"
 #include "core/LoginForm.h"
 #include "core/Screens.h"
-#include "core/Amounts.h"
 #include "core/Settings.h"
 #include "core/SpreadsheetExport.h"
 #include "members/MemberCommon.h"

@@ -1,9 +1,9 @@
 #include "members/CashForm.h"
 
+#include "core/Amounts.h"
 #include "core/Constants.h"
 #include "core/LoginForm.h"
 #include "core/Screens.h"
-#include "core/Amounts.h"
 #include "core/Settings.h"
 #include "core/SpreadsheetExport.h"
 #include "members/MemberCommon.h"

@@ -1,9 +1,9 @@
 #include "sales/FPro2.h"
 
-#include "core/LoginForm.h"
-#include "core/Screens.h"
 #include "core/Amounts.h"
+#include "core/LoginForm.h"
 #include "core/MyFunctionForm.h"
+#include "core/Screens.h"
 #include "core/SpreadsheetExport.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"

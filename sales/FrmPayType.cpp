@@ -1,10 +1,10 @@
 #include "sales/FrmPayType.h"
 
-#include "core/LoginForm.h"
-#include "core/Screens.h"
 #include "core/Amounts.h"
-#include "core/Settings.h"
+#include "core/LoginForm.h"
 #include "core/ScreenCommon.h"
+#include "core/Screens.h"
+#include "core/Settings.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"

@@ -1,9 +1,9 @@
 #include "sales/PayTypeForm.h"
 
-#include "core/LoginForm.h"
-#include "core/Screens.h"
 #include "core/Amounts.h"
+#include "core/LoginForm.h"
 #include "core/MyFunctionForm.h"
+#include "core/Screens.h"
 #include "core/Settings.h"
 #include "platform/print/Print.h"
 #include "platform/rtl/Rtl.h"

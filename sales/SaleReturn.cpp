@@ -1,10 +1,10 @@
 #include "sales/SaleReturn.h"
 
-#include "core/LoginForm.h"
-#include "core/Screens.h"
 #include "core/Amounts.h"
+#include "core/LoginForm.h"
 #include "core/MyFunctionForm.h"
 #include "core/ScreenCommon.h"
+#include "core/Screens.h"
 #include "core/SpreadsheetExport.h"
 #include "members/ViewForm.h"
 #include "platform/rtl/Rtl.h"
