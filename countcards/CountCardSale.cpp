@@ -3,6 +3,7 @@
 #include "app/Constants.h"
 #include "app/LoginForm.h"
 #include "app/Registry.h"
+#include "core/BillNumbers.h"
 #include "countcards/CountCardCommon.h"
 #include "members/MemberCommon.h"
 #include "platform/rtl/Rtl.h"
@@ -86,10 +87,23 @@ void TFrmCountCardSale::FormShow()
     ui->edtUserCard->setFocus();
 }
 
-void TFrmCountCardSale::NewBillNo()
+void TFrmCountCardSale::NewBillNo() { ui->lblBillNo->setText(takeBillNo()); }
+
+// A number under which a bill was stored (before numbers were taken) is passed over: a return
+// finds its bill by number.
+QString TFrmCountCardSale::takeBillNo()
 {
-    countcards::openQuery(ADOQuery1, QStringLiteral("Select Count(*) as BillCount from TblCardCountSale"));
-    ui->lblBillNo->setText(billDate() + QString::number(ADOQuery1.fieldByName("BillCount").asInteger() + 1));
+    const QString day = billDate();
+    return billnumbers::take(*sharedConnection(),
+                             {QStringLiteral("TblCardCountSale"),
+                              [day](qint64 count) { return day + QString::number(count); },
+                              [this](const QString &number) {
+                                  countcards::openQuery(ADOQuery1, {QStringLiteral("Select Count(*) as Bills From "
+                                                                                   "TblCardCountSale where FBillNo = ?"),
+                                                                    {number}});
+                                  return ADOQuery1.fieldByName("Bills").asInteger() > 0;
+                              }},
+                             rtl::trim(ui->lblBillNo->text()));
 }
 
 void TFrmCountCardSale::ClearMemberLabels() { countcards::clearMemberLabels(this); }
@@ -244,7 +258,7 @@ void TFrmCountCardSale::btnSaleClick()
     use.service = ADOQuery1.eof() ? 0 : ADOQuery1.fieldByName("FID").asInteger();
     if (!post(use))
         return;
-    NewBillNo();
+    ui->lblBillNo->setText(m_nextBillNo);
     if (ui::messageBox(QStringLiteral("结算成功,是否继续消费？"), QStringLiteral("墨泉舟软件"), ui::Buttons::YesNo)
         == ui::Yes) {
         ui->btnOk->click();
@@ -273,6 +287,7 @@ bool TFrmCountCardSale::post(countcards::CountBill &use)
     }
     if (!writeBill(use))
         return false;
+    m_nextBillNo = takeBillNo();
     transaction.commit();
     return true;
 }

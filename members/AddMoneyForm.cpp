@@ -2,6 +2,7 @@
 
 #include "app/LoginForm.h"
 #include "app/Registry.h"
+#include "core/BillNumbers.h"
 #include "core/Settings.h"
 #include "core/SpreadsheetExport.h"
 #include "members/MemberCommon.h"
@@ -70,11 +71,14 @@ QString TAddMoney_Frm::billNumber(const QDate &day, int topUpsSoFar)
     return day.toString(QStringLiteral("yyyyMMdd")) + QString::number(topUpsSoFar + 1);
 }
 
-void TAddMoney_Frm::NewBillNo()
+void TAddMoney_Frm::NewBillNo() { ui->lbl_BillNo->setText(takeBillNo()); }
+
+QString TAddMoney_Frm::takeBillNo()
 {
-    ADOQuery1.prepare(sharedConnection(), QStringLiteral("Select Count(*) as TopUps From TblAddMoney"));
-    ADOQuery1.open();
-    ui->lbl_BillNo->setText(billNumber(QDate::currentDate(), ADOQuery1.fieldByName("TopUps").asInteger()));
+    const QDate today = QDate::currentDate();
+    return billnumbers::take(*sharedConnection(),
+                             {QStringLiteral("TblAddMoney"), [today](qint64 count) { return billNumber(today, int(count - 1)); }},
+                             rtl::trim(ui->lbl_BillNo->text()));
 }
 
 void TAddMoney_Frm::FillStoreCombo()
@@ -254,7 +258,7 @@ void TAddMoney_Frm::BtnOkClick()
     if (!post(amount))
         return;
     ui::showMessage(QStringLiteral("充值成功!"));
-    NewBillNo();
+    ui->lbl_BillNo->setText(m_nextBillNo);
     ClearStatus();
 }
 
@@ -314,6 +318,8 @@ bool TAddMoney_Frm::post(double amount)
         ui::showMessage(QStringLiteral("会员的储值金额没有更新，本次充值未保存，请重新刷卡！"));
         return false;
     }
+    // The next top-up's number is taken with this one, so it skips the number just booked.
+    m_nextBillNo = takeBillNo();
     transaction.commit();
     return true;
 }

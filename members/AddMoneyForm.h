@@ -34,6 +34,7 @@ public:
     void ClearStatus();
     void ShowGrid();
     void ShowAllTopUps();
+    // Takes the next free bill number and shows it.
     void NewBillNo();
     void FillStoreCombo();
     static bool IsAmountText(const QString &text);
@@ -57,4 +58,7 @@ private:
     void acceptCard(const db::DataSet &member);
     bool bookingRefused(double *amount);
     bool post(double amount);
+    // The next free bill number, taken but not shown: a booking takes it with the top-up.
+    QString takeBillNo();
+    QString m_nextBillNo;
 };

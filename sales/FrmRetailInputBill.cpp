@@ -2,6 +2,7 @@
 
 #include "app/LoginForm.h"
 #include "app/Registry.h"
+#include "core/BillNumbers.h"
 #include "core/Settings.h"
 #include "countcards/CountCardCommon.h"
 #include "platform/rtl/Rtl.h"
@@ -150,10 +151,10 @@ QString TFrmRetailInputBill::billNumber(const QDate &day, qint64 count)
            + QString::number(count);
 }
 
-// A number is taken while a line is kept under it or a sale was posted under it: the date
+// A number is used while a line is kept under it or a sale was posted under it: the date
 // without leading zeros runs some days together (2008-1-11 and 2008-11-1), and deleted lines
 // lower the count.
-bool TFrmRetailInputBill::billNumberTaken(const QString &number)
+bool TFrmRetailInputBill::billNumberUsed(const QString &number)
 {
     openLookup(QStringLiteral("Select Count(*) As Taken From S_Order where FBillNo = ?"), {number});
     if (ADOQuery1.fieldByName("Taken").asInteger() > 0)
@@ -162,16 +163,22 @@ bool TFrmRetailInputBill::billNumberTaken(const QString &number)
     return ADOQuery1.fieldByName("Taken").asInteger() > 0;
 }
 
-void TFrmRetailInputBill::NewBillNo()
+QString TFrmRetailInputBill::takeBillNo()
 {
-    openLookup(QStringLiteral("Select Count(*) As Lines From S_Order"));
-    qint64 count = ADOQuery1.fieldByName("Lines").asInteger() + 1;
     const QDate today = QDate::currentDate();
-    while (billNumberTaken(billNumber(today, count)))
-        ++count;
-    ui->lbl_BillNo->setText(billNumber(today, count));
-    ui->lbl_BillDate->setText(rtl::dateToStr(today));
+    return billnumbers::take(*sharedConnection(),
+                             {QStringLiteral("S_Order"), [today](qint64 count) { return billNumber(today, count); },
+                              [this](const QString &number) { return billNumberUsed(number); }},
+                             rtl::trim(ui->lbl_BillNo->text()));
 }
+
+void TFrmRetailInputBill::showBillNo(const QString &number)
+{
+    ui->lbl_BillNo->setText(number);
+    ui->lbl_BillDate->setText(rtl::dateToStr(QDate::currentDate()));
+}
+
+void TFrmRetailInputBill::NewBillNo() { showBillNo(takeBillNo()); }
 
 // --- the customer ---
 

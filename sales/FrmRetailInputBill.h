@@ -49,6 +49,10 @@ public:
 
     // Takes the next free bill number for today and shows it with today's date.
     void NewBillNo();
+    // The next free bill number, taken for this screen but not shown: a posting takes it inside
+    // its own transaction and shows it once committed.
+    QString takeBillNo();
+    void showBillNo(const QString &number);
     // Clears the screen for the next customer; the bill number stays.
     void ResetForm();
     void ShowEmptyOrderGrid();
@@ -117,7 +121,7 @@ private:
     void showBillLines();
     void showLines(const QString &condition, const QVector<QVariant> &values);
     void showTotals();
-    bool billNumberTaken(const QString &number);
+    bool billNumberUsed(const QString &number);
 
     QString m_shownBarcode;  // the barcode whose goods the entry shows
 };

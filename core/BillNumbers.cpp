@@ -1,0 +1,57 @@
+#include "core/BillNumbers.h"
+
+#include "platform/db/Db.h"
+
+namespace billnumbers {
+
+namespace {
+
+qint64 rowCount(db::Connection &connection, const QString &table)
+{
+    db::DataSet count(&connection);
+    count.setCommandText(QStringLiteral("Select FRows From TblRowCount where FTableName = ?"));
+    count.setParameters({table});
+    count.open();
+    if (count.eof())
+        throw db::DbError(QStringLiteral("数据库中没有[") + table + QStringLiteral("]的记录数，不能生成单据号！"),
+                          count.commandText());
+    return count.fieldByName(QStringLiteral("FRows")).asInteger();
+}
+
+// One statement that records the number unless another counter has: exactly one row when it
+// is this counter's now. On the server a number another counter is taking is waited for.
+bool recordTaken(db::Connection &connection, const QString &kind, const QString &number)
+{
+    db::DataSet insert(&connection);
+    insert.setCommandText(connection.dialect() == db::Dialect::Server
+                              ? QStringLiteral("Insert Into TblBillNoTaken(FKind, FBillNo) values(?, ?) "
+                                               "On Conflict Do Nothing")
+                              : QStringLiteral("Insert Or Ignore Into TblBillNoTaken(FKind, FBillNo) values(?, ?)"));
+    insert.setParameters({kind, number});
+    return insert.execute() == 1;
+}
+
+QString takeFree(db::Connection &connection, const Kind &kind, const QString &held)
+{
+    for (qint64 count = rowCount(connection, kind.countedTable) + 1;; ++count) {
+        const QString number = kind.numberOf(count);
+        if (kind.inUse && kind.inUse(number))
+            continue;
+        if (number == held || recordTaken(connection, kind.countedTable, number))
+            return number;
+    }
+}
+
+} // namespace
+
+QString take(db::Connection &connection, const Kind &kind, const QString &held)
+{
+    if (connection.inTransaction())
+        return takeFree(connection, kind, held);
+    db::Transaction transaction(connection);
+    const QString number = takeFree(connection, kind, held);
+    transaction.commit();
+    return number;
+}
+
+} // namespace billnumbers
