@@ -31,12 +31,20 @@ bool recordTaken(db::Connection &connection, const QString &kind, const QString 
     return insert.execute() == 1;
 }
 
+// The first number from *count on that no rows use yet; *count is left at its count.
+QString firstUnused(const Kind &kind, qint64 *count)
+{
+    for (;; ++*count) {
+        const QString number = kind.numberOf(*count);
+        if (!kind.inUse || !kind.inUse(number))
+            return number;
+    }
+}
+
 QString takeFree(db::Connection &connection, const Kind &kind, const QString &held)
 {
     for (qint64 count = rowCount(connection, kind.countedTable) + 1;; ++count) {
-        const QString number = kind.numberOf(count);
-        if (kind.inUse && kind.inUse(number))
-            continue;
+        const QString number = firstUnused(kind, &count);
         if (number == held || recordTaken(connection, kind.countedTable, number))
             return number;
     }
@@ -48,6 +56,10 @@ QString take(db::Connection &connection, const Kind &kind, const QString &held)
 {
     if (connection.inTransaction())
         return takeFree(connection, kind, held);
+    // The screen's own number comes up again while nothing has been added: it is kept without a write.
+    qint64 count = rowCount(connection, kind.countedTable) + 1;
+    if (!held.isEmpty() && firstUnused(kind, &count) == held)
+        return held;
     db::Transaction transaction(connection);
     const QString number = takeFree(connection, kind, held);
     transaction.commit();
