@@ -2,6 +2,8 @@
 
 #include "platform/db/Db.h"
 
+#include <algorithm>
+
 namespace billnumbers {
 
 namespace {
@@ -20,22 +22,39 @@ qint64 rowCount(db::Connection &connection, const QString &table)
 
 // One statement that records the number unless another counter has: exactly one row when it
 // is this counter's now. On the server a number another counter is taking is waited for.
-bool recordTaken(db::Connection &connection, const QString &kind, const QString &number)
+bool recordTaken(db::Connection &connection, const Kind &kind, qint64 count)
 {
     db::DataSet insert(&connection);
     insert.setCommandText(connection.dialect() == db::Dialect::Server
-                              ? QStringLiteral("Insert Into TblBillNoTaken(FKind, FBillNo) values(?, ?) "
-                                               "On Conflict Do Nothing")
-                              : QStringLiteral("Insert Or Ignore Into TblBillNoTaken(FKind, FBillNo) values(?, ?)"));
-    insert.setParameters({kind, number});
+                              ? QStringLiteral("Insert Into TblBillNoTaken(FKind, FBillNo, FPrefix, FCount) "
+                                               "values(?, ?, ?, ?) On Conflict Do Nothing")
+                              : QStringLiteral("Insert Or Ignore Into TblBillNoTaken(FKind, FBillNo, FPrefix, FCount) "
+                                               "values(?, ?, ?, ?)"));
+    insert.setParameters({kind.countedTable, kind.prefix + QString::number(count), kind.prefix, count});
     return insert.execute() == 1;
+}
+
+// The count of the last number taken for the kind and day: the ones below it are taken or were
+// passed over, so the search starts there (at the screen's own number when it is the last).
+qint64 lastTakenCount(db::Connection &connection, const Kind &kind)
+{
+    db::DataSet last(&connection);
+    last.setCommandText(QStringLiteral("Select Max(FCount) As LastCount From TblBillNoTaken where FKind = ? and FPrefix = ?"));
+    last.setParameters({kind.countedTable, kind.prefix});
+    last.open();
+    return last.fieldByName(QStringLiteral("LastCount")).asInteger();
+}
+
+qint64 firstCandidate(db::Connection &connection, const Kind &kind)
+{
+    return std::max(rowCount(connection, kind.countedTable) + 1, lastTakenCount(connection, kind));
 }
 
 // The first number from *count on that no rows use yet; *count is left at its count.
 QString firstUnused(const Kind &kind, qint64 *count)
 {
     for (;; ++*count) {
-        const QString number = kind.numberOf(*count);
+        const QString number = kind.prefix + QString::number(*count);
         if (!kind.inUse || !kind.inUse(number))
             return number;
     }
@@ -43,9 +62,9 @@ QString firstUnused(const Kind &kind, qint64 *count)
 
 QString takeFree(db::Connection &connection, const Kind &kind, const QString &held)
 {
-    for (qint64 count = rowCount(connection, kind.countedTable) + 1;; ++count) {
+    for (qint64 count = firstCandidate(connection, kind);; ++count) {
         const QString number = firstUnused(kind, &count);
-        if (number == held || recordTaken(connection, kind.countedTable, number))
+        if (number == held || recordTaken(connection, kind, count))
             return number;
     }
 }
@@ -57,7 +76,7 @@ QString take(db::Connection &connection, const Kind &kind, const QString &held)
     if (connection.inTransaction())
         return takeFree(connection, kind, held);
     // The screen's own number comes up again while nothing has been added: it is kept without a write.
-    qint64 count = rowCount(connection, kind.countedTable) + 1;
+    qint64 count = firstCandidate(connection, kind);
     if (!held.isEmpty() && firstUnused(kind, &count) == held)
         return held;
     db::Transaction transaction(connection);

@@ -12,17 +12,18 @@ class Connection;
 
 namespace billnumbers {
 
-// What a number is made of and what already uses it.
+// What a number is made of (the day's prefix, then the count) and what already uses it.
 struct Kind {
     QString countedTable;                                // the table whose rows the number counts
-    std::function<QString(qint64)> numberOf;             // the number for count + 1
+    QString prefix;                                      // the day, as the kind writes it
     std::function<bool(const QString &)> inUse = {};     // rows already stored under a number
 };
 
 // Takes the first free number from the table's row count + 1 on, stepping on while a number is
 // in use or taken; `held` (the number the screen shows, taken by it and not used since) is kept
-// when it comes up. Runs inside the connection's open transaction (so a posting and its next
-// number land together), otherwise in a write transaction of its own.
+// when it comes up. The search starts at the last number taken for the kind and day, so numbers
+// taken and left unused cost no walk. Runs inside the connection's open transaction (so a posting
+// and its next number land together), otherwise in a write transaction of its own.
 QString take(db::Connection &connection, const Kind &kind, const QString &held);
 
 } // namespace billnumbers

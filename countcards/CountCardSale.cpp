@@ -93,10 +93,8 @@ void TFrmCountCardSale::NewBillNo() { ui->lblBillNo->setText(takeBillNo()); }
 // finds its bill by number.
 QString TFrmCountCardSale::takeBillNo()
 {
-    const QString day = billDate();
     return billnumbers::take(*sharedConnection(),
-                             {QStringLiteral("TblCardCountSale"),
-                              [day](qint64 count) { return day + QString::number(count); },
+                             {QStringLiteral("TblCardCountSale"), billDate(),
                               [this](const QString &number) {
                                   countcards::openQuery(ADOQuery1, {QStringLiteral("Select Count(*) as Bills From "
                                                                                    "TblCardCountSale where FBillNo = ?"),

@@ -66,18 +66,19 @@ void TAddMoney_Frm::FormShow()
     ui->edt_AddMoney->setEnabled(false);
 }
 
+QString TAddMoney_Frm::dayPrefix(const QDate &day) { return day.toString(QStringLiteral("yyyyMMdd")); }
+
 QString TAddMoney_Frm::billNumber(const QDate &day, int topUpsSoFar)
 {
-    return day.toString(QStringLiteral("yyyyMMdd")) + QString::number(topUpsSoFar + 1);
+    return dayPrefix(day) + QString::number(topUpsSoFar + 1);
 }
 
 void TAddMoney_Frm::NewBillNo() { ui->lbl_BillNo->setText(takeBillNo()); }
 
 QString TAddMoney_Frm::takeBillNo()
 {
-    const QDate today = QDate::currentDate();
     return billnumbers::take(*sharedConnection(),
-                             {QStringLiteral("TblAddMoney"), [today](qint64 count) { return billNumber(today, int(count - 1)); }},
+                             {QStringLiteral("TblAddMoney"), dayPrefix(QDate::currentDate())},
                              rtl::trim(ui->lbl_BillNo->text()));
 }
 

@@ -40,6 +40,7 @@ public:
     static bool IsAmountText(const QString &text);
     // Year, month and day run together, then the number of top-ups so far plus one.
     static QString billNumber(const QDate &day, int topUpsSoFar);
+    static QString dayPrefix(const QDate &day);
 
     std::unique_ptr<Ui::TAddMoney_Frm> ui;
     db::DataSet ADODataSet1;   // the top-up list

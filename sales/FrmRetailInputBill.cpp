@@ -145,11 +145,12 @@ void TFrmRetailInputBill::FillStoreCombo()
     ui->cb_Store->setCurrentIndex(0);
 }
 
-QString TFrmRetailInputBill::billNumber(const QDate &day, qint64 count)
+QString TFrmRetailInputBill::dayPrefix(const QDate &day)
 {
-    return QString::number(day.year()) + QString::number(day.month()) + QString::number(day.day())
-           + QString::number(count);
+    return QString::number(day.year()) + QString::number(day.month()) + QString::number(day.day());
 }
+
+QString TFrmRetailInputBill::billNumber(const QDate &day, qint64 count) { return dayPrefix(day) + QString::number(count); }
 
 // A number is used while a line is kept under it or a sale was posted under it: the date
 // without leading zeros runs some days together (2008-1-11 and 2008-11-1), and deleted lines
@@ -165,9 +166,8 @@ bool TFrmRetailInputBill::billNumberUsed(const QString &number)
 
 QString TFrmRetailInputBill::takeBillNo()
 {
-    const QDate today = QDate::currentDate();
     return billnumbers::take(*sharedConnection(),
-                             {QStringLiteral("S_Order"), [today](qint64 count) { return billNumber(today, count); },
+                             {QStringLiteral("S_Order"), dayPrefix(QDate::currentDate()),
                               [this](const QString &number) { return billNumberUsed(number); }},
                              rtl::trim(ui->lbl_BillNo->text()));
 }

@@ -68,8 +68,10 @@ public:
     void ClearProductInputs();
     void clearEntry();
 
-    // The bill number of today's date with the given count behind it.
+    // The bill number of today's date with the given count behind it: year, month and day without
+    // leading zeros (the day's prefix), then the count.
     static QString billNumber(const QDate &day, qint64 count);
+    static QString dayPrefix(const QDate &day);
 
     std::unique_ptr<Ui::TFrmRetailInputBill> ui;
     db::DataSet ADOQuery1;   // lookups

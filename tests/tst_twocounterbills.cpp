@@ -481,8 +481,9 @@ void TestTwoCounterBills::takenNumberIsSkipped()
     REQUIRE_ENGINE(engine);
     ProgramFixture f(engine);
     f.signIn();
-    f.database().exec("insert into TblBillNoTaken (FKind, FBillNo) values ('TblAddMoney', 'N1'), ('TblAddMoney', 'N3')");
-    const billnumbers::Kind kind{QStringLiteral("TblAddMoney"), [](qint64 count) { return "N" + QString::number(count); }};
+    f.database().exec("insert into TblBillNoTaken (FKind, FBillNo, FPrefix, FCount) values ('TblAddMoney', 'N1', 'N', "
+                      "1), ('TblAddMoney', 'N3', 'X', 3)");
+    const billnumbers::Kind kind{QStringLiteral("TblAddMoney"), QStringLiteral("N")};
     db::Connection &connection = *sharedConnection();
     QCOMPARE(billnumbers::take(connection, kind, QString()), QStringLiteral("N2"));
     QCOMPARE(billnumbers::take(connection, kind, QStringLiteral("N3")), QStringLiteral("N3"));

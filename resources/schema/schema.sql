@@ -406,8 +406,13 @@ BEGIN UPDATE TblRowCount SET FRows = FRows - 1 WHERE FTableName = 'TblAddMoney';
 CREATE TABLE TblBillNoTaken (
     FKind TEXT COLLATE NOCASE NOT NULL,
     FBillNo TEXT COLLATE NOCASE NOT NULL,
+    FPrefix TEXT COLLATE NOCASE NOT NULL,
+    FCount INTEGER NOT NULL,
     PRIMARY KEY (FKind, FBillNo)
 );
+
+-- The next number is looked for from the last one taken for the kind and day on.
+CREATE INDEX IX_TblBillNoTaken_Last ON TblBillNoTaken(FKind, FPrefix, FCount);
 
 -- Lookups by name, card, code and barcode, and the per-member and per-bill lists.
 CREATE UNIQUE INDEX IX_User_Info_User_Card ON User_Info(User_Card);

@@ -449,8 +449,13 @@ CREATE TRIGGER TblAddMoney_Emptied AFTER TRUNCATE ON TblAddMoney
 CREATE TABLE TblBillNoTaken (
     FKind citext NOT NULL,
     FBillNo citext NOT NULL,
+    FPrefix citext NOT NULL,
+    FCount integer NOT NULL,
     PRIMARY KEY (FKind, FBillNo)
 );
+
+-- The next number is looked for from the last one taken for the kind and day on.
+CREATE INDEX IX_TblBillNoTaken_Last ON TblBillNoTaken(FKind, FPrefix, FCount);
 
 -- Lookups by name, card, code and barcode, and the per-member and per-bill lists.
 CREATE UNIQUE INDEX IX_User_Info_User_Card ON User_Info(User_Card);
