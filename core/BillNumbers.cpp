@@ -8,18 +8,6 @@ namespace billnumbers {
 
 namespace {
 
-qint64 rowCount(db::Connection &connection, const QString &table)
-{
-    db::DataSet count(&connection);
-    count.setCommandText(QStringLiteral("Select FRows From TblRowCount where FTableName = ?"));
-    count.setParameters({table});
-    count.open();
-    if (count.eof())
-        throw db::DbError(QStringLiteral("数据库中没有[") + table + QStringLiteral("]的记录数，不能生成单据号！"),
-                          count.commandText());
-    return count.fieldByName(QStringLiteral("FRows")).asInteger();
-}
-
 // One statement that records the number unless another counter has: exactly one row when it
 // is this counter's now. On the server a number another counter is taking is waited for.
 bool recordTaken(db::Connection &connection, const Kind &kind, qint64 count)
@@ -34,20 +22,21 @@ bool recordTaken(db::Connection &connection, const Kind &kind, qint64 count)
     return insert.execute() == 1;
 }
 
-// The count of the last number taken for the kind and day: the ones below it are taken or were
-// passed over, so the search starts there (at the screen's own number when it is the last).
-qint64 lastTakenCount(db::Connection &connection, const Kind &kind)
-{
-    db::DataSet last(&connection);
-    last.setCommandText(QStringLiteral("Select Max(FCount) As LastCount From TblBillNoTaken where FKind = ? and FPrefix = ?"));
-    last.setParameters({kind.countedTable, kind.prefix});
-    last.open();
-    return last.fieldByName(QStringLiteral("LastCount")).asInteger();
-}
-
+// Where the search for a number starts: the table's row count + 1 (the count the database keeps
+// for it), or the count of the last number taken for the kind and day when that is higher (the
+// ones below it are taken or were passed over; the screen's own number comes up when it is the last).
 qint64 firstCandidate(db::Connection &connection, const Kind &kind)
 {
-    return std::max(rowCount(connection, kind.countedTable) + 1, lastTakenCount(connection, kind));
+    db::DataSet counts(&connection);
+    counts.setCommandText(QStringLiteral("Select FRows, (Select Max(FCount) From TblBillNoTaken where FKind = ? and "
+                                         "FPrefix = ?) As LastCount From TblRowCount where FTableName = ?"));
+    counts.setParameters({kind.countedTable, kind.prefix, kind.countedTable});
+    counts.open();
+    if (counts.eof())
+        throw db::DbError(QStringLiteral("数据库中没有[") + kind.countedTable + QStringLiteral("]的记录数，不能生成单据号！"),
+                          counts.commandText());
+    return std::max(counts.fieldByName(QStringLiteral("FRows")).asInteger() + 1,
+                    counts.fieldByName(QStringLiteral("LastCount")).asInteger());
 }
 
 // The first number from *count on that no rows use yet; *count is left at its count.
