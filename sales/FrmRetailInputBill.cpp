@@ -157,10 +157,9 @@ QString TFrmRetailInputBill::billNumber(const QDate &day, qint64 count) { return
 // lower the count.
 bool TFrmRetailInputBill::billNumberUsed(const QString &number)
 {
-    openLookup(QStringLiteral("Select Count(*) As Taken From S_Order where FBillNo = ?"), {number});
-    if (ADOQuery1.fieldByName("Taken").asInteger() > 0)
-        return true;
-    openLookup(QStringLiteral("Select Count(*) As Taken From S_Sale where FBillNo = ?"), {"零售" + number});
+    openLookup(QStringLiteral("Select (Select Count(*) From S_Order where FBillNo = ?) + (Select Count(*) From S_Sale "
+                              "where FBillNo = ?) As Taken"),
+               {number, "零售" + number});
     return ADOQuery1.fieldByName("Taken").asInteger() > 0;
 }
 
