@@ -160,25 +160,14 @@ struct CounterReport {
 
 QProcess *startCounter(const QString &kind, Engine engine, const QString &place, const QString &folder, int counter)
 {
-    auto *process = new QProcess;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(CounterVariable, QStringList{kind, engine == Engine::File ? "file" : "server", place, folder,
-                                                    QString::number(counter)}
-                                            .join(u'|'));
-    process->setProcessEnvironment(environment);
-    process->setProgram(QCoreApplication::applicationFilePath());
-    process->start();
-    return process;
+    return startCounterProcess(CounterVariable, QStringList{kind, engine == Engine::File ? "file" : "server", place,
+                                                            folder, QString::number(counter)}
+                                                    .join(u'|'));
 }
 
 CounterReport finish(QProcess *process)
 {
-    if (!process->waitForFinished(3 * 60 * 1000))
-        qWarning("a counter did not finish");
-    const QString output = QString::fromUtf8(process->readAllStandardOutput());
-    if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0)
-        qWarning("counter: %s %s", qPrintable(output), qPrintable(process->readAllStandardError()));
-    delete process;
+    const QString output = counterOutput(process, 3 * 60);
     static const QRegularExpression bill(QStringLiteral(R"(bill=(\S*))"));
     static const QRegularExpression messages(QStringLiteral(R"(messages=([^\n]*))"));
     return {bill.match(output).captured(1), messages.match(output).captured(1)};

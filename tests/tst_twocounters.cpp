@@ -96,31 +96,19 @@ bool runCounter(Engine engine, const QString &place, int sales)
 
 QProcess *startCounter(Engine engine, const QString &place)
 {
-    auto *process = new QProcess;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(CounterVariable, QString("%1|%2|%3").arg(engine == Engine::File ? "file" : "server", place)
-                                            .arg(SalesPerCounter));
-    process->setProcessEnvironment(environment);
-    process->setProgram(QCoreApplication::applicationFilePath());
-    process->start();
-    return process;
+    return startCounterProcess(CounterVariable, QString("%1|%2|%3").arg(engine == Engine::File ? "file" : "server", place)
+                                                    .arg(SalesPerCounter));
 }
 
 CounterReport finish(QProcess *process)
 {
-    if (!process->waitForFinished(10 * 60 * 1000))
-        qWarning("a counter did not finish");
-    const QString output = QString::fromUtf8(process->readAllStandardOutput());
-    const QString errors = QString::fromUtf8(process->readAllStandardError()).trimmed();
-    if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0)
-        qWarning("counter: %s %s", qPrintable(output), qPrintable(errors));
+    const QString output = counterOutput(process, 10 * 60);
     static const QRegularExpression numbers(QStringLiteral(R"(posted=(\d+) refused=(\d+) lines=(\d+))"));
     const QRegularExpressionMatch match = numbers.match(output);
     CounterReport report;
     report.posted = match.captured(1).toInt();
     report.refused = match.captured(2).toInt();
     report.lines = match.captured(3).toInt();
-    delete process;
     return report;
 }
 
