@@ -87,11 +87,11 @@ void TFrmCountCardSale::FormShow()
     ui->edtUserCard->setFocus();
 }
 
-void TFrmCountCardSale::NewBillNo() { ui->lblBillNo->setText(takeBillNo()); }
+void TFrmCountCardSale::NewBillNo() { ui->lblBillNo->setText(takeBillNo(rtl::trim(ui->lblBillNo->text()))); }
 
 // A number under which a bill was stored (before numbers were taken) is passed over: a return
 // finds its bill by number.
-QString TFrmCountCardSale::takeBillNo()
+QString TFrmCountCardSale::takeBillNo(const QString &held)
 {
     return billnumbers::take(*sharedConnection(),
                              {QStringLiteral("TblCardCountSale"), billDate(),
@@ -101,7 +101,7 @@ QString TFrmCountCardSale::takeBillNo()
                                                                     {number}});
                                   return ADOQuery1.fieldByName("Bills").asInteger() > 0;
                               }},
-                             rtl::trim(ui->lblBillNo->text()));
+                             held);
 }
 
 void TFrmCountCardSale::ClearMemberLabels() { countcards::clearMemberLabels(this); }
@@ -285,7 +285,7 @@ bool TFrmCountCardSale::post(countcards::CountBill &use)
     }
     if (!writeBill(use))
         return false;
-    m_nextBillNo = takeBillNo();
+    m_nextBillNo = takeBillNo(QString());
     transaction.commit();
     return true;
 }

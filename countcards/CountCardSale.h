@@ -47,8 +47,9 @@ private:
     bool post(countcards::CountBill &use);
     bool writeBill(const countcards::CountBill &use);
     void focusServiceCode();
-    // The next free bill number, taken but not shown: a posting takes it with the bill.
-    QString takeBillNo();
+    // The next free bill number, taken but not shown: a posting takes it with the bill. `held` is
+    // the screen's own number, kept when it comes up again unused (none after a posting).
+    QString takeBillNo(const QString &held);
     QString m_nextBillNo;
 };
 

@@ -73,13 +73,13 @@ QString TAddMoney_Frm::billNumber(const QDate &day, int topUpsSoFar)
     return dayPrefix(day) + QString::number(topUpsSoFar + 1);
 }
 
-void TAddMoney_Frm::NewBillNo() { ui->lbl_BillNo->setText(takeBillNo()); }
+void TAddMoney_Frm::NewBillNo() { ui->lbl_BillNo->setText(takeBillNo(rtl::trim(ui->lbl_BillNo->text()))); }
 
-QString TAddMoney_Frm::takeBillNo()
+QString TAddMoney_Frm::takeBillNo(const QString &held)
 {
     return billnumbers::take(*sharedConnection(),
                              {QStringLiteral("TblAddMoney"), dayPrefix(QDate::currentDate())},
-                             rtl::trim(ui->lbl_BillNo->text()));
+                             held);
 }
 
 void TAddMoney_Frm::FillStoreCombo()
@@ -320,7 +320,7 @@ bool TAddMoney_Frm::post(double amount)
         return false;
     }
     // The next top-up's number is taken with this one, so it skips the number just booked.
-    m_nextBillNo = takeBillNo();
+    m_nextBillNo = takeBillNo(QString());
     transaction.commit();
     return true;
 }

@@ -59,7 +59,8 @@ private:
     void acceptCard(const db::DataSet &member);
     bool bookingRefused(double *amount);
     bool post(double amount);
-    // The next free bill number, taken but not shown: a booking takes it with the top-up.
-    QString takeBillNo();
+    // The next free bill number, taken but not shown: a booking takes it with the top-up. `held` is
+    // the screen's own number, kept when it comes up again unused (none after a booking).
+    QString takeBillNo(const QString &held);
     QString m_nextBillNo;
 };

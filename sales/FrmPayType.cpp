@@ -156,7 +156,7 @@ std::optional<qint64> TFrmPayType::post()
         updateMember(points);
     // The next bill's number is taken with the sale, so it skips the number just posted and
     // costs no write of its own.
-    m_nextBillNo = bill()->takeBillNo();
+    m_nextBillNo = bill()->takeBillNo(QString());
     transaction.commit();
     return saleId;
 }

@@ -163,12 +163,12 @@ bool TFrmRetailInputBill::billNumberUsed(const QString &number)
     return ADOQuery1.fieldByName("Taken").asInteger() > 0;
 }
 
-QString TFrmRetailInputBill::takeBillNo()
+QString TFrmRetailInputBill::takeBillNo(const QString &held)
 {
     return billnumbers::take(*sharedConnection(),
                              {QStringLiteral("S_Order"), dayPrefix(QDate::currentDate()),
                               [this](const QString &number) { return billNumberUsed(number); }},
-                             rtl::trim(ui->lbl_BillNo->text()));
+                             held);
 }
 
 void TFrmRetailInputBill::showBillNo(const QString &number)
@@ -177,7 +177,7 @@ void TFrmRetailInputBill::showBillNo(const QString &number)
     ui->lbl_BillDate->setText(rtl::dateToStr(QDate::currentDate()));
 }
 
-void TFrmRetailInputBill::NewBillNo() { showBillNo(takeBillNo()); }
+void TFrmRetailInputBill::NewBillNo() { showBillNo(takeBillNo(rtl::trim(ui->lbl_BillNo->text()))); }
 
 // --- the customer ---
 

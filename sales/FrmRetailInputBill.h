@@ -50,8 +50,9 @@ public:
     // Takes the next free bill number for today and shows it with today's date.
     void NewBillNo();
     // The next free bill number, taken for this screen but not shown: a posting takes it inside
-    // its own transaction and shows it once committed.
-    QString takeBillNo();
+    // its own transaction and shows it once committed. `held` is the screen's own number, kept
+    // when it comes up again unused (none after a posting: the posted number is used).
+    QString takeBillNo(const QString &held);
     void showBillNo(const QString &number);
     // Clears the screen for the next customer; the bill number stays.
     void ResetForm();

@@ -23,6 +23,7 @@
 #include "ui_FrmRetailInputBill.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -295,6 +296,8 @@ private slots:
     void keptRowCountsEqualCounts();
     void takenNumberIsSkipped_data();
     void takenNumberIsSkipped();
+    void numberAfterBookingIsNew_data();
+    void numberAfterBookingIsNew();
 };
 
 void TestTwoCounterBills::twoBillsAtOnce_data()
@@ -478,6 +481,40 @@ void TestTwoCounterBills::takenNumberIsSkipped()
     QCOMPARE(billnumbers::take(connection, kind, QStringLiteral("N3")), QStringLiteral("N3"));
     QCOMPARE(billnumbers::take(connection, kind, QString()), QStringLiteral("N4"));
     QCOMPARE(f.database().count("select count(*) from TblBillNoTaken"), 4);
+}
+
+void TestTwoCounterBills::numberAfterBookingIsNew_data()
+{
+    addEngineColumn();
+    addEngineRows(QStringLiteral("top-ups after another counter's number"));
+}
+
+// Another counter took today's first number, so this one's numbers run ahead of the count: the
+// number taken with a booking is never the one just booked.
+void TestTwoCounterBills::numberAfterBookingIsNew()
+{
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    addMembers(f.database());
+    const QString today = TAddMoney_Frm::dayPrefix(QDate::currentDate());
+    f.database().exec("insert into TblBillNoTaken (FKind, FBillNo, FPrefix, FCount) values ('TblAddMoney', '" + today
+                      + "1', '" + today + "', 1)");
+    f.signIn();
+    TAddMoney_Frm *screen = screens().AddMoney_Frm;
+    screen->show();
+    ui::MessageScript messages;
+    QStringList shown;
+    for (int booking = 0; booking < 2; ++booking) {
+        shown << screen->ui->lbl_BillNo->text();
+        screen->ui->edt_CardNo->setText(cardOf(0));
+        screen->ui->BtnCard->click();
+        screen->ui->edt_AddMoney->setText(QStringLiteral("50"));
+        screen->ui->BtnOk->click();
+    }
+    shown << screen->ui->lbl_BillNo->text();
+    QCOMPARE(shown, (QStringList{today + "2", today + "3", today + "4"}));
+    QCOMPARE(f.database().count("select count(distinct FBillNo) from TblAddMoney"), 2);
 }
 
 // A counter process runs as a test program of its own, so its screens behave as in every test.
