@@ -177,14 +177,20 @@ private:
     QSqlQuery m_lower;
 };
 
-// The part of each consumption that makes the next bill number (a count of every bill).
+// A new bill number taken on its own, in a write transaction of its own, from the kept count of
+// bills (a consumption takes it inside its posting). Each is a new one: the screen's own number,
+// still unused, would be kept without a write.
 double billNumberMs(TFrmCountCardSale *screen, const Sizes &sizes)
 {
-    QElapsedTimer timer;
-    timer.start();
-    for (int k = 0; k < sizes.postings; ++k)
+    qint64 elapsed = 0;
+    for (int k = 0; k < sizes.postings; ++k) {
+        screen->ui->lblBillNo->clear();
+        QElapsedTimer timer;
+        timer.start();
         screen->NewBillNo();
-    return bench::elapsedMs(timer.nsecsElapsed()) / sizes.postings;
+        elapsed += timer.nsecsElapsed();
+    }
+    return bench::elapsedMs(elapsed) / sizes.postings;
 }
 
 } // namespace
@@ -236,7 +242,7 @@ int main(int argc, char *argv[])
     bench::note("same rows in one plain SQLite transaction (median)", bench::median(plainUseMs), "ms");
     bench::report("consumption against the plain transaction, median ratio", bench::median(useRatios), "x",
                   RatioGoal);
-    bench::note("of each consumption, the next bill number (a count of every bill)", billNumberMs(useScreen, sizes),
+    bench::note("a new consumption bill number, taken in its own write transaction", billNumberMs(useScreen, sizes),
                 "ms");
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "countcards/CountCardSale.h"
 
 #include "core/Amounts.h"
+#include "core/BillNumbers.h"
 #include "core/Constants.h"
 #include "core/LoginForm.h"
 #include "core/ScreenCommon.h"
@@ -88,10 +89,21 @@ void TFrmCountCardSale::FormShow()
     ui->edtUserCard->setFocus();
 }
 
-void TFrmCountCardSale::NewBillNo()
+void TFrmCountCardSale::NewBillNo() { ui->lblBillNo->setText(takeBillNo(rtl::trim(ui->lblBillNo->text()))); }
+
+// A number under which a bill was stored (before numbers were taken) is passed over: a return
+// finds its bill by number.
+QString TFrmCountCardSale::takeBillNo(const QString &held)
 {
-    core::openQuery(ADOQuery1, QStringLiteral("Select Count(*) as BillCount from TblCardCountSale"));
-    ui->lblBillNo->setText(billDate() + QString::number(ADOQuery1.fieldByName("BillCount").asInteger() + 1));
+    return billnumbers::take(*sharedConnection(),
+                             {QStringLiteral("TblCardCountSale"), billDate(),
+                              [this](const QString &number) {
+                                  core::openQuery(ADOQuery1, {QStringLiteral("Select Count(*) as Bills From "
+                                                                                   "TblCardCountSale where FBillNo = ?"),
+                                                                    {number}});
+                                  return ADOQuery1.fieldByName("Bills").asInteger() > 0;
+                              }},
+                             held);
 }
 
 void TFrmCountCardSale::ClearMemberLabels() { countcards::clearMemberLabels(this); }
@@ -246,7 +258,7 @@ void TFrmCountCardSale::btnSaleClick()
     use.service = ADOQuery1.eof() ? 0 : ADOQuery1.fieldByName("FID").asInteger();
     if (!post(use))
         return;
-    NewBillNo();
+    ui->lblBillNo->setText(m_nextBillNo);
     if (ui::messageBox(QStringLiteral("结算成功,是否继续消费？"), QStringLiteral("墨泉舟软件"), ui::Buttons::YesNo)
         == ui::Yes) {
         ui->btnOk->click();
@@ -278,6 +290,7 @@ bool TFrmCountCardSale::post(countcards::CountBill &use)
     use.count = core::unsignedCount(count);
     if (!writeBill(use))
         return false;
+    m_nextBillNo = takeBillNo(QString());
     transaction.commit();
     return true;
 }

@@ -29,6 +29,7 @@ public:
     void btnSaleClick();
     void btnCancelSaleClick();
     void btnCloseClick();
+    // Takes the next free bill number and shows it.
     void NewBillNo();
     void ClearMemberLabels();
     void ClearSaleEntry();
@@ -46,6 +47,10 @@ private:
     bool post(countcards::CountBill &use);
     bool writeBill(const countcards::CountBill &use);
     void focusServiceCode();
+    // The next free bill number, taken but not shown: a posting takes it with the bill. `held` is
+    // the screen's own number, kept when it comes up again unused (none after a posting).
+    QString takeBillNo(const QString &held);
+    QString m_nextBillNo;
 };
 
 // Lists the shown items of the member on the consumption screen and hands the chosen one back.

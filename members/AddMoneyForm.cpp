@@ -1,6 +1,7 @@
 #include "members/AddMoneyForm.h"
 
 #include "core/Amounts.h"
+#include "core/BillNumbers.h"
 #include "core/LoginForm.h"
 #include "core/Screens.h"
 #include "core/Settings.h"
@@ -66,16 +67,20 @@ void TAddMoney_Frm::FormShow()
     ui->edt_AddMoney->setEnabled(false);
 }
 
+QString TAddMoney_Frm::dayPrefix(const QDate &day) { return day.toString(QStringLiteral("yyyyMMdd")); }
+
 QString TAddMoney_Frm::billNumber(const QDate &day, int topUpsSoFar)
 {
-    return day.toString(QStringLiteral("yyyyMMdd")) + QString::number(topUpsSoFar + 1);
+    return dayPrefix(day) + QString::number(topUpsSoFar + 1);
 }
 
-void TAddMoney_Frm::NewBillNo()
+void TAddMoney_Frm::NewBillNo() { ui->lbl_BillNo->setText(takeBillNo(rtl::trim(ui->lbl_BillNo->text()))); }
+
+QString TAddMoney_Frm::takeBillNo(const QString &held)
 {
-    ADOQuery1.prepare(sharedConnection(), QStringLiteral("Select Count(*) as TopUps From TblAddMoney"));
-    ADOQuery1.open();
-    ui->lbl_BillNo->setText(billNumber(QDate::currentDate(), ADOQuery1.fieldByName("TopUps").asInteger()));
+    return billnumbers::take(*sharedConnection(),
+                             {QStringLiteral("TblAddMoney"), dayPrefix(QDate::currentDate())},
+                             held);
 }
 
 void TAddMoney_Frm::FillStoreCombo()
@@ -255,7 +260,7 @@ void TAddMoney_Frm::BtnOkClick()
     if (!post(amount))
         return;
     ui::showMessage(QStringLiteral("充值成功!"));
-    NewBillNo();
+    ui->lbl_BillNo->setText(m_nextBillNo);
     ClearStatus();
 }
 
@@ -317,6 +322,8 @@ bool TAddMoney_Frm::post(double amount)
         ui::showMessage(QStringLiteral("会员的储值金额没有更新，本次充值未保存，请重新刷卡！"));
         return false;
     }
+    // The next top-up's number is taken with this one, so it skips the number just booked.
+    m_nextBillNo = takeBillNo(QString());
     transaction.commit();
     return true;
 }

@@ -34,11 +34,13 @@ public:
     void ClearStatus();
     void ShowGrid();
     void ShowAllTopUps();
+    // Takes the next free bill number and shows it.
     void NewBillNo();
     void FillStoreCombo();
     static bool IsAmountText(const QString &text);
     // Year, month and day run together, then the number of top-ups so far plus one.
     static QString billNumber(const QDate &day, int topUpsSoFar);
+    static QString dayPrefix(const QDate &day);
 
     std::unique_ptr<Ui::TAddMoney_Frm> ui;
     db::DataSet ADODataSet1;   // the top-up list
@@ -57,4 +59,8 @@ private:
     void acceptCard(const db::DataSet &member);
     bool bookingRefused(double *amount);
     bool post(double amount);
+    // The next free bill number, taken but not shown: a booking takes it with the top-up. `held` is
+    // the screen's own number, kept when it comes up again unused (none after a booking).
+    QString takeBillNo(const QString &held);
+    QString m_nextBillNo;
 };

@@ -148,6 +148,9 @@ std::optional<qint64> TFrmPayType::post()
     postLines(saleId);
     if (memberMode())
         updateMember(points);
+    // The next bill's number is taken with the sale, so it skips the number just posted and
+    // costs no write of its own.
+    m_nextBillNo = bill()->takeBillNo(QString());
     transaction.commit();
     return saleId;
 }
@@ -159,8 +162,7 @@ bool TFrmPayType::balanceCovers()
     const double card = tender.amount(ui->edt_Card);
     double balance = 0;
     if (memberMode()) {
-        const QString lock = settings().DatabaseKind == 2 ? QStringLiteral(" FOR UPDATE") : QString();
-        core::openQuery(ADOQuery1, {"Select * From User_Info where User_ID = ?" + lock, {UserID}});
+        core::openQuery(ADOQuery1, {"Select * From User_Info where User_ID = ?" + core::rowLock(), {UserID}});
         if (ADOQuery1.eof())
             throw db::DbError(QStringLiteral("会员已不存在，不能收款结帐！"), ADOQuery1.commandText());
         balance = ADOQuery1.fieldByName("User_ChuZhi").asCurrency();
@@ -172,10 +174,11 @@ bool TFrmPayType::balanceCovers()
 }
 
 // The bill's lines in the database are the ones whose totals the operator saw, and the amount
-// this dialog charges is theirs.
+// this dialog charges is theirs. They are locked before they are checked (the file's write lock
+// does that on the file), so a line deleted elsewhere meanwhile is never sold.
 bool TFrmPayType::linesAsShown(qint64 *points)
 {
-    core::openQuery(ADOQuery2, {QStringLiteral("Select * from S_Order where FBillNo = ? Order By OrderID"),
+    core::openQuery(ADOQuery2, {"Select * from S_Order where FBillNo = ? Order By OrderID" + core::rowLock(),
                                 {rtl::trim(bill()->ui->lbl_BillNo->text())}});
     double money = 0;
     qint64 pieces = 0;
@@ -285,8 +288,7 @@ void TFrmPayType::printReceipts() {}
 void TFrmPayType::finishPayment()
 {
     printReceipts();
-    // The next bill's number is taken after the commit, so it skips the number just posted.
-    bill()->NewBillNo();
+    bill()->showBillNo(m_nextBillNo);
     ClearStatus();
     ui::showMessage(QStringLiteral("收款结帐成功，请刷卡，操作下一位客户!"));
     bill()->ui->lbl_PrintFlag->setText(QStringLiteral("1"));

@@ -59,6 +59,7 @@ protected:
 
 private:
     Variant m_variant;
+    QString m_nextBillNo;   // taken with the last sale, shown once it is committed
     sales::TenderEdits setUpLayout();
     bool memberMode() const;
     QString storedValue() const;

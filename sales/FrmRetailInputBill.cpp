@@ -1,6 +1,7 @@
 #include "sales/FrmRetailInputBill.h"
 
 #include "core/Amounts.h"
+#include "core/BillNumbers.h"
 #include "core/LoginForm.h"
 #include "core/ScreenCommon.h"
 #include "core/Screens.h"
@@ -150,34 +151,39 @@ void TFrmRetailInputBill::FillStoreCombo()
     ui->cb_Store->setCurrentIndex(0);
 }
 
-QString TFrmRetailInputBill::billNumber(const QDate &day, qint64 count)
+QString TFrmRetailInputBill::dayPrefix(const QDate &day)
 {
-    return QString::number(day.year()) + QString::number(day.month()) + QString::number(day.day())
-           + QString::number(count);
+    return QString::number(day.year()) + QString::number(day.month()) + QString::number(day.day());
 }
 
-// A number is taken while a line is kept under it or a sale was posted under it: the date
+QString TFrmRetailInputBill::billNumber(const QDate &day, qint64 count) { return dayPrefix(day) + QString::number(count); }
+
+// A number is used while a line is kept under it or a sale was posted under it: the date
 // without leading zeros runs some days together (2008-1-11 and 2008-11-1), and deleted lines
 // lower the count.
-bool TFrmRetailInputBill::billNumberTaken(const QString &number)
+bool TFrmRetailInputBill::billNumberUsed(const QString &number)
 {
-    openLookup(QStringLiteral("Select Count(*) As Taken From S_Order where FBillNo = ?"), {number});
-    if (ADOQuery1.fieldByName("Taken").asInteger() > 0)
-        return true;
-    openLookup(QStringLiteral("Select Count(*) As Taken From S_Sale where FBillNo = ?"), {"零售" + number});
+    openLookup(QStringLiteral("Select (Select Count(*) From S_Order where FBillNo = ?) + (Select Count(*) From S_Sale "
+                              "where FBillNo = ?) As Taken"),
+               {number, "零售" + number});
     return ADOQuery1.fieldByName("Taken").asInteger() > 0;
 }
 
-void TFrmRetailInputBill::NewBillNo()
+QString TFrmRetailInputBill::takeBillNo(const QString &held)
 {
-    openLookup(QStringLiteral("Select Count(*) As Lines From S_Order"));
-    qint64 count = ADOQuery1.fieldByName("Lines").asInteger() + 1;
-    const QDate today = QDate::currentDate();
-    while (billNumberTaken(billNumber(today, count)))
-        ++count;
-    ui->lbl_BillNo->setText(billNumber(today, count));
-    ui->lbl_BillDate->setText(rtl::dateToStr(today));
+    return billnumbers::take(*sharedConnection(),
+                             {QStringLiteral("S_Order"), dayPrefix(QDate::currentDate()),
+                              [this](const QString &number) { return billNumberUsed(number); }},
+                             held);
 }
+
+void TFrmRetailInputBill::showBillNo(const QString &number)
+{
+    ui->lbl_BillNo->setText(number);
+    ui->lbl_BillDate->setText(rtl::dateToStr(QDate::currentDate()));
+}
+
+void TFrmRetailInputBill::NewBillNo() { showBillNo(takeBillNo(rtl::trim(ui->lbl_BillNo->text()))); }
 
 // --- the customer ---
 

@@ -49,6 +49,11 @@ public:
 
     // Takes the next free bill number for today and shows it with today's date.
     void NewBillNo();
+    // The next free bill number, taken for this screen but not shown: a posting takes it inside
+    // its own transaction and shows it once committed. `held` is the screen's own number, kept
+    // when it comes up again unused (none after a posting: the posted number is used).
+    QString takeBillNo(const QString &held);
+    void showBillNo(const QString &number);
     // Clears the screen for the next customer; the bill number stays.
     void ResetForm();
     void ShowEmptyOrderGrid();
@@ -64,8 +69,10 @@ public:
     void ClearProductInputs();
     void clearEntry();
 
-    // The bill number of today's date with the given count behind it.
+    // The bill number of today's date with the given count behind it: year, month and day without
+    // leading zeros (the day's prefix), then the count.
     static QString billNumber(const QDate &day, qint64 count);
+    static QString dayPrefix(const QDate &day);
 
     std::unique_ptr<Ui::TFrmRetailInputBill> ui;
     db::DataSet ADOQuery1;   // lookups
@@ -119,7 +126,7 @@ private:
     void showBillLines();
     void showLines(const QString &condition, const QVector<QVariant> &values);
     void showTotals();
-    bool billNumberTaken(const QString &number);
+    bool billNumberUsed(const QString &number);
 
     QString m_shownBarcode;  // the barcode whose goods the entry shows
 };

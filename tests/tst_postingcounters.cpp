@@ -9,7 +9,6 @@
 #include "platform/ui/Ui.h"
 #include "sales/SaleReturn.h"
 #include "tests/support/CountCardSteps.h"
-#include "tests/support/CounterProcess.h"
 #include "tests/support/TestSupport.h"
 #include "ui_FrmCardCountReturn.h"
 #include "ui_FrmCountCardSale.h"
@@ -145,7 +144,7 @@ QProcess *startCounter(Engine engine, const QString &place, const QString &job)
 
 Said finish(QProcess *process)
 {
-    const QString output = finishCounterProcess(process);
+    const QString output = counterOutput(process, 10 * 60);
     static const QRegularExpression line(QStringLiteral(R"(said (\d+) (.+))"));
     Said said;
     for (auto match = line.globalMatch(output); match.hasNext();) {

@@ -8,7 +8,6 @@
 #include "platform/ui/Ui.h"
 #include "sales/PayTypeForm.h"
 #include "sales/SaleForm.h"
-#include "tests/support/CounterProcess.h"
 #include "tests/support/SaleSteps.h"
 #include "tests/support/TestSupport.h"
 #include "ui_PayType_Frm.h"
@@ -97,14 +96,13 @@ bool runCounter(Engine engine, const QString &place, int sales)
 
 QProcess *startCounter(Engine engine, const QString &place)
 {
-    return startCounterProcess(CounterVariable, QString("%1|%2|%3")
-                                                    .arg(engine == Engine::File ? "file" : "server", place)
+    return startCounterProcess(CounterVariable, QString("%1|%2|%3").arg(engine == Engine::File ? "file" : "server", place)
                                                     .arg(SalesPerCounter));
 }
 
 CounterReport finish(QProcess *process)
 {
-    const QString output = finishCounterProcess(process);
+    const QString output = counterOutput(process, 10 * 60);
     static const QRegularExpression numbers(QStringLiteral(R"(posted=(\d+) refused=(\d+) lines=(\d+))"));
     const QRegularExpressionMatch match = numbers.match(output);
     CounterReport report;

@@ -101,10 +101,13 @@ private:
     QSqlQuery m_member;
 };
 
+// Each number is a new one, taken in a write transaction of its own (the screen's own number,
+// still unused, would be kept without a write).
 double newBillNumberMs(TFrmRetailInputBill *bill, int times)
 {
     QVector<double> ms;
     for (int i = 0; i < times; ++i) {
+        bill->ui->lbl_BillNo->clear();
         QElapsedTimer timer;
         timer.start();
         bill->NewBillNo();
@@ -218,7 +221,7 @@ void runBillBench(const BenchDatabase &database, const BillSizes &sizes, const B
            "x", RatioGoal);
     report("posting against the plain transaction, median ratio of each bill (next bill number and reset left out)",
            median(postingRatios), "x", RatioGoal);
-    report("new bill number (median)", newBillNumberMs(bench.bill, sizes.lookups), "ms", BillNumberGoalMs);
+    report("new bill number, taken in its own write transaction (median)", newBillNumberMs(bench.bill, sizes.lookups), "ms", BillNumberGoalMs);
     report("barcode lookup (median)", barcodeLookupMs(bench.bill, sizes), "ms", LookupGoalMs);
 }
 

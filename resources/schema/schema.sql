@@ -378,6 +378,42 @@ CREATE TABLE TblCardCountReturn (
     FMemo TEXT COLLATE NOCASE
 );
 
+-- Bill numbers run on from the number of rows of a table. The number is kept here by the
+-- table's own triggers, in the transaction that adds or deletes the rows, so it equals count(*)
+-- at every moment and a new bill number reads one row instead of counting every kept row.
+CREATE TABLE TblRowCount (
+    FTableName TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
+    FRows INTEGER NOT NULL DEFAULT 0
+);
+
+INSERT INTO TblRowCount (FTableName, FRows) VALUES ('S_Order', 0), ('TblCardCountSale', 0), ('TblAddMoney', 0);
+
+CREATE TRIGGER S_Order_RowAdded AFTER INSERT ON S_Order
+BEGIN UPDATE TblRowCount SET FRows = FRows + 1 WHERE FTableName = 'S_Order'; END;
+CREATE TRIGGER S_Order_RowDeleted AFTER DELETE ON S_Order
+BEGIN UPDATE TblRowCount SET FRows = FRows - 1 WHERE FTableName = 'S_Order'; END;
+CREATE TRIGGER TblCardCountSale_RowAdded AFTER INSERT ON TblCardCountSale
+BEGIN UPDATE TblRowCount SET FRows = FRows + 1 WHERE FTableName = 'TblCardCountSale'; END;
+CREATE TRIGGER TblCardCountSale_RowDeleted AFTER DELETE ON TblCardCountSale
+BEGIN UPDATE TblRowCount SET FRows = FRows - 1 WHERE FTableName = 'TblCardCountSale'; END;
+CREATE TRIGGER TblAddMoney_RowAdded AFTER INSERT ON TblAddMoney
+BEGIN UPDATE TblRowCount SET FRows = FRows + 1 WHERE FTableName = 'TblAddMoney'; END;
+CREATE TRIGGER TblAddMoney_RowDeleted AFTER DELETE ON TblAddMoney
+BEGIN UPDATE TblRowCount SET FRows = FRows - 1 WHERE FTableName = 'TblAddMoney'; END;
+
+-- Every bill number a counter shows is taken here first, in a write transaction: the key lets
+-- one counter only take a number of a kind (the table its count comes from).
+CREATE TABLE TblBillNoTaken (
+    FKind TEXT COLLATE NOCASE NOT NULL,
+    FBillNo TEXT COLLATE NOCASE NOT NULL,
+    FPrefix TEXT COLLATE NOCASE NOT NULL,
+    FCount INTEGER NOT NULL,
+    PRIMARY KEY (FKind, FBillNo)
+);
+
+-- The next number is looked for from the last one taken for the kind and day on.
+CREATE INDEX IX_TblBillNoTaken_Last ON TblBillNoTaken(FKind, FPrefix, FCount);
+
 -- Lookups by name, card, code and barcode, and the per-member and per-bill lists.
 CREATE UNIQUE INDEX IX_User_Info_User_Card ON User_Info(User_Card);
 CREATE INDEX IX_User_Info_User_Name ON User_Info(User_Name);

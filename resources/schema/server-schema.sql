@@ -396,6 +396,67 @@ END $$;
 CREATE TRIGGER S_Order_WaitForPosting BEFORE INSERT OR UPDATE OR DELETE ON S_Order
     FOR EACH ROW EXECUTE FUNCTION S_Order_WaitForPosting();
 
+-- Bill numbers run on from the number of rows of a table. The number is kept here by the
+-- table's own triggers, in the transaction that adds or deletes the rows, so it equals count(*)
+-- at every moment and a new bill number reads one row instead of counting every kept row. The
+-- triggers run once per statement and add the statement's rows at once.
+CREATE TABLE TblRowCount (
+    FTableName citext NOT NULL PRIMARY KEY,
+    FRows integer NOT NULL DEFAULT 0
+);
+
+INSERT INTO TblRowCount (FTableName, FRows) VALUES ('S_Order', 0), ('TblCardCountSale', 0), ('TblAddMoney', 0);
+
+CREATE FUNCTION TblRowCount_Added() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    UPDATE TblRowCount SET FRows = FRows + (SELECT count(*) FROM added) WHERE FTableName = TG_TABLE_NAME::citext;
+    RETURN NULL;
+END $$;
+
+CREATE FUNCTION TblRowCount_Deleted() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    UPDATE TblRowCount SET FRows = FRows - (SELECT count(*) FROM deleted) WHERE FTableName = TG_TABLE_NAME::citext;
+    RETURN NULL;
+END $$;
+
+CREATE FUNCTION TblRowCount_Emptied() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    UPDATE TblRowCount SET FRows = 0 WHERE FTableName = TG_TABLE_NAME::citext;
+    RETURN NULL;
+END $$;
+
+CREATE TRIGGER S_Order_RowAdded AFTER INSERT ON S_Order REFERENCING NEW TABLE AS added
+    FOR EACH STATEMENT EXECUTE FUNCTION TblRowCount_Added();
+CREATE TRIGGER S_Order_RowDeleted AFTER DELETE ON S_Order REFERENCING OLD TABLE AS deleted
+    FOR EACH STATEMENT EXECUTE FUNCTION TblRowCount_Deleted();
+CREATE TRIGGER S_Order_Emptied AFTER TRUNCATE ON S_Order
+    FOR EACH STATEMENT EXECUTE FUNCTION TblRowCount_Emptied();
+CREATE TRIGGER TblCardCountSale_RowAdded AFTER INSERT ON TblCardCountSale REFERENCING NEW TABLE AS added
+    FOR EACH STATEMENT EXECUTE FUNCTION TblRowCount_Added();
+CREATE TRIGGER TblCardCountSale_RowDeleted AFTER DELETE ON TblCardCountSale REFERENCING OLD TABLE AS deleted
+    FOR EACH STATEMENT EXECUTE FUNCTION TblRowCount_Deleted();
+CREATE TRIGGER TblCardCountSale_Emptied AFTER TRUNCATE ON TblCardCountSale
+    FOR EACH STATEMENT EXECUTE FUNCTION TblRowCount_Emptied();
+CREATE TRIGGER TblAddMoney_RowAdded AFTER INSERT ON TblAddMoney REFERENCING NEW TABLE AS added
+    FOR EACH STATEMENT EXECUTE FUNCTION TblRowCount_Added();
+CREATE TRIGGER TblAddMoney_RowDeleted AFTER DELETE ON TblAddMoney REFERENCING OLD TABLE AS deleted
+    FOR EACH STATEMENT EXECUTE FUNCTION TblRowCount_Deleted();
+CREATE TRIGGER TblAddMoney_Emptied AFTER TRUNCATE ON TblAddMoney
+    FOR EACH STATEMENT EXECUTE FUNCTION TblRowCount_Emptied();
+
+-- Every bill number a counter shows is taken here first, in a write transaction: the key lets
+-- one counter only take a number of a kind (the table its count comes from).
+CREATE TABLE TblBillNoTaken (
+    FKind citext NOT NULL,
+    FBillNo citext NOT NULL,
+    FPrefix citext NOT NULL,
+    FCount integer NOT NULL,
+    PRIMARY KEY (FKind, FBillNo)
+);
+
+-- The next number is looked for from the last one taken for the kind and day on.
+CREATE INDEX IX_TblBillNoTaken_Last ON TblBillNoTaken(FKind, FPrefix, FCount);
+
 -- Lookups by name, card, code and barcode, and the per-member and per-bill lists.
 CREATE UNIQUE INDEX IX_User_Info_User_Card ON User_Info(User_Card);
 CREATE INDEX IX_User_Info_User_Name ON User_Info(User_Name);

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -211,6 +212,29 @@ void attachToDatabase(Engine engine, const QString &place)
     }
     db::setLocalServer(withDatabase(place));
     setStartDatabaseKind(2);
+}
+
+QProcess *startCounterProcess(const char *variable, const QString &job)
+{
+    auto *process = new QProcess;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(variable, job);
+    process->setProcessEnvironment(environment);
+    process->setProgram(QCoreApplication::applicationFilePath());
+    process->start();
+    return process;
+}
+
+QString counterOutput(QProcess *process, int seconds)
+{
+    if (!process->waitForFinished(seconds * 1000))
+        qWarning("a counter did not finish");
+    const QString output = QString::fromUtf8(process->readAllStandardOutput());
+    const QString errors = QString::fromUtf8(process->readAllStandardError()).trimmed();
+    if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0)
+        qWarning("counter: %s %s", qPrintable(output), qPrintable(errors));
+    delete process;
+    return output;
 }
 
 void signIn(Registry &registry, const QString &name, const QString &password)

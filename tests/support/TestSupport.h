@@ -12,6 +12,7 @@
 #include <memory>
 
 class Registry;
+class QProcess;
 class QComboBox;
 class QLineEdit;
 class QWidget;
@@ -123,6 +124,13 @@ std::unique_ptr<TestDatabase> makeTestDatabase(Engine engine);
 QString placeOf(const TestDatabase &database);
 // In another process: points the program at that database, as the fixture does for its own.
 void attachToDatabase(Engine engine, const QString &place);
+
+// This test program started again as a counter process of its own, which finds its job (the
+// engine, where the database is, ...) in the environment variable.
+QProcess *startCounterProcess(const char *variable, const QString &job);
+// Waits up to `seconds` for a counter process to end and gives back what it printed; a counter that
+// failed is warned about with its errors. The process is deleted.
+QString counterOutput(QProcess *process, int seconds);
 
 // Makes every statement `event` ("insert", "delete", "update of User_Num") on the table fail
 // with the message, as a full disk would, until removeFailingTrigger().
