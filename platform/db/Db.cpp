@@ -1,7 +1,6 @@
 #include "platform/db/Db.h"
 #include "platform/db/Internal.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlDriver>
@@ -76,18 +75,20 @@ void disableDoubleQuotedStrings(QSqlDatabase &database)
 }
 
 // Only a file that already is a database is opened: nothing may be written into a file whose
-// settings could not be read (an empty file would silently become a database).
-void requireDatabaseHeader(const QString &file)
+// settings could not be read (an empty file would silently become a database). The engine reads
+// the header itself: closing a descriptor of our own would drop every lock the process's other
+// connections hold on the file.
+void requireDatabaseHeader(QSqlDatabase &database)
 {
-    static const QByteArray header("SQLite format 3\0", 16);
-    QFile probe(file);
-    if (probe.open(QIODevice::ReadOnly) && probe.read(header.size()) != header)
+    QSqlQuery pages(database);
+    if (!pages.exec("PRAGMA page_count"))
+        throw DbError(internal::engineMessage(pages.lastError()));
+    if (!pages.next() || pages.value(0).toLongLong() == 0)
         throw DbError(QString::fromUtf8(sqlite3_errstr(SQLITE_NOTADB)));
 }
 
 void openSqliteFile(const QString &name, const QString &file)
 {
-    requireDatabaseHeader(file);
     QSqlDatabase database = addDatabase("QSQLITE", name);
     database.setConnectOptions("QSQLITE_OPEN_URI");
     database.setDatabaseName(readWriteUri(file));
@@ -97,6 +98,7 @@ void openSqliteFile(const QString &name, const QString &file)
     }
     // Another counter writing to the same file is waited for, not reported at once.
     execOrThrow(database, QString("PRAGMA busy_timeout=%1").arg(g_busyTimeoutMs));
+    requireDatabaseHeader(database);
     execOrThrow(database, "PRAGMA foreign_keys=OFF");
     execOrThrow(database, "PRAGMA journal_mode=WAL");
     execOrThrow(database, "PRAGMA synchronous=FULL");

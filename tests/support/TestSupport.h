@@ -160,5 +160,9 @@ QStringList rowTexts(const ui::DataSetModel *model, int row);
 // The one box shown was an error whose text names the cause, as a failed write reports it.
 void verifyOneError(const ui::MessageScript &messages, const QString &cause);
 
+// How many locks /proc/locks lists for the process on the file (its inode), the way the kernel
+// sees them: what SQLite believes it holds does not count.
+int locksHeld(qint64 pid, const QString &file);
+
 // The texts a drop-down list offers, in order.
 QStringList listEntries(const QComboBox *list);
