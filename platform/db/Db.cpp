@@ -22,7 +22,6 @@ QString DbError::statement() const { return m_statement; }
 namespace {
 
 int g_busyTimeoutMs = 8000;
-const QString BusyMessage = QStringLiteral("数据库正忙（另一台收银机正在写入），请稍后再试！本次操作没有保存。");
 
 // "Key=Value;Key=Value" with keys compared case-insensitively (stored in lower case).
 QHash<QString, QString> connectionStringParts(const QString &text)
@@ -48,11 +47,13 @@ QSqlDatabase addDatabase(const QString &driver, const QString &name)
     return QSqlDatabase::addDatabase(driver, name);
 }
 
-void execOrThrow(QSqlDatabase &database, const QString &sql)
+using internal::Outcome;
+
+void execOrThrow(QSqlDatabase &database, const QString &sql, Outcome outcome = Outcome::Unsaid)
 {
     QSqlQuery query(database);
     if (!query.exec(sql))
-        throw DbError(internal::engineMessage(query.lastError()), sql);
+        throw DbError(internal::engineMessage(query.lastError(), outcome), sql);
 }
 
 // A URI with mode=rw: SQLite opens an existing file for writing and never creates one.
@@ -104,13 +105,6 @@ void openSqliteFile(const QString &name, const QString &file)
     execOrThrow(database, "PRAGMA synchronous=FULL");
     disableDoubleQuotedStrings(database);
     registerJetFunctions(database);
-}
-
-bool isBusyError(const QSqlError &error)
-{
-    // SQLite: SQLITE_BUSY, SQLITE_LOCKED; PostgreSQL: lock not available, deadlock, serialization failure.
-    static const QStringList busyCodes = {"5", "6", "55P03", "40P01", "40001"};
-    return busyCodes.contains(error.nativeErrorCode());
 }
 
 ServerInfo &localServer()
@@ -339,9 +333,9 @@ void Connection::beginTrans()
     if (m_settings.dialect == Dialect::Jet) {
         // The write lock is taken at once: a deferred transaction that reads first cannot wait
         // for another counter's write and would fail instead.
-        execOrThrow(db, "BEGIN IMMEDIATE");
+        execOrThrow(db, "BEGIN IMMEDIATE", Outcome::NotSaved);
     } else if (!db.transaction()) {
-        throw DbError(internal::engineMessage(db.lastError()), "BEGIN");
+        throw DbError(internal::engineMessage(db.lastError(), Outcome::NotSaved), "BEGIN");
     }
     m_inTransaction = true;
 }
@@ -351,9 +345,33 @@ void Connection::commitTrans()
     if (!m_inTransaction)
         throw DbError("没有进行中的事务可以提交");
     QSqlDatabase db = database();
-    if (!db.commit())
-        throw DbError(internal::engineMessage(db.lastError()), "COMMIT");
+    if (m_settings.dialect == Dialect::Jet) {
+        // Run as a statement: the driver's own commit drops the engine's error code.
+        QSqlQuery commit(db);
+        if (!commit.exec("COMMIT"))
+            failedCommit(db, commit.lastError());
+    } else if (!db.commit()) {
+        failedCommit(db, db.lastError());
+    }
     m_inTransaction = false;
+}
+
+// SQLite keeps a transaction open when the commit could not start (nothing is in the file; the
+// rollback undoes it); when the disk failed during the commit it ends the transaction, and the
+// journal may hold it all the same, to be found in the file after a restart. The server answers
+// a commit it refused after rolling back; without an answer (the connection lost) nobody knows.
+void Connection::failedCommit(QSqlDatabase &db, const QSqlError &error)
+{
+    bool uncertain = false;
+    if (m_settings.dialect == Dialect::Jet) {
+        sqlite3 *handle = internal::sqliteHandle(db);
+        m_inTransaction = handle && sqlite3_get_autocommit(handle) == 0;
+        uncertain = !m_inTransaction;
+    } else {
+        m_inTransaction = false;
+        uncertain = error.nativeErrorCode().isEmpty() || error.nativeErrorCode().startsWith(QLatin1String("08"));
+    }
+    throw DbError(internal::engineMessage(error, uncertain ? Outcome::Uncertain : Outcome::NotSaved), "COMMIT");
 }
 
 void Connection::rollbackTrans()
@@ -389,12 +407,17 @@ void Transaction::commit()
 
 namespace internal {
 
-QString engineMessage(const QSqlError &error)
+namespace {
+
+DbError failedStatement(Connection &connection, PreparedStatement &query, const QString &builtText)
 {
-    if (isBusyError(error))
-        return BusyMessage;
-    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    const QSqlError error = query.lastError();
+    query.finish();
+    return DbError(engineMessage(error, statementOutcome(error, connection.inTransaction(), query.writesOnItsOwn())),
+                   builtText);
 }
+
+} // namespace
 
 Statement run(Connection &connection, const QString &builtText, const QString &engineText,
               const QVector<QVariant> &values)
@@ -403,12 +426,18 @@ Statement run(Connection &connection, const QString &builtText, const QString &e
     statements.settle();
     Statement query = statements.prepared(engineText, builtText);
     statements.countStatement();
-    if (!query->exec(values)) {
-        const QString message = engineMessage(query->lastError());
-        query->finish();
-        throw DbError(message, builtText);
-    }
+    if (!query->exec(values))
+        throw failedStatement(connection, *query, builtText);
     return query;
+}
+
+void finishWrite(Connection &connection, const Statement &query, const QString &builtText)
+{
+    while (query->next()) {
+    }
+    if (query->lastError().isValid())
+        throw failedStatement(connection, *query, builtText);
+    query->finish();
 }
 
 Statement runRewritten(Connection &connection, const QString &sql, const QVector<QVariant> &values)

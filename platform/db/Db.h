@@ -11,6 +11,8 @@
 #include <memory>
 #include <stdexcept>
 
+class QSqlError;
+
 namespace db {
 
 namespace internal {
@@ -93,6 +95,7 @@ public:
 
 private:
     void open();
+    [[noreturn]] void failedCommit(QSqlDatabase &db, const QSqlError &error);
     QString m_connectionString;
     ConnectionSettings m_settings;
     QString m_name;
