@@ -123,11 +123,7 @@ bool createCard(Registry &registry, const QString &card)
 void runSecondCounter(const QString &folder, const QString &job)
 {
     QProcess counter;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(CounterVariable, folder + u'|' + job);
-    counter.setProcessEnvironment(environment);
-    counter.setProgram(QCoreApplication::applicationFilePath());
-    counter.start();
+    startAsCounter(counter, CounterVariable, folder + u'|' + job);
     QVERIFY(counter.waitForFinished(60 * 1000));
     QVERIFY2(counter.exitStatus() == QProcess::NormalExit && counter.exitCode() == 0,
              qPrintable(counter.readAllStandardOutput() + counter.readAllStandardError()));
@@ -224,12 +220,9 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QTEST_SET_MAIN_SOURCE_PATH
-    if (qEnvironmentVariableIsSet(CounterVariable)) {
-        SecondCounter counter;
-        return QTest::qExec(&counter, argc, argv);
-    }
+    SecondCounter counter;
     TestLocks test;
-    return QTest::qExec(&test, argc, argv);
+    return execTestOrCounter(argc, argv, CounterVariable, test, counter);
 }
 
 #include "tst_locks.moc"

@@ -97,12 +97,8 @@ bool runCounter(Engine engine, const QString &place, int sales)
 QProcess *startCounter(Engine engine, const QString &place)
 {
     auto *process = new QProcess;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(CounterVariable, QString("%1|%2|%3").arg(engine == Engine::File ? "file" : "server", place)
-                                            .arg(SalesPerCounter));
-    process->setProcessEnvironment(environment);
-    process->setProgram(QCoreApplication::applicationFilePath());
-    process->start();
+    startAsCounter(*process, CounterVariable,
+                   QString("%1|%2|%3").arg(engine == Engine::File ? "file" : "server", place).arg(SalesPerCounter));
     return process;
 }
 
@@ -193,12 +189,9 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QTEST_SET_MAIN_SOURCE_PATH
-    if (qEnvironmentVariableIsSet(CounterVariable)) {
-        Counter counter;
-        return QTest::qExec(&counter, argc, argv);
-    }
+    Counter counter;
     TestTwoCounters test;
-    return QTest::qExec(&test, argc, argv);
+    return execTestOrCounter(argc, argv, CounterVariable, test, counter);
 }
 
 #include "tst_twocounters.moc"

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -268,6 +269,20 @@ int locksHeld(qint64 pid, const QString &file)
             ++held;
     }
     return held;
+}
+
+void startAsCounter(QProcess &process, const char *variable, const QString &job)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(variable, job);
+    process.setProcessEnvironment(environment);
+    process.setProgram(QCoreApplication::applicationFilePath());
+    process.start();
+}
+
+int execTestOrCounter(int argc, char *argv[], const char *variable, QObject &test, QObject &counter)
+{
+    return QTest::qExec(qEnvironmentVariableIsSet(variable) ? &counter : &test, argc, argv);
 }
 
 QStringList columnTexts(const ui::DataSetModel *model, int column)

@@ -13,6 +13,7 @@
 
 class Registry;
 class QComboBox;
+class QProcess;
 class QWidget;
 
 namespace ui {
@@ -163,6 +164,12 @@ void verifyOneError(const ui::MessageScript &messages, const QString &cause);
 // How many locks /proc/locks lists for the process on the file (its inode), the way the kernel
 // sees them: what SQLite believes it holds does not count.
 int locksHeld(qint64 pid, const QString &file);
+
+// Two counters as two processes: this test program started again with `job` in the environment
+// variable, where its main() runs the counter's test object instead of the test's.
+void startAsCounter(QProcess &process, const char *variable, const QString &job);
+// The main() of such a program: runs `counter` when the variable is set, else `test`.
+int execTestOrCounter(int argc, char *argv[], const char *variable, QObject &test, QObject &counter);
 
 // The texts a drop-down list offers, in order.
 QStringList listEntries(const QComboBox *list);
