@@ -181,12 +181,9 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QTEST_SET_MAIN_SOURCE_PATH
-    if (qEnvironmentVariableIsSet(CounterVariable)) {
-        Counter counter;
-        return QTest::qExec(&counter, argc, argv);
-    }
+    Counter counter;
     TestTwoCounters test;
-    return QTest::qExec(&test, argc, argv);
+    return execTestOrCounter(argc, argv, CounterVariable, test, counter);
 }
 
 #include "tst_twocounters.moc"

@@ -348,7 +348,7 @@ QVariant DataSet::writeRow(const QString &sql, const QVector<QVariant> &values, 
         : key.isEmpty()                 ? written->lastInsertId()
                                         : written->value(indexOfName(written->fieldNames(), key));
     storeRow(*written, returned);
-    written->finish();
+    internal::finishWrite(requireConnection(), written, statement);
     return keyValue;
 }
 

@@ -1,7 +1,6 @@
 #include "platform/db/Db.h"
 #include "platform/db/Internal.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlDriver>
@@ -23,7 +22,6 @@ QString DbError::statement() const { return m_statement; }
 namespace {
 
 int g_busyTimeoutMs = 8000;
-const QString BusyMessage = QStringLiteral("数据库正忙（另一台收银机正在写入），请稍后再试！本次操作没有保存。");
 
 // "Key=Value;Key=Value" with keys compared case-insensitively (stored in lower case).
 QHash<QString, QString> connectionStringParts(const QString &text)
@@ -49,11 +47,13 @@ QSqlDatabase addDatabase(const QString &driver, const QString &name)
     return QSqlDatabase::addDatabase(driver, name);
 }
 
-void execOrThrow(QSqlDatabase &database, const QString &sql)
+using internal::Outcome;
+
+void execOrThrow(QSqlDatabase &database, const QString &sql, Outcome outcome = Outcome::Unsaid)
 {
     QSqlQuery query(database);
     if (!query.exec(sql))
-        throw DbError(internal::engineMessage(query.lastError()), sql);
+        throw DbError(internal::engineMessage(query.lastError(), outcome), sql);
 }
 
 // A URI with mode=rw: SQLite opens an existing file for writing and never creates one.
@@ -76,18 +76,20 @@ void disableDoubleQuotedStrings(QSqlDatabase &database)
 }
 
 // Only a file that already is a database is opened: nothing may be written into a file whose
-// settings could not be read (an empty file would silently become a database).
-void requireDatabaseHeader(const QString &file)
+// settings could not be read (an empty file would silently become a database). The engine reads
+// the header itself: closing a descriptor of our own would drop every lock the process's other
+// connections hold on the file.
+void requireDatabaseHeader(QSqlDatabase &database)
 {
-    static const QByteArray header("SQLite format 3\0", 16);
-    QFile probe(file);
-    if (probe.open(QIODevice::ReadOnly) && probe.read(header.size()) != header)
+    QSqlQuery pages(database);
+    if (!pages.exec("PRAGMA page_count"))
+        throw DbError(internal::engineMessage(pages.lastError()));
+    if (!pages.next() || pages.value(0).toLongLong() == 0)
         throw DbError(QString::fromUtf8(sqlite3_errstr(SQLITE_NOTADB)));
 }
 
 void openSqliteFile(const QString &name, const QString &file)
 {
-    requireDatabaseHeader(file);
     QSqlDatabase database = addDatabase("QSQLITE", name);
     database.setConnectOptions("QSQLITE_OPEN_URI");
     database.setDatabaseName(readWriteUri(file));
@@ -97,18 +99,12 @@ void openSqliteFile(const QString &name, const QString &file)
     }
     // Another counter writing to the same file is waited for, not reported at once.
     execOrThrow(database, QString("PRAGMA busy_timeout=%1").arg(g_busyTimeoutMs));
+    requireDatabaseHeader(database);
     execOrThrow(database, "PRAGMA foreign_keys=OFF");
     execOrThrow(database, "PRAGMA journal_mode=WAL");
     execOrThrow(database, "PRAGMA synchronous=FULL");
     disableDoubleQuotedStrings(database);
     registerJetFunctions(database);
-}
-
-bool isBusyError(const QSqlError &error)
-{
-    // SQLite: SQLITE_BUSY, SQLITE_LOCKED; PostgreSQL: lock not available, deadlock, serialization failure.
-    static const QStringList busyCodes = {"5", "6", "55P03", "40P01", "40001"};
-    return busyCodes.contains(error.nativeErrorCode());
 }
 
 ServerInfo &localServer()
@@ -379,9 +375,9 @@ void Connection::beginTrans()
     if (m_settings.dialect == Dialect::Jet) {
         // The write lock is taken at once: a deferred transaction that reads first cannot wait
         // for another counter's write and would fail instead.
-        execOrThrow(db, "BEGIN IMMEDIATE");
+        execOrThrow(db, "BEGIN IMMEDIATE", Outcome::NotSaved);
     } else if (!db.transaction()) {
-        throw DbError(internal::engineMessage(db.lastError()), "BEGIN");
+        throw DbError(internal::engineMessage(db.lastError(), Outcome::NotSaved), "BEGIN");
     }
     m_inTransaction = true;
 }
@@ -391,9 +387,33 @@ void Connection::commitTrans()
     if (!m_inTransaction)
         throw DbError("没有进行中的事务可以提交");
     QSqlDatabase db = database();
-    if (!db.commit())
-        throw DbError(internal::engineMessage(db.lastError()), "COMMIT");
+    if (m_settings.dialect == Dialect::Jet) {
+        // Run as a statement: the driver's own commit drops the engine's error code.
+        QSqlQuery commit(db);
+        if (!commit.exec("COMMIT"))
+            failedCommit(db, commit.lastError());
+    } else if (!db.commit()) {
+        failedCommit(db, db.lastError());
+    }
     m_inTransaction = false;
+}
+
+// SQLite keeps a transaction open when the commit could not start (nothing is in the file; the
+// rollback undoes it); when the disk failed during the commit it ends the transaction, and the
+// journal may hold it all the same, to be found in the file after a restart. The server answers
+// a commit it refused after rolling back; without an answer (the connection lost) nobody knows.
+void Connection::failedCommit(QSqlDatabase &db, const QSqlError &error)
+{
+    bool uncertain = false;
+    if (m_settings.dialect == Dialect::Jet) {
+        sqlite3 *handle = internal::sqliteHandle(db);
+        m_inTransaction = handle && sqlite3_get_autocommit(handle) == 0;
+        uncertain = !m_inTransaction;
+    } else {
+        m_inTransaction = false;
+        uncertain = error.nativeErrorCode().isEmpty() || error.nativeErrorCode().startsWith(QLatin1String("08"));
+    }
+    throw DbError(internal::engineMessage(error, uncertain ? Outcome::Uncertain : Outcome::NotSaved), "COMMIT");
 }
 
 void Connection::rollbackTrans()
@@ -429,12 +449,17 @@ void Transaction::commit()
 
 namespace internal {
 
-QString engineMessage(const QSqlError &error)
+namespace {
+
+DbError failedStatement(Connection &connection, PreparedStatement &query, const QString &builtText)
 {
-    if (isBusyError(error))
-        return BusyMessage;
-    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    const QSqlError error = query.lastError();
+    query.finish();
+    return DbError(engineMessage(error, statementOutcome(error, connection.inTransaction(), query.writesOnItsOwn())),
+                   builtText);
 }
+
+} // namespace
 
 Statement run(Connection &connection, const QString &builtText, const QString &engineText,
               const QVector<QVariant> &values)
@@ -443,12 +468,18 @@ Statement run(Connection &connection, const QString &builtText, const QString &e
     statements.settle();
     Statement query = statements.prepared(engineText, builtText);
     statements.countStatement();
-    if (!query->exec(values)) {
-        const QString message = engineMessage(query->lastError());
-        query->finish();
-        throw DbError(message, builtText);
-    }
+    if (!query->exec(values))
+        throw failedStatement(connection, *query, builtText);
     return query;
+}
+
+void finishWrite(Connection &connection, const Statement &query, const QString &builtText)
+{
+    while (query->next()) {
+    }
+    if (query->lastError().isValid())
+        throw failedStatement(connection, *query, builtText);
+    query->finish();
 }
 
 Statement runRewritten(Connection &connection, const QString &sql, const QVector<QVariant> &values)

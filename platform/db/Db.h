@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <vector>
 
+class QSqlError;
+
 namespace db {
 
 namespace internal {
@@ -103,6 +105,7 @@ private:
     void open();
     void closeHandle();
     Connection *freeReader();
+    [[noreturn]] void failedCommit(QSqlDatabase &db, const QSqlError &error);
     QString m_connectionString;
     ConnectionSettings m_settings;
     QString m_name;

@@ -28,20 +28,36 @@ public:
     virtual QVariant lastInsertId() const = 0;
     virtual QSqlError lastError() const = 0;
     virtual bool isActive() const = 0;
+    // Whether the statement changes the database with a commit of its own when it runs outside a
+    // transaction, so that a failure of that commit may still leave the change in the database.
+    virtual bool writesOnItsOwn() const = 0;
     virtual void finish() = 0;  // done with this run: ready for the next
 };
 
 // A prepared statement, shared by the connection's cache and whoever runs it now.
 using Statement = std::shared_ptr<PreparedStatement>;
 
-// The engine's own text of an error (the driver's wrapper text only when the engine gave none).
-QString engineMessage(const QSqlError &error);
+// What became of the operation when a statement failed: nothing of it is in the database (the
+// transaction it ran in will not commit), it may or may not be (a commit, or a write on its own,
+// that the disk failed), or nothing is said (a read, or a step outside a posting).
+enum class Outcome { Unsaid, NotSaved, Uncertain };
+
+// The operator's message for an engine error: the engine's own text (the driver's wrapper text
+// only when the engine gave none), led by a sentence saying what happened for a failure of the
+// disk, and by what became of the operation when the outcome says so.
+QString engineMessage(const QSqlError &error, Outcome outcome = Outcome::Unsaid);
+// The outcome of a statement that failed: nothing of it stays inside a transaction; a write on its
+// own that the disk failed may have committed all the same.
+Outcome statementOutcome(const QSqlError &error, bool inTransaction, bool writesOnItsOwn);
 
 // Runs `engineText` with the values bound to its "?" placeholders; a failure raises DbError
 // naming `builtText`, the statement as the screen built it. The query is the connection's
 // prepared statement for that text: the caller finishes it once its rows are read.
 Statement run(Connection &connection, const QString &builtText, const QString &engineText,
               const QVector<QVariant> &values = {});
+// Reads the rest of a write's result and finishes it. Outside a transaction the statement commits
+// only as it ends, so a commit the disk failed is raised here instead of passing for a saved row.
+void finishWrite(Connection &connection, const Statement &query, const QString &builtText);
 // Rewrites the screen's statement for the connection's engine, then runs it.
 Statement runRewritten(Connection &connection, const QString &sql, const QVector<QVariant> &values = {});
 

@@ -130,6 +130,7 @@ public:
 
     QSqlError lastError() const override { return m_error; }
     bool isActive() const override { return m_active; }
+    bool writesOnItsOwn() const override { return !sqlite3_stmt_readonly(m_statement); }
 
     void finish() override
     {
@@ -209,6 +210,8 @@ public:
     QVariant lastInsertId() const override { return m_query.lastInsertId(); }
     QSqlError lastError() const override { return m_query.lastError(); }
     bool isActive() const override { return m_query.isActive(); }
+    // The server undoes a failed statement before it answers.
+    bool writesOnItsOwn() const override { return false; }
     void finish() override { m_query.finish(); }
 
 private:

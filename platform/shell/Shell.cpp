@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QMimeDatabase>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -12,7 +14,43 @@ namespace {
 WebPageScript *g_webPageScript = nullptr;
 FolderScript *g_folderScript = nullptr;
 SaveDialogScript *g_saveDialogScript = nullptr;
+
+// Tells listed files apart by their names alone. Qt's own provider reads every listed file to
+// guess its type, and closing what it opened drops the process's locks on a database file
+// that a connection holds open.
+class NameOnlyIconProvider final : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo &info) const override { return icon(info.isDir() ? Folder : File); }
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isDir())
+            return QFileIconProvider::type(info);
+        const QList<QMimeType> types = QMimeDatabase().mimeTypesForFileName(info.fileName());
+        if (!types.isEmpty())
+            return types.first().comment();
+        return info.suffix().isEmpty() ? QStringLiteral("文件") : info.suffix().toUpper() + QStringLiteral(" 文件");
+    }
+};
+
+// Every file dialog the program shows: Qt's own widgets, since a desktop's native dialog cannot
+// be told to leave the files' contents alone. The provider is in place before any listed file
+// gets its type: the listing fills types in only once control is back in the event loop.
+int runFileDialog(QFileDialog &dialog)
+{
+    static NameOnlyIconProvider provider;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&provider);
+    dialog.setDirectory(dialog.directory());
+    return dialog.exec();
 }
+
+QString chosenFile(const QFileDialog &dialog)
+{
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+} // namespace
 
 bool openWebPage(const QString &address)
 {
@@ -29,10 +67,12 @@ std::optional<QString> chooseFolder(const QString &prompt)
     if (g_folderScript)
         return g_folderScript->take(prompt);
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    const QString folder = QFileDialog::getExistingDirectory(QApplication::activeWindow(), prompt, desktop);
-    if (folder.isEmpty())
+    QFileDialog dialog(QApplication::activeWindow(), prompt, desktop);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (runFileDialog(dialog) != QDialog::Accepted)
         return std::nullopt;
-    return folder;
+    return chosenFile(dialog);
 }
 
 FolderScript::FolderScript() : m_previous(g_folderScript) { g_folderScript = this; }
@@ -50,7 +90,12 @@ QString chooseSaveFileName(QWidget *parent)
 {
     if (g_saveDialogScript)
         return g_saveDialogScript->take();
-    return QFileDialog::getSaveFileName(parent, {}, {}, {}, nullptr, QFileDialog::DontConfirmOverwrite);
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (runFileDialog(dialog) != QDialog::Accepted)
+        return {};
+    return chosenFile(dialog);
 }
 
 SaveDialogScript::SaveDialogScript() : m_previous(g_saveDialogScript) { g_saveDialogScript = this; }

@@ -11,14 +11,17 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QUuid>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -284,6 +287,31 @@ void verifyOneError(const ui::MessageScript &messages, const QString &cause)
     QCOMPARE(messages.shown().size(), 1);
     QCOMPARE(messages.shown().first().kind, QStringLiteral("error"));
     QVERIFY2(messages.last().contains(cause), qPrintable(messages.last()));
+}
+
+int locksHeld(qint64 pid, const QString &file)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(file).constData(), &status) != 0)
+        return 0;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        qFatal("cannot read /proc/locks");
+    // "1: POSIX  ADVISORY  READ 4711 08:01:123456 128 128": the pid, then device:inode.
+    static const QRegularExpression owner(QStringLiteral(R"(\s(\d+)\s+[0-9a-f]+:[0-9a-f]+:(\d+)\s)"));
+    int held = 0;
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QRegularExpressionMatch match = owner.match(QString::fromLatin1(line));
+        if (match.hasMatch() && match.captured(1).toLongLong() == pid
+            && match.captured(2).toULongLong() == quint64(status.st_ino))
+            ++held;
+    }
+    return held;
+}
+
+int execTestOrCounter(int argc, char *argv[], const char *variable, QObject &test, QObject &counter)
+{
+    return QTest::qExec(qEnvironmentVariableIsSet(variable) ? &counter : &test, argc, argv);
 }
 
 QStringList columnTexts(const ui::DataSetModel *model, int column)

@@ -12,9 +12,9 @@
 #include <memory>
 
 class Registry;
-class QProcess;
 class QComboBox;
 class QLineEdit;
+class QProcess;
 class QWidget;
 
 namespace ui {
@@ -171,6 +171,14 @@ QStringList columnTexts(const ui::DataSetModel *model, int column);
 QStringList rowTexts(const ui::DataSetModel *model, int row);
 // The one box shown was an error whose text names the cause, as a failed write reports it.
 void verifyOneError(const ui::MessageScript &messages, const QString &cause);
+
+// How many locks /proc/locks lists for the process on the file (its inode), the way the kernel
+// sees them: what SQLite believes it holds does not count.
+int locksHeld(qint64 pid, const QString &file);
+
+// The main() of a test program that is also started as a counter (startCounterProcess): runs
+// `counter` when the variable is set, else `test`.
+int execTestOrCounter(int argc, char *argv[], const char *variable, QObject &test, QObject &counter);
 
 // The texts a drop-down list offers, in order.
 QStringList listEntries(const QComboBox *list);
