@@ -1,6 +1,7 @@
 #include "countcards/JiciForm.h"
 
 #include "core/Screens.h"
+#include "platform/ui/Ui.h"
 #include "ui_JiciForm.h"
 
 #include <QLabel>
@@ -29,11 +30,8 @@ TJiciForm::~TJiciForm() = default;
 void TJiciForm::showKept(const QString &instance)
 {
     QWidget *screen = screens().builtScreen(instance);
-    if (!screen)
-        return;
-    screen->show();
-    screen->raise();
-    screen->activateWindow();
+    if (screen)
+        ui::showModeless(screen, this);
 }
 
 void TJiciForm::BitBtn1Click() { showKept("CreateCard"); }

@@ -27,5 +27,5 @@ public:
     std::unique_ptr<Ui::TJiciForm> ui;
 
 private:
-    static void showKept(const QString &instance);
+    void showKept(const QString &instance);
 };
