@@ -207,15 +207,14 @@ bool TFrmCardCountReturn::post(countcards::CountBill &bill)
 // whichever line the grid shows.
 bool TFrmCardCountReturn::readConsumption(countcards::CountBill &bill)
 {
-    // The header first: another return of the bill holds it until it ends, and what that return
-    // wrote is then read below. The lines are locked too, for a bill whose header is missing.
+    // On the server the header first: another return of the bill holds it until it ends, and what
+    // that return wrote is then read below. The lines are locked too, for a bill whose header is
+    // missing. The file's write lock, taken at the transaction's start, covers both.
     const QString lock = core::rowLock();
-    core::openQuery(ADOQuery1, {QStringLiteral("Select FID From TblCardCountSale where FBillNo = ?") + lock,
-                                      {bill.bill}});
-    core::openQuery(ADOQuery1, {QStringLiteral("Select * From TblCardCountSaleHistory where FBillNo = ? "
-                                                     "Order By FID")
-                                          + lock,
-                                      {bill.bill}});
+    if (!lock.isEmpty())
+        core::openQuery(ADOQuery1, {"Select FID From TblCardCountSale where FBillNo = ?" + lock, {bill.bill}});
+    core::openQuery(ADOQuery1, {"Select * From TblCardCountSaleHistory where FBillNo = ? Order By FID" + lock,
+                                {bill.bill}});
     if (ADOQuery1.eof()) {
         ui::showMessage(NoLines);
         return false;
@@ -235,7 +234,7 @@ bool TFrmCardCountReturn::readConsumption(countcards::CountBill &bill)
     core::openQuery(ADOQuery1, {QStringLiteral("Select (Select Count(*) From TblCardCountReturn where FBillNo = ?) "
                                                "as Returns, (Select Min(FCount) From TblCardCountSale where "
                                                "FBillNo = ?) as BillCount"),
-                                      {bill.bill, bill.bill}});
+                                {bill.bill, bill.bill}});
     if (returned || ADOQuery1.fieldByName("Returns").asInteger() > 0) {
         ui::showMessage(AlreadyReturned);
         return false;
