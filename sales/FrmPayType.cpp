@@ -96,11 +96,13 @@ bool TFrmPayType::LookupUserID()
         UserID = core::memberByCard(ADOQuery1, bill()->ui->lbl_RetailNo->text());
         return true;
     }
-    core::openQuery(ADOQuery1, {QStringLiteral("Select * from User_Info where User_Card = ?"),
+    core::openQuery(ADOQuery1, {"Select * from User_Info where User_Card = ?" + core::rowLock(),
                                 {rtl::trim(bill()->ui->lbl_CardNo->text())}});
     if (ADOQuery1.recordCount() != 1)
         return false;
     UserID = ADOQuery1.fieldByName("User_ID").asInteger();
+    m_member = {ADOQuery1.fieldByName("User_ChuZhi").asCurrency(), ADOQuery1.fieldByName("User_Num").asInteger(),
+                ADOQuery1.fieldByName("User_MoneyAll").asCurrency()};
     return true;
 }
 
@@ -116,15 +118,7 @@ bool TFrmPayType::LookupStoreID()
 
 void TFrmPayType::BtnOkClick()
 {
-    // A member or store that is not found must not be paid under the previous payment's keys.
-    if (!LookupUserID()) {
-        sales::Tender::refuseMissingMember(rtl::trim(bill()->ui->lbl_CardNo->text()));
-        return;
-    }
-    if (!LookupStoreID()) {
-        sales::Tender::refuseMissingStore(rtl::trim(bill()->ui->cb_Store->currentText()));
-        return;
-    }
+    // The typed amounts need no database: they are checked before the posting takes its lock.
     if (tender.refused(memberMode() ? storedValue() : QStringLiteral("0")))
         return;
     const std::optional<qint64> saleId = post();
@@ -137,8 +131,21 @@ void TFrmPayType::BtnOkClick()
 std::optional<qint64> TFrmPayType::post()
 {
     // All of the bill lands or none of it does. The transaction takes the write lock first, so
-    // the balance and the lines checked below cannot change before the sale is written.
-    db::Transaction transaction(*sharedConnection());
+    // the member read once here, the balance and the lines checked below cannot change before the
+    // sale is written. A member or store that is not found must not be paid under the previous
+    // payment's keys; the lock is let go before that refusal is shown.
+    db::Connection &connection = *sharedConnection();
+    db::Transaction transaction(connection);
+    if (!LookupUserID()) {
+        connection.rollbackTrans();
+        sales::Tender::refuseMissingMember(rtl::trim(bill()->ui->lbl_CardNo->text()));
+        return std::nullopt;
+    }
+    if (!LookupStoreID()) {
+        connection.rollbackTrans();
+        sales::Tender::refuseMissingStore(rtl::trim(bill()->ui->cb_Store->currentText()));
+        return std::nullopt;
+    }
     if (!balanceCovers())
         return std::nullopt;
     qint64 points = 0;
@@ -155,18 +162,12 @@ std::optional<qint64> TFrmPayType::post()
     return saleId;
 }
 
-// The member's row, read inside the transaction (the server locks it until the commit); a
-// walk-in has no stored value to take.
+// The member's balance as read inside the transaction (the server locks the row until the
+// commit); a walk-in has no stored value to take.
 bool TFrmPayType::balanceCovers()
 {
     const double card = tender.amount(ui->edt_Card);
-    double balance = 0;
-    if (memberMode()) {
-        core::openQuery(ADOQuery1, {"Select * From User_Info where User_ID = ?" + core::rowLock(), {UserID}});
-        if (ADOQuery1.eof())
-            throw db::DbError(QStringLiteral("会员已不存在，不能收款结帐！"), ADOQuery1.commandText());
-        balance = ADOQuery1.fieldByName("User_ChuZhi").asCurrency();
-    }
+    const double balance = memberMode() ? m_member.balance : 0;
     if (card <= balance)
         return true;
     ui::showMessage(m_variant.shortBalance);
@@ -261,13 +262,12 @@ void TFrmPayType::postLines(qint64 saleId)
 // Stored value, points and spending written from the row read under the lock.
 void TFrmPayType::updateMember(qint64 points)
 {
-    core::openQuery(ADOQuery1, {QStringLiteral("Select * From User_Info where User_ID = ?"), {UserID}});
-    const double balance = ADOQuery1.fieldByName("User_ChuZhi").asCurrency();
-    const qint64 earned = ADOQuery1.fieldByName("User_Num").asInteger() + qint64(points);
-    const double spent = ADOQuery1.fieldByName("User_MoneyAll").asCurrency() + tender.amount(ui->edt_PayMoney);
+    const qint64 earned = m_member.points + points;
+    const double spent = m_member.spent + tender.amount(ui->edt_PayMoney);
     ADOQuery1.prepare(sharedConnection(), QStringLiteral(
         "update User_Info set User_ChuZhi = ?, User_Num = ?, User_MoneyAll = ? where User_ID = ?"));
-    ADOQuery1.setParameters({rtl::toCurrency(balance - tender.amount(ui->edt_Card)), earned, rtl::toCurrency(spent), UserID});
+    ADOQuery1.setParameters({rtl::toCurrency(m_member.balance - tender.amount(ui->edt_Card)), earned,
+                             rtl::toCurrency(spent), UserID});
     ADOQuery1.execute();
 }
 

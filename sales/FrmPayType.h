@@ -58,8 +58,15 @@ protected:
     virtual void printReceipts();
 
 private:
+    // The member's totals as read, under the lock, by the posting's member lookup.
+    struct MemberTotals {
+        double balance = 0;
+        qint64 points = 0;
+        double spent = 0;
+    };
     Variant m_variant;
     QString m_nextBillNo;   // taken with the last sale, shown once it is committed
+    MemberTotals m_member;
     sales::TenderEdits setUpLayout();
     bool memberMode() const;
     QString storedValue() const;
