@@ -79,6 +79,15 @@ void showCataloguePicker(Registry &registry)
     picker->close();
 }
 
+// The member list's grid reads only the rows it shows, on a read connection of its own, and is
+// left open with the rest unread.
+void showLongMemberList(Registry &registry)
+{
+    TMemberForm *list = registry.MemberForm;
+    list->show();
+    QVERIFY(list->ui->DBGrid1->model()->canFetchMore({}));
+}
+
 void showStatistics(Registry &)
 {
     TFTongji statistics;
@@ -148,6 +157,7 @@ void TestLocks::screensWithConnectionsOfTheirOwn_data()
     QTest::newRow("sign-in alone") << ScreenStep([](Registry &) {});
     QTest::newRow("catalogue goods picker") << ScreenStep(showCataloguePicker);
     QTest::newRow("statistics") << ScreenStep(showStatistics);
+    QTest::newRow("member list left half read") << ScreenStep(showLongMemberList);
 }
 
 void TestLocks::screensWithConnectionsOfTheirOwn()
@@ -155,6 +165,8 @@ void TestLocks::screensWithConnectionsOfTheirOwn()
     QFETCH(ScreenStep, showScreen);
     ProgramFixture f;
     f.database().exec("update DataSeting set SaoMaYes = '3'");
+    f.database().exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "
+                      "insert into User_Info (User_Card, User_Name) select 'C' || i, '会员' || i from n");
     f.signIn();
     verifyLocksHeld(f.database().file(), "sign-in");
     showScreen(f.registry());
