@@ -60,6 +60,11 @@ QString takeFree(db::Connection &connection, const Kind &kind, const QString &he
 
 } // namespace
 
+QString dayWithoutZeros(const QDate &day)
+{
+    return QString::number(day.year()) + QString::number(day.month()) + QString::number(day.day());
+}
+
 QString take(db::Connection &connection, const Kind &kind, const QString &held)
 {
     if (connection.inTransaction())

@@ -3,6 +3,7 @@
 // transaction before a screen shows it, so no two counters on one database ever show, fill or
 // post one bill. The number runs on from the row count of the table it counts, which the
 // database keeps for it (one row read, never a scan).
+#include <QDate>
 #include <QString>
 #include <functional>
 
@@ -18,6 +19,9 @@ struct Kind {
     QString prefix;                                      // the day, as the kind writes it
     std::function<bool(const QString &)> inUse = {};     // rows already stored under a number
 };
+
+// The day as the retail and count-use bills write it: year, month and day without leading zeros.
+QString dayWithoutZeros(const QDate &day);
 
 // Takes the first free number from the table's row count + 1 on, stepping on while a number is
 // in use or taken; `held` (the number the screen shows, taken by it and not used since) is kept

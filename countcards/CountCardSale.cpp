@@ -36,12 +36,6 @@ const QString ServerPickerSelect = QStringLiteral(
     "TblAddCardCount TACC Inner Join TblServiceInfo TSI On TACC.FServiceID = TSI.FID Left Join User_Info UI On "
     "TACC.FUserID = UI.User_ID ");
 
-QString billDate()
-{
-    const QDate today = rtl::strToDate(rtl::dateToStr(QDate::currentDate()));
-    return QString::number(today.year()) + QString::number(today.month()) + QString::number(today.day());
-}
-
 } // namespace
 
 TFrmCountCardSale::TFrmCountCardSale(QWidget *parent)
@@ -96,11 +90,11 @@ void TFrmCountCardSale::NewBillNo() { ui->lblBillNo->setText(takeBillNo(rtl::tri
 QString TFrmCountCardSale::takeBillNo(const QString &held)
 {
     return billnumbers::take(*sharedConnection(),
-                             {QStringLiteral("TblCardCountSale"), billDate(),
+                             {QStringLiteral("TblCardCountSale"), billnumbers::dayWithoutZeros(QDate::currentDate()),
                               [this](const QString &number) {
                                   core::openQuery(ADOQuery1, {QStringLiteral("Select Count(*) as Bills From "
-                                                                                   "TblCardCountSale where FBillNo = ?"),
-                                                                    {number}});
+                                                                             "TblCardCountSale where FBillNo = ?"),
+                                                              {number}});
                                   return ADOQuery1.fieldByName("Bills").asInteger() > 0;
                               }},
                              held);

@@ -151,12 +151,10 @@ void TFrmRetailInputBill::FillStoreCombo()
     ui->cb_Store->setCurrentIndex(0);
 }
 
-QString TFrmRetailInputBill::dayPrefix(const QDate &day)
+QString TFrmRetailInputBill::billNumber(const QDate &day, qint64 count)
 {
-    return QString::number(day.year()) + QString::number(day.month()) + QString::number(day.day());
+    return billnumbers::dayWithoutZeros(day) + QString::number(count);
 }
-
-QString TFrmRetailInputBill::billNumber(const QDate &day, qint64 count) { return dayPrefix(day) + QString::number(count); }
 
 // A number is used while a line is kept under it or a sale was posted under it: the date
 // without leading zeros runs some days together (2008-1-11 and 2008-11-1), and deleted lines
@@ -172,7 +170,7 @@ bool TFrmRetailInputBill::billNumberUsed(const QString &number)
 QString TFrmRetailInputBill::takeBillNo(const QString &held)
 {
     return billnumbers::take(*sharedConnection(),
-                             {QStringLiteral("S_Order"), dayPrefix(QDate::currentDate()),
+                             {QStringLiteral("S_Order"), billnumbers::dayWithoutZeros(QDate::currentDate()),
                               [this](const QString &number) { return billNumberUsed(number); }},
                              held);
 }

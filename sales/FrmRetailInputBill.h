@@ -72,7 +72,6 @@ public:
     // The bill number of today's date with the given count behind it: year, month and day without
     // leading zeros (the day's prefix), then the count.
     static QString billNumber(const QDate &day, qint64 count);
-    static QString dayPrefix(const QDate &day);
 
     std::unique_ptr<Ui::TFrmRetailInputBill> ui;
     db::DataSet ADOQuery1;   // lookups
