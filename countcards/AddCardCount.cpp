@@ -44,13 +44,13 @@ const QString ServerHistorySelect = QStringLiteral(
 QString historyMemberCondition()
 {
     return core::serverDialect() ? QStringLiteral(" where TACCH.FUserID = ?")
-                                       : QStringLiteral(" where TblAddCardCountHistory.FUserID = ?");
+                                 : QStringLiteral(" where TblAddCardCountHistory.FUserID = ?");
 }
 
 QString historyItemCondition()
 {
     return core::serverDialect() ? QStringLiteral(" and TACCH.FServiceID = ?")
-                                       : QStringLiteral(" and TblAddCardCountHistory.FServiceID = ?");
+                                 : QStringLiteral(" and TblAddCardCountHistory.FServiceID = ?");
 }
 
 // The grid's condition on the member: the screen writes it bare after a search and
@@ -91,7 +91,7 @@ TFrmAddCardCount::~TFrmAddCardCount() = default;
 void TFrmAddCardCount::showBalances(const QString &memberCondition, int member)
 {
     const QString sql = core::serverDialect() ? countcards::ServerBalanceSelect + "TACC.FUserID = ?"
-                                                    : FileBalanceSelect + memberCondition;
+                                              : FileBalanceSelect + memberCondition;
     // The file database's grid shows the key as its 序号; the server's carries it unseen.
     core::showRows(ADODataSet2, ui->DBGrid2, {sql, {member}}, core::serverDialect() ? Key : QString());
     core::formatGrid(ui->DBGrid2, {60, 60, 60, 60, 80});
@@ -138,7 +138,7 @@ void TFrmAddCardCount::fillLists()
                         QStringLiteral("Select * from SL_DaoGou where DaoGouShow = '1'"),
                         QStringLiteral("DaoGouName"), QStringLiteral("DaoGouID"));
     core::fillKeyedList(ui->cbStore, ADOQuery1, countcards::shownStoresSql(), QStringLiteral("StoreName"),
-                              QStringLiteral("StoreID"));
+                        QStringLiteral("StoreID"));
 }
 
 void TFrmAddCardCount::FormClose() { ui->lbl_QueryFlag->setText(QStringLiteral("0")); }
@@ -286,9 +286,9 @@ bool TFrmAddCardCount::post(const TopUp &topUp)
     db::Transaction transaction(*sharedConnection());
     if (!core::runStep(ADOQuery1,
                        {QStringLiteral("Update User_Info Set User_MoneyAll = User_MoneyAll + ?, "
-                                             "User_CardCountMoney = User_CardCountMoney + ? where User_ID = ?"),
-                              {topUp.pay, topUp.pay, topUp.member}},
-                             QStringLiteral("更新个人资料表异常!"), false, 1))
+                                       "User_CardCountMoney = User_CardCountMoney + ? where User_ID = ?"),
+                        {topUp.pay, topUp.pay, topUp.member}},
+                       QStringLiteral("更新个人资料表异常!"), false, 1))
         return false;
     core::openQuery(ADOQuery1, {BalanceOfMemberItem + core::rowLock(), {topUp.member, topUp.service}});
     const QString now = core::nowText();

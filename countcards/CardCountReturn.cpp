@@ -133,8 +133,8 @@ void TFrmCardCountReturn::btnOkClick()
     }
     const bool byCard = ui->cbSelectUser->currentIndex() == 0;
     core::openQuery(ADOQuery1, byCard ? core::Statement("Select * From User_Info where User_Card = ?", {text})
-                                            : core::Statement("Select * From User_Info where User_Name like ?",
-                                                              {"%" + text + "%"}));
+                                      : core::Statement("Select * From User_Info where User_Name like ?",
+                                                        {"%" + text + "%"}));
     if (ADOQuery1.eof()) {
         countcards::clearMemberLabels(this);
         members::refuseSelected(QStringLiteral("不存在该会员,请核对录入的会员信息是否正确!"), ui->edtUserInfo);
@@ -253,24 +253,24 @@ bool TFrmCardCountReturn::writeReturn(const countcards::CountBill &bill)
     const int admin = core::operatorId();
     return core::runStep(ADOQuery1,
                          {QStringLiteral("Insert Into TblCardCountSaleHistory(FBillNo, FUserID, FServiceID, "
-                                               "FCount, FDaoGouID, FStoreID, FDate, FAdminID, FScore, FMemo) "
-                                               "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                                {bill.bill, bill.member, bill.service, -bill.count, bill.guide, bill.store, today,
-                                 admin, 0, bill.memo}},
-                               QStringLiteral("在处理退次操作时异常, 错误SQL如下："))
+                                         "FCount, FDaoGouID, FStoreID, FDate, FAdminID, FScore, FMemo) "
+                                         "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                          {bill.bill, bill.member, bill.service, -bill.count, bill.guide, bill.store, today,
+                           admin, 0, bill.memo}},
+                         QStringLiteral("在处理退次操作时异常, 错误SQL如下："))
         && core::runStep(ADOQuery1,
                          {QStringLiteral("Update TblCardCountSale Set FCount = FCount + ? where FBillNo = ?"),
-                                {-bill.count, bill.bill}},
-                               QStringLiteral("在处理退次操作时异常,错误SQL如下:"), true, 1)
+                          {-bill.count, bill.bill}},
+                         QStringLiteral("在处理退次操作时异常,错误SQL如下:"), true, 1)
         && core::runStep(ADOQuery1,
                          {QStringLiteral("Update TblAddCardCount Set FEnabledCount = FEnabledCount + ? "
-                                               "where FUserID = ? and FServiceID = ?"),
-                                {bill.count, bill.member, bill.service}},
-                               QStringLiteral("在处理退次操作时异常,错误SQL如下："), true, 1)
+                                         "where FUserID = ? and FServiceID = ?"),
+                          {bill.count, bill.member, bill.service}},
+                         QStringLiteral("在处理退次操作时异常,错误SQL如下："), true, 1)
         && core::runStep(ADOQuery1,
                          {QStringLiteral("Insert Into TblCardCountReturn(FBillNo, FUserID, FAdminID, FStoreID, "
-                                               "FServiceID, FDate, FCount, FMemo) values(?, ?, ?, ?, ?, ?, ?, ?)"),
-                                {bill.bill, bill.member, admin, bill.store, bill.service, today, -bill.count,
-                                 bill.memo}},
-                               QStringLiteral("在处理退次操作时异常,错误SQL如下："));
+                                         "FServiceID, FDate, FCount, FMemo) values(?, ?, ?, ?, ?, ?, ?, ?)"),
+                          {bill.bill, bill.member, admin, bill.store, bill.service, today, -bill.count,
+                           bill.memo}},
+                         QStringLiteral("在处理退次操作时异常,错误SQL如下："));
 }

@@ -296,21 +296,21 @@ bool TFrmCountCardSale::writeBill(const countcards::CountBill &use)
                                       use.memo};
     return core::runStep(ADOQuery1,
                          {QStringLiteral("Insert Into TblCardCountSaleHistory(FBillNo, FUserID, FServiceID, "
-                                               "FCount, FDaogouID, FStoreID, FAdminID, FDate, FMemo) "
-                                               "values(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                                values},
-                               QStringLiteral("更新计次消费历史记录时异常,错误SQL如下："))
+                                         "FCount, FDaogouID, FStoreID, FAdminID, FDate, FMemo) "
+                                         "values(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                          values},
+                         QStringLiteral("更新计次消费历史记录时异常,错误SQL如下："))
         && core::runStep(ADOQuery1,
                          {QStringLiteral("Insert Into TblCardCountSale(FBillNo, FUserID, FServiceID, FCount,  "
-                                               "FDaogouID, FStoreID, FAdminID, FDate, FMemo) "
-                                               "values(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                                values},
-                               QStringLiteral("添加消费记录时异常, 错误SQL如下:"))
+                                         "FDaogouID, FStoreID, FAdminID, FDate, FMemo) "
+                                         "values(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                          values},
+                         QStringLiteral("添加消费记录时异常, 错误SQL如下:"))
         && core::runStep(ADOQuery1,
                          {QStringLiteral("Update TblAddCardCount Set FEnabledCount = FEnabledCount - ? "
-                                               "where FUserID = ? and FServiceID = ?"),
-                                {use.count, use.member, use.service}},
-                               QStringLiteral("更新计次记录时异常,错误SQL如下:"), true, 1);
+                                         "where FUserID = ? and FServiceID = ?"),
+                          {use.count, use.member, use.service}},
+                         QStringLiteral("更新计次记录时异常,错误SQL如下:"), true, 1);
 }
 
 void TFrmCountCardSale::btnCancelSaleClick()
@@ -359,8 +359,8 @@ void TFrmQueryService::showItems()
     const QLabel *card = screens().FrmCountCardSale->ui->lbl_CardNo;
     const bool server = core::serverDialect();
     core::Statement statement(server ? ServerPickerSelect + " where TSI.FShowed = 1 and TACC.FUserID = ? "
-                                           : FilePickerSelect + " where FShowed = 1 and FUserID = ? ",
-                                    {core::memberByCard(ADOQuery1, card->text())});
+                                     : FilePickerSelect + " where FShowed = 1 and FUserID = ? ",
+                              {core::memberByCard(ADOQuery1, card->text())});
     const QString code = rtl::trim(ui->edtServiceCard->text());
     const QString name = rtl::trim(ui->edtServiceName->text());
     if (!code.isEmpty()) {

@@ -109,9 +109,9 @@ void TFrmServiceInfo::btnOkClick()
     db::Transaction transaction(*sharedConnection());
     if (!core::runStep(ADOQuery1,
                        {QStringLiteral("Insert Into TblServiceInfo(FServiceCard, FServiceName, FShowed, FMemo) "
-                                             "values(?, ?, ?, ?) "),
-                              {code, name, shownFlag(ui->chkShow->isChecked()), memo}},
-                             QStringLiteral("添加服务项目时出现异常, 错误SQL如下 ")))
+                                       "values(?, ?, ?, ?) "),
+                        {code, name, shownFlag(ui->chkShow->isChecked()), memo}},
+                       QStringLiteral("添加服务项目时出现异常, 错误SQL如下 ")))
         return;
     transaction.commit();
     ShowList();
@@ -185,9 +185,9 @@ void TFrmModiServiceInfo::btnOkClick()
     db::Transaction transaction(*sharedConnection());
     if (!core::runStep(ADOQuery1,
                        {QStringLiteral("Update TblServiceInfo Set FServiceName = ?, FMemo = ?, FShowed = ? "
-                                             "where FServiceCard = ? "),
-                              {name, memo, shownFlag(ui->chkShow->isChecked()), code}},
-                             QStringLiteral("更新计次项目记录时异常, 错误SQL如下：")))
+                                       "where FServiceCard = ? "),
+                        {name, memo, shownFlag(ui->chkShow->isChecked()), code}},
+                       QStringLiteral("更新计次项目记录时异常, 错误SQL如下：")))
         return;
     transaction.commit();
     TFrmServiceInfo *list = screens().FrmServiceInfo;

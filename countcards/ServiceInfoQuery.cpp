@@ -142,7 +142,7 @@ void TFrmServiceInfoQuery::ShowEmptyGrids()
     showAccounts(server ? QStringLiteral("where TACC.FID = -1 ") : QStringLiteral("where TblAddCardCount.FID = -1 "));
     core::showRows(ADODataSet3, ui->DBGrid3,
                    server ? ServerTopUps + "where TACCH.FID = -1 "
-                                : FileEmptyTopUps + "where TblAddCardCountHistory.FID = -1 ");
+                          : FileEmptyTopUps + "where TblAddCardCountHistory.FID = -1 ");
 }
 
 void TFrmServiceInfoQuery::FormatGrids()

@@ -216,12 +216,12 @@ qint64 TFrmPayType::insertSale(qint64 points)
     const double card = tender.amount(ui->edt_Card);
     const double due = tender.amount(ui->edt_PayMoney);
     core::openQuery(ADOQuery1, {QStringLiteral("insert into S_Sale (UserID, AdminID, StoreID, PriceAll, JiFenAll, "
-                                                     "SaleDate, NumAll, FBillNo, FCashAll, FCardAll) values (?, ?, ?, ?, "
-                                                     "?, ?, ?, ?, ?, ?) returning SaleID"),
-                                      {UserID, core::operatorId(), StoreID, due, points, core::nowText(),
-                                       rtl::strToInt(rtl::trim(bill()->ui->lbl_TotalNum->text())),
-                                       "零售" + rtl::trim(bill()->ui->lbl_BillNo->text()), rtl::toCurrency(due - card),
-                                       card}});
+                                               "SaleDate, NumAll, FBillNo, FCashAll, FCardAll) values (?, ?, ?, ?, "
+                                               "?, ?, ?, ?, ?, ?) returning SaleID"),
+                                {UserID, core::operatorId(), StoreID, due, points, core::nowText(),
+                                 rtl::strToInt(rtl::trim(bill()->ui->lbl_TotalNum->text())),
+                                 "零售" + rtl::trim(bill()->ui->lbl_BillNo->text()), rtl::toCurrency(due - card),
+                                 card}});
     return ADOQuery1.fieldByName("SaleID").asInteger();
 }
 

@@ -551,8 +551,8 @@ void TFrmRetailInputBill::btnDeletItemClick()
     db::Transaction transaction(*sharedConnection());
     if (!core::runStep(ADOQuery1,
                        {QStringLiteral("Delete from S_Order where OrderID = ? and FBillNo = ?"),
-                              {rtl::strToInt(key), rtl::trim(ui->lbl_BillNo->text())}},
-                             QStringLiteral("删除当前记录时出错,事务已回滚!"), false))
+                        {rtl::strToInt(key), rtl::trim(ui->lbl_BillNo->text())}},
+                       QStringLiteral("删除当前记录时出错,事务已回滚!"), false))
         return;
     transaction.commit();
     showBillLines();

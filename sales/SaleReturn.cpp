@@ -211,7 +211,7 @@ void TFrmSaleReturn::btnExcelClick()
     if (sql.isEmpty())
         return;
     core::openQuery(ADOQuery23, sql + (server() ? QStringLiteral("where FReturnFlag = 1")
-                                                 : QStringLiteral("where FReturnFlag = 1 ")));
+                                                : QStringLiteral("where FReturnFlag = 1 ")));
     GridToSpreadsheetExport(ADOQuery23);
 }
 
@@ -252,7 +252,7 @@ void TFrmSaleReturn::btnReturnClick()
 bool TFrmSaleReturn::readLine(int key, Line &line, const QString &lock)
 {
     core::openQuery(ADOQuery1,
-                          {QStringLiteral("Select * From S_SaleDetail where SaleDetailID = ?") + lock, {key}});
+                    {QStringLiteral("Select * From S_SaleDetail where SaleDetailID = ?") + lock, {key}});
     if (ADOQuery1.eof())
         return false;
     const auto integer = [this](const char *column) { return ADOQuery1.fieldByName(column).asInteger(); };
@@ -427,8 +427,8 @@ bool TFrmSaleReturn::moveStockBack(const Line &line)
         return true;
     const auto parentOf = [this](const StockLevel &level, int key, const char *parentKey) {
         core::openQuery(ADOQuery1, {QStringLiteral("Select * From %1 where %2 = ?")
-                                              .arg(QLatin1String(level.table), QLatin1String(level.key)),
-                                          {key}});
+                                        .arg(QLatin1String(level.table), QLatin1String(level.key)),
+                                    {key}});
         return ADOQuery1.eof() ? -1 : ADOQuery1.fieldByName(parentKey).asInteger();
     };
     const int style = parentOf(Item, line.item, "Pro_KuanID");

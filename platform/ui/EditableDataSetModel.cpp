@@ -124,7 +124,7 @@ bool EditableDataSetModel::rowPassesCheck()
         const QString title = titles().value(column);
         const bool stored = m_state == State::Edit;
         row.insert(title, m_pending.contains(column) ? m_pending.value(column)
-                                                      : (stored ? value(m_row, title) : QVariant()));
+                                                     : (stored ? value(m_row, title) : QVariant()));
     }
     const QString refusal = m_rowCheck(row);
     if (!refusal.isEmpty()) {
