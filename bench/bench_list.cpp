@@ -1,6 +1,7 @@
 // The member list and the member picker on a database of many members, as an operator meets them:
 // opening the list (first and tenth time), re-sorting it, opening the picker right after the list
-// closes, typing into the picker's card and name filters, and the memory an open list takes. Run: bench_list [--members N]
+// closes, typing into the picker's card and name filters, and the memory an open list takes.
+// Run: bench_list [--members N]
 #include "app/Registry.h"
 #include "bench/support/BenchSupport.h"
 #include "members/FrmQueryUserInfo.h"
