@@ -4,8 +4,10 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QHeaderView>
 #include <QMimeDatabase>
 #include <QStandardPaths>
+#include <QTreeView>
 #include <QUrl>
 
 namespace shell {
@@ -41,6 +43,11 @@ int runFileDialog(QFileDialog &dialog)
     static NameOnlyIconProvider provider;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setIconProvider(&provider);
+    // The size, type and date columns show whole beside the names.
+    dialog.resize(820, 480);
+    if (auto *details = dialog.findChild<QTreeView *>())
+        for (int column = 1; column < details->header()->count(); ++column)
+            details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     dialog.setDirectory(dialog.directory());
     return dialog.exec();
 }
