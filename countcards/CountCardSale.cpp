@@ -71,16 +71,21 @@ void TFrmCountCardSale::FormShow()
     ui->cbStore->clear();
     ClearMemberLabels();
     ClearSaleEntry();
-    showBalances(-1);
+    openingStep([this] { showBalances(-1); });
+    openingStep([this] { fillLists(); });
+    openingStep([this] { NewBillNo(); });
+    ui->edtUserCard->clear();
+    ui->edtUserCard->setFocus();
+}
+
+void TFrmCountCardSale::fillLists()
+{
     core::fillKeyedList(ui->cbSalePerson, ADOQuery1, QStringLiteral("Select * From SL_DaoGou"),
                         QStringLiteral("DaoGouName"), QStringLiteral("DaoGouID"));
     core::fillKeyedList(ui->cbStore, ADOQuery1, QStringLiteral("Select * From SL_Store"),
                         QStringLiteral("StoreName"), QStringLiteral("StoreID"));
     ui->cbSalePerson->setCurrentIndex(-1);
     ui->cbStore->setCurrentIndex(-1);
-    NewBillNo();
-    ui->edtUserCard->clear();
-    ui->edtUserCard->setFocus();
 }
 
 void TFrmCountCardSale::NewBillNo() { ui->lblBillNo->setText(takeBillNo(rtl::trim(ui->lblBillNo->text()))); }
@@ -243,7 +248,7 @@ void TFrmCountCardSale::btnSaleClick()
     if (!saleAccepted())
         return;
     countcards::CountBill use;
-    use.bill = rtl::trim(ui->lblBillNo->text());
+    use.bill = billnumbers::required(ui->lblBillNo->text());
     use.member = memberByCard(ui->lbl_CardNo->text());
     use.guide = core::selectedKey(ui->cbSalePerson);
     use.store = core::selectedKey(ui->cbStore);

@@ -111,10 +111,10 @@ void TFrmRetailInputBill::FormShow()
 {
     for (QLabel *flag : {ui->lbl_flag, ui->lbl_QueryFlag, ui->lbl_PrintFlag})
         flag->setText(QStringLiteral("0"));
-    ShowEmptyOrderGrid();
-    FillDaoGouCombo();
-    FillStoreCombo();
-    NewBillNo();
+    openingStep([this] { ShowEmptyOrderGrid(); });
+    openingStep([this] { FillDaoGouCombo(); });
+    openingStep([this] { FillStoreCombo(); });
+    openingStep([this] { NewBillNo(); });
     chooseRadio(ui->RB_CardNo, [this] { RB_CardNoClick(); });
     ui->edt_CardNo->setFocus();
 }
@@ -495,7 +495,7 @@ void TFrmRetailInputBill::insertLine(const LineKeys &keys)
                        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {storeId, keys.brandId, keys.sortId, core::operatorId(), guideId, rtl::trim(ui->edt_ProdName->text()),
          price, salePrice, points, keys.goodsId, quantity, rtl::trim(ui->edt_Memo->text()),
-         rtl::trim(ui->lbl_BillNo->text()), rtl::trim(ui->lbl_BillDate->text())});
+         billnumbers::required(ui->lbl_BillNo->text()), rtl::trim(ui->lbl_BillDate->text())});
     db::Transaction transaction(*sharedConnection());
     if (!core::runStep(ADOQuery1, insert, QStringLiteral("向销售临时表插入记录时出错,事务已回滚,SQL语句如下：\r")))
         return;
