@@ -165,10 +165,10 @@ void TFrmCountCardSale::showMember() { countcards::showMemberLabels(this, ADOQue
 void TFrmCountCardSale::btnCancelClick()
 {
     ClearMemberLabels();
-    showBalances(-1);
     ClearSaleEntry();
     ui->edtUserCard->selectAll();
     ui->edtUserCard->setFocus();
+    showBalances(-1);
 }
 
 // --- the item ---
@@ -258,13 +258,15 @@ void TFrmCountCardSale::btnSaleClick()
     if (!post(use))
         return;
     ui->lblBillNo->setText(m_nextBillNo);
-    if (ui::messageBox(QStringLiteral("结算成功,是否继续消费？"), QStringLiteral("墨泉舟软件"), ui::Buttons::YesNo)
-        == ui::Yes) {
-        ui->btnOk->click();
-        ClearSaleEntry();
+    const bool goOn = ui::messageBox(QStringLiteral("结算成功,是否继续消费？"), QStringLiteral("墨泉舟软件"),
+                                     ui::Buttons::YesNo) == ui::Yes;
+    // The entry is cleared before the member and the balances are read again.
+    ClearSaleEntry();
+    if (goOn) {
         focusServiceCode();
+        core::afterCommit([this] { btnOkClick(); });
     } else {
-        ui->btnCancel->click();
+        core::afterCommit([this] { btnCancelClick(); });
     }
 }
 

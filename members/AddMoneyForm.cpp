@@ -3,6 +3,7 @@
 #include "core/Amounts.h"
 #include "core/BillNumbers.h"
 #include "core/LoginForm.h"
+#include "core/ScreenCommon.h"
 #include "core/Screens.h"
 #include "core/Settings.h"
 #include "core/SpreadsheetExport.h"
@@ -263,9 +264,10 @@ void TAddMoney_Frm::BtnOkClick()
         return;
     if (!post(amount))
         return;
-    ui::showMessage(QStringLiteral("充值成功!"));
     ui->lbl_BillNo->setText(m_nextBillNo);
-    ClearStatus();
+    clearEntry();
+    ui::showMessage(QStringLiteral("充值成功!"));
+    core::afterCommit([this] { ShowAllTopUps(); });
 }
 
 // The checks made before anything is written; the amount comes back as the currency value.
