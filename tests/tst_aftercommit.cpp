@@ -3,12 +3,15 @@
 // its lists, and a reload that fails says the posting was saved. Faults come from a disk layer
 // under SQLite whose reads fail from the posting's commit on.
 #include "app/Registry.h"
+#include "core/LoginForm.h"
 #include "countcards/AddCardCount.h"
 #include "countcards/CardCountReturn.h"
 #include "countcards/CountCardSale.h"
 #include "countcards/ServiceInfo.h"
 #include "members/AddMoneyForm.h"
 #include "members/CashForm.h"
+#include "members/MemberForm.h"
+#include "members/ModiMemberInfo.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 #include "sales/FrmRetailInputBill.h"
@@ -20,8 +23,12 @@
 #include "ui_FrmAddCardCount.h"
 #include "ui_FrmCardCountReturn.h"
 #include "ui_FrmCountCardSale.h"
+#include "ui_FrmModiServiceInfo.h"
 #include "ui_FrmRetailInputBill.h"
 #include "ui_FrmServiceInfo.h"
+#include "ui_LoginForm.h"
+#include "ui_MemberForm.h"
+#include "ui_ModiMemberInfo.h"
 
 #include <QTest>
 #include <functional>
@@ -107,6 +114,40 @@ Press serviceItem(ProgramFixture &f)
     return [screen] { screen->ui->btnOk->click(); };
 }
 
+Press serviceItemEdit(ProgramFixture &f)
+{
+    addService(f.database(), "S01", QStringLiteral("洗衣"));
+    f.signIn();
+    screens().FrmServiceInfo->show();
+    TFrmModiServiceInfo *dialog = screens().FrmModiServiceInfo;
+    dialog->ui->edt_ServiceCode->setText(QStringLiteral("S01"));
+    dialog->show();
+    dialog->ui->edt_ServiceName->setText(QStringLiteral("熨烫"));
+    return [dialog] { dialog->ui->btnOk->click(); };
+}
+
+Press memberEdit(ProgramFixture &f)
+{
+    const int member = f.database().addMember(
+        QStringLiteral("C001"), {{"User_Sex", "女"}, {"User_Brithday", "1988-1-1"}, {"User_Date", "2999-01-01"}});
+    f.signIn();
+    screens().LoginForm->ui->MyUserID->setText(QString::number(member));
+    TModiMemberInfo *editor = screens().ModiMemberInfo;
+    editor->show();
+    editor->ui->Edit2->setText(QStringLiteral("新名"));
+    return [editor] { editor->ui->BtnOk->click(); };
+}
+
+Press memberDelete(ProgramFixture &f)
+{
+    f.database().addMember(QStringLiteral("C001"));
+    f.database().addMember(QStringLiteral("C002"));
+    f.signIn();
+    TMemberForm *list = screens().MemberForm;
+    list->show();
+    return [list] { list->ui->BtnDelete->click(); };
+}
+
 Press topUp(ProgramFixture &f)
 {
     f.database().addMember(QStringLiteral("C001"));
@@ -162,19 +203,28 @@ void TestAfterCommit::postingIsBookedOnceWhenItsListsFailToReload_data()
     QTest::addColumn<Setup>("setup");
     QTest::addColumn<QString>("booked");
     QTest::addColumn<QStringList>("success");
+    // A deletion is no booking: pressing again deletes the row then current, as it should.
+    QTest::addColumn<int>("pressedAgain");
     QTest::newRow("count top-up") << Setup(countTopUp) << "select count(*) from TblAddCardCountHistory"
-                                  << QStringList();
+                                  << QStringList() << 2;
     QTest::newRow("count use") << Setup(countUse) << "select count(*) from TblCardCountSale"
-                               << QStringList{QStringLiteral("结算成功,是否继续消费？")};
+                               << QStringList{QStringLiteral("结算成功,是否继续消费？")} << 2;
     QTest::newRow("count return") << Setup(countReturn) << "select count(*) from TblCardCountReturn"
-                                  << QStringList{QStringLiteral("确实需要退次吗?"), QStringLiteral("退次操作成功!")};
+                                  << QStringList{QStringLiteral("确实需要退次吗?"), QStringLiteral("退次操作成功!")} << 2;
     QTest::newRow("service item") << Setup(serviceItem) << "select count(*) from TblServiceInfo where FServiceCard = 'S09'"
-                                  << QStringList();
+                                  << QStringList() << 2;
+    QTest::newRow("service item edit") << Setup(serviceItemEdit)
+                                       << "select count(*) from TblServiceInfo where FServiceName = '熨烫'"
+                                       << QStringList() << 2;
+    QTest::newRow("member edit") << Setup(memberEdit) << "select count(*) from User_Info where User_Name = '新名'"
+                                 << QStringList{QStringLiteral("修改成功！")} << 2;
+    QTest::newRow("member delete") << Setup(memberDelete) << "select count(*) from User_Info"
+                                   << QStringList{QStringLiteral("真的要删除该用户吗？"), QStringLiteral("删除成功！")} << 0;
     QTest::newRow("top-up") << Setup(topUp) << "select count(*) from TblAddMoney"
-                            << QStringList{QStringLiteral("充值成功!")};
+                            << QStringList{QStringLiteral("充值成功!")} << 2;
     QTest::newRow("points redemption") << Setup(pointsRedemption) << "select count(*) from User_Cash"
-                                       << QStringList{QStringLiteral("兑分成功！")};
-    QTest::newRow("retail bill line") << Setup(retailLine) << "select count(*) from S_Order" << QStringList();
+                                       << QStringList{QStringLiteral("兑分成功！")} << 2;
+    QTest::newRow("retail bill line") << Setup(retailLine) << "select count(*) from S_Order" << QStringList() << 2;
 }
 
 // The first press posts and its lists fail to reload: the success comes first, then a message that
@@ -184,6 +234,7 @@ void TestAfterCommit::postingIsBookedOnceWhenItsListsFailToReload()
     QFETCH(Setup, setup);
     QFETCH(QString, booked);
     QFETCH(QStringList, success);
+    QFETCH(int, pressedAgain);
     FaultyDisk disk;
     ProgramFixture f;
     ui::MessageScript messages;
@@ -193,8 +244,8 @@ void TestAfterCommit::postingIsBookedOnceWhenItsListsFailToReload()
     post();
     disk.inject(Fault::None);
     const QList<ui::ShownMessage> shown = messages.shown();
-    post();
-    post();
+    for (int press = 0; press < pressedAgain; ++press)
+        post();
 
     QCOMPARE(f.database().count(booked), 1);
     QVERIFY(!shown.isEmpty());
