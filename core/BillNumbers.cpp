@@ -1,6 +1,7 @@
 #include "core/BillNumbers.h"
 
 #include "platform/db/Db.h"
+#include "platform/rtl/Rtl.h"
 
 #include <algorithm>
 
@@ -76,6 +77,14 @@ QString take(db::Connection &connection, const Kind &kind, const QString &held)
     db::Transaction transaction(connection);
     const QString number = takeFree(connection, kind, held);
     transaction.commit();
+    return number;
+}
+
+QString required(const QString &shown)
+{
+    const QString number = rtl::trim(shown);
+    if (number.isEmpty())
+        throw db::DbError(QStringLiteral("本窗口还没有取到单据号，不能保存！请关闭本窗口后重新打开。"));
     return number;
 }
 

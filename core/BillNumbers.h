@@ -30,4 +30,8 @@ QString dayWithoutZeros(const QDate &day);
 // and its next number land together), otherwise in a write transaction of its own.
 QString take(db::Connection &connection, const Kind &kind, const QString &held);
 
+// The number a posting writes its rows under: the one its screen shows. A screen without one
+// (its opening could not take it) writes nothing: DbError, saying it must be opened again.
+QString required(const QString &shown);
+
 } // namespace billnumbers

@@ -166,6 +166,11 @@ bool runStep(db::DataSet &dataSet, const Statement &statement, const QString &me
     return false;
 }
 
+void afterCommit(const std::function<void()> &step, const QString &what)
+{
+    ui::guard(step, QStringLiteral("本次操作已经保存，请勿重复录入；") + what + QStringLiteral("时出错：\n"));
+}
+
 void enterClicks(QLineEdit *edit, QAbstractButton *button)
 {
     ui::onKeyPress(edit, [button](QChar &key) { ui::clickOnEnter(key, button); });

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 class QAbstractButton;
 class QComboBox;
@@ -62,6 +63,11 @@ double payment(const QString &text);        // optional "-", digits with at most
 // expectedRows >= 0 also fails the statement when it changes another number of rows.
 bool runStep(db::DataSet &dataSet, const Statement &statement, const QString &message, bool withStatement = true,
              int expectedRows = -1);
+
+// What a screen does once its posting has committed (reloading its lists, taking the next
+// number): the screen has moved on as after a success before it, so a failure here is reported
+// as what could not be done, never as a failed posting that the operator would enter again.
+void afterCommit(const std::function<void()> &step, const QString &what = QStringLiteral("刷新列表"));
 
 // Enter in the edit clicks the button.
 void enterClicks(QLineEdit *edit, QAbstractButton *button);

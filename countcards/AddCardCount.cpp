@@ -269,11 +269,13 @@ void TFrmAddCardCount::btnOkClick()
     }
     if (!post(topUp))
         return;
-    showMemberHistory(topUp.member);
-    showBalances(QualifiedMember, topUp.member);
     ClearEntry();
     ui->edtUserCard->setFocus();
-    FormatHistoryGrid();
+    core::afterCommit([this, member = topUp.member] {
+        showMemberHistory(member);
+        showBalances(QualifiedMember, member);
+        FormatHistoryGrid();
+    });
 }
 
 // The money, the balance and the history land together or not at all; the count before is

@@ -189,7 +189,7 @@ void TFrmCardCountReturn::btnReturnClick()
     if (!post(bill))
         return;
     ui::showMessage(QStringLiteral("退次操作成功!"));
-    ui->btnOk->click();
+    core::afterCommit([this] { btnOkClick(); });
 }
 
 // The bill is read locked: a bill returned before, or at another counter meanwhile, or with no

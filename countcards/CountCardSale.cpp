@@ -71,16 +71,21 @@ void TFrmCountCardSale::FormShow()
     ui->cbStore->clear();
     ClearMemberLabels();
     ClearSaleEntry();
-    showBalances(-1);
+    openingStep([this] { showBalances(-1); });
+    openingStep([this] { fillLists(); });
+    openingStep([this] { NewBillNo(); });
+    ui->edtUserCard->clear();
+    ui->edtUserCard->setFocus();
+}
+
+void TFrmCountCardSale::fillLists()
+{
     core::fillKeyedList(ui->cbSalePerson, ADOQuery1, QStringLiteral("Select * From SL_DaoGou"),
                         QStringLiteral("DaoGouName"), QStringLiteral("DaoGouID"));
     core::fillKeyedList(ui->cbStore, ADOQuery1, QStringLiteral("Select * From SL_Store"),
                         QStringLiteral("StoreName"), QStringLiteral("StoreID"));
     ui->cbSalePerson->setCurrentIndex(-1);
     ui->cbStore->setCurrentIndex(-1);
-    NewBillNo();
-    ui->edtUserCard->clear();
-    ui->edtUserCard->setFocus();
 }
 
 void TFrmCountCardSale::NewBillNo() { ui->lblBillNo->setText(takeBillNo(rtl::trim(ui->lblBillNo->text()))); }
@@ -160,10 +165,10 @@ void TFrmCountCardSale::showMember() { countcards::showMemberLabels(this, ADOQue
 void TFrmCountCardSale::btnCancelClick()
 {
     ClearMemberLabels();
-    showBalances(-1);
     ClearSaleEntry();
     ui->edtUserCard->selectAll();
     ui->edtUserCard->setFocus();
+    showBalances(-1);
 }
 
 // --- the item ---
@@ -243,7 +248,7 @@ void TFrmCountCardSale::btnSaleClick()
     if (!saleAccepted())
         return;
     countcards::CountBill use;
-    use.bill = rtl::trim(ui->lblBillNo->text());
+    use.bill = billnumbers::required(ui->lblBillNo->text());
     use.member = memberByCard(ui->lbl_CardNo->text());
     use.guide = core::selectedKey(ui->cbSalePerson);
     use.store = core::selectedKey(ui->cbStore);
@@ -253,13 +258,15 @@ void TFrmCountCardSale::btnSaleClick()
     if (!post(use))
         return;
     ui->lblBillNo->setText(m_nextBillNo);
-    if (ui::messageBox(QStringLiteral("结算成功,是否继续消费？"), QStringLiteral("墨泉舟软件"), ui::Buttons::YesNo)
-        == ui::Yes) {
-        ui->btnOk->click();
-        ClearSaleEntry();
+    const bool goOn = ui::messageBox(QStringLiteral("结算成功,是否继续消费？"), QStringLiteral("墨泉舟软件"),
+                                     ui::Buttons::YesNo) == ui::Yes;
+    // The entry is cleared before the member and the balances are read again.
+    ClearSaleEntry();
+    if (goOn) {
         focusServiceCode();
+        core::afterCommit([this] { btnOkClick(); });
     } else {
-        ui->btnCancel->click();
+        core::afterCommit([this] { btnCancelClick(); });
     }
 }
 

@@ -40,6 +40,7 @@ public:
     ui::DataSetModel *DataSource1;
 
 private:
+    void fillLists();
     int memberByCard(const QString &card);
     void showBalances(int member);
     void showMember();

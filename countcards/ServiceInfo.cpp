@@ -114,10 +114,12 @@ void TFrmServiceInfo::btnOkClick()
                        QStringLiteral("添加服务项目时出现异常, 错误SQL如下 ")))
         return;
     transaction.commit();
-    ShowList();
-    FormatGrid();
     ClearEntry();
     ui->edt_ServiceCard->setFocus();
+    core::afterCommit([this] {
+        ShowList();
+        FormatGrid();
+    });
 }
 
 void TFrmServiceInfo::btnModifyClick()
@@ -190,11 +192,13 @@ void TFrmModiServiceInfo::btnOkClick()
                        QStringLiteral("更新计次项目记录时异常, 错误SQL如下：")))
         return;
     transaction.commit();
-    TFrmServiceInfo *list = screens().FrmServiceInfo;
-    list->ResetEntry();
-    list->ShowList();
-    list->FormatGrid();
     ui->btnClose->click();
+    core::afterCommit([] {
+        TFrmServiceInfo *list = screens().FrmServiceInfo;
+        list->ResetEntry();
+        list->ShowList();
+        list->FormatGrid();
+    });
 }
 
 void TFrmModiServiceInfo::btnCloseClick() { close(); }

@@ -3,6 +3,7 @@
 #include "core/Amounts.h"
 #include "core/BillNumbers.h"
 #include "core/LoginForm.h"
+#include "core/ScreenCommon.h"
 #include "core/Screens.h"
 #include "core/Settings.h"
 #include "core/SpreadsheetExport.h"
@@ -60,11 +61,10 @@ TAddMoney_Frm::~TAddMoney_Frm() = default;
 
 void TAddMoney_Frm::FormShow()
 {
-    NewBillNo();
-    FillStoreCombo();
-    // The reset loads the full list; loading it here as well would read every top-up twice.
-    ClearStatus();
-    ui->edt_AddMoney->setEnabled(false);
+    openingStep([this] { NewBillNo(); });
+    openingStep([this] { FillStoreCombo(); });
+    clearEntry();
+    openingStep([this] { ShowAllTopUps(); });
 }
 
 QString TAddMoney_Frm::dayPrefix(const QDate &day) { return day.toString(QStringLiteral("yyyyMMdd")); }
@@ -147,9 +147,14 @@ QList<QLineEdit *> TAddMoney_Frm::memberEdits() const
 
 void TAddMoney_Frm::ClearStatus()
 {
+    clearEntry();
+    ShowAllTopUps();
+}
+
+void TAddMoney_Frm::clearEntry()
+{
     for (QLineEdit *edit : memberEdits())
         edit->clear();
-    ShowAllTopUps();
     ui->edt_CardNo->clear();
     ui->edt_AddMoney->clear();
     ui->edt_CardNo->setEnabled(true);
@@ -259,9 +264,10 @@ void TAddMoney_Frm::BtnOkClick()
         return;
     if (!post(amount))
         return;
-    ui::showMessage(QStringLiteral("充值成功!"));
     ui->lbl_BillNo->setText(m_nextBillNo);
-    ClearStatus();
+    clearEntry();
+    ui::showMessage(QStringLiteral("充值成功!"));
+    core::afterCommit([this] { ShowAllTopUps(); });
 }
 
 // The checks made before anything is written; the amount comes back as the currency value.
@@ -312,8 +318,9 @@ bool TAddMoney_Frm::post(double amount)
     ADOQuery2.prepare(&connection, QStringLiteral(
         "Insert Into TblAddMoney(FBillNo, UserID, FStoreID, FAddMoney, FBeforeMoney, FAfterMoney, FDate, "
         "FMaker, FAdminID) values(?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    ADOQuery2.setParameters({rtl::trim(ui->lbl_BillNo->text()), userId, ui->cbStore->currentData().toInt(), amount,
-                             before, after, rtl::dateTimeToStr(QDateTime::currentDateTime()),
+    ADOQuery2.setParameters({billnumbers::required(ui->lbl_BillNo->text()), userId,
+                             ui->cbStore->currentData().toInt(), amount, before, after,
+                             rtl::dateTimeToStr(QDateTime::currentDateTime()),
                              rtl::trim(login->MyAdminName->text()), rtl::strToInt(login->MyAdminID->text())});
     ADOQuery2.execute();
     ADOQuery2.prepare(&connection, QStringLiteral("Update User_info Set user_ChuZhi = ? where User_ID = ?"));

@@ -52,6 +52,8 @@ private:
     QString listSelect() const;
     QString listOrder() const;
     void showTopUps(const QString &where);
+    // The reset without the list: the member and the entry emptied, the card edit waiting.
+    void clearEntry();
     QString card() const;
     QList<QLineEdit *> memberEdits() const;
     void showMember(const db::DataSet &member);

@@ -3,6 +3,7 @@
 #include "core/Amounts.h"
 #include "core/Constants.h"
 #include "core/LoginForm.h"
+#include "core/ScreenCommon.h"
 #include "core/Screens.h"
 #include "core/Settings.h"
 #include "core/SpreadsheetExport.h"
@@ -313,7 +314,7 @@ void TCashForm::BtnOkClick()
         edit->clear();
     if (*remaining > 0)
         ui->Edit2->setFocus();
-    ShowCashGrid(m_userId);
+    core::afterCommit([this] { ShowCashGrid(m_userId); });
 }
 
 // The record and the points land together or not at all. The points are read again under the

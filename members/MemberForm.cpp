@@ -2,6 +2,7 @@
 
 #include "core/Constants.h"
 #include "core/LoginForm.h"
+#include "core/ScreenCommon.h"
 #include "core/Screens.h"
 #include "core/Settings.h"
 #include "core/SpreadsheetExport.h"
@@ -147,9 +148,11 @@ void TMemberForm::BtnDeleteClick()
     ADOQuery1.prepare(sharedConnection(),
                       "Delete from User_Info where User_id=" + QString::number(rtl::strToInt(key)));
     ADOQuery1.execute();
-    ADODataSet1.open();
-    loadGrid(widthsAfterDelete());
     ui::showMessage(QStringLiteral("删除成功！"));
+    core::afterCommit([this] {
+        ADODataSet1.open();
+        loadGrid(widthsAfterDelete());
+    });
 }
 
 void TMemberForm::BtnCloseClick() { close(); }

@@ -3,6 +3,7 @@
 #include "core/Constants.h"
 #include "core/LoginForm.h"
 #include "core/MyFunctionForm.h"
+#include "core/ScreenCommon.h"
 #include "core/Screens.h"
 #include "core/Settings.h"
 #include "members/MemberCommon.h"
@@ -167,9 +168,9 @@ void TModiMemberInfo::BtnOkClick()
         return;
     }
     ui::showMessage(QStringLiteral("修改成功！"));
-    if (screens().MemberForm)
-        screens().MemberForm->ShowMemberGrid();
     close();
+    if (screens().MemberForm)
+        core::afterCommit([] { screens().MemberForm->ShowMemberGrid(); });
 }
 
 TModiMemberInfo::Entries TModiMemberInfo::collectEntries() const

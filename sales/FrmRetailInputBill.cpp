@@ -111,10 +111,10 @@ void TFrmRetailInputBill::FormShow()
 {
     for (QLabel *flag : {ui->lbl_flag, ui->lbl_QueryFlag, ui->lbl_PrintFlag})
         flag->setText(QStringLiteral("0"));
-    ShowEmptyOrderGrid();
-    FillDaoGouCombo();
-    FillStoreCombo();
-    NewBillNo();
+    openingStep([this] { ShowEmptyOrderGrid(); });
+    openingStep([this] { FillDaoGouCombo(); });
+    openingStep([this] { FillStoreCombo(); });
+    openingStep([this] { NewBillNo(); });
     chooseRadio(ui->RB_CardNo, [this] { RB_CardNoClick(); });
     ui->edt_CardNo->setFocus();
 }
@@ -415,6 +415,9 @@ void TFrmRetailInputBill::edt_DisCountPriceKeyPress(QChar &Key) { ui::filterMone
 QString TFrmRetailInputBill::CalcJiFen(const QString &price)
 {
     const qint64 whole = rtl::trunc(rtl::strToFloat(rtl::trim(price)));
+    // No whole part, no points, whatever the setting: an entry cleared after a posting reads nothing.
+    if (whole == 0)
+        return QStringLiteral("0");
     openLookup(QStringLiteral("Select * From DataSeting"));
     const int setting = ADOQuery1.fieldByName("JiFenSeting").asInteger();
     const double points = rtl::decimalMul(rtl::decimalDiv(double(whole), 100), setting);
@@ -495,14 +498,14 @@ void TFrmRetailInputBill::insertLine(const LineKeys &keys)
                        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {storeId, keys.brandId, keys.sortId, core::operatorId(), guideId, rtl::trim(ui->edt_ProdName->text()),
          price, salePrice, points, keys.goodsId, quantity, rtl::trim(ui->edt_Memo->text()),
-         rtl::trim(ui->lbl_BillNo->text()), rtl::trim(ui->lbl_BillDate->text())});
+         billnumbers::required(ui->lbl_BillNo->text()), rtl::trim(ui->lbl_BillDate->text())});
     db::Transaction transaction(*sharedConnection());
     if (!core::runStep(ADOQuery1, insert, QStringLiteral("向销售临时表插入记录时出错,事务已回滚,SQL语句如下：\r")))
         return;
     transaction.commit();
-    showBillLines();
     clearEntry();
     ui->edt_ProdTiao->setFocus();
+    core::afterCommit([this] { showBillLines(); });
 }
 
 QLineEdit *TFrmRetailInputBill::lineEntry(int entry) const
@@ -555,7 +558,7 @@ void TFrmRetailInputBill::btnDeletItemClick()
                        QStringLiteral("删除当前记录时出错,事务已回滚!"), false))
         return;
     transaction.commit();
-    showBillLines();
+    core::afterCommit([this] { showBillLines(); });
 }
 
 void TFrmRetailInputBill::ShowEmptyOrderGrid()
@@ -639,11 +642,12 @@ void TFrmRetailInputBill::ResetForm()
     ui->edt_CardNo->clear();
     clearEntry();
     ui->lbl_RetailNo->clear();
-    // Lines already added stay on the bill, which keeps its number: the grid and the totals
-    // show them, so what is paid later is what is shown.
-    showBillLines();
     chooseRadio(ui->RB_CardNo, [this] { RB_CardNoClick(); });
     ui->edt_CardNo->setFocus();
+    // Lines already added stay on the bill, which keeps its number: the grid and the totals
+    // show them, so what is paid later is what is shown. Read last: after a posting the screen
+    // is reset even when they cannot be read.
+    showBillLines();
 }
 
 void TFrmRetailInputBill::BtnCloseClick()

@@ -14,14 +14,6 @@
 
 namespace {
 
-void loadSamples(TestDatabase &database)
-{
-    if (database.engine() == Engine::File)
-        db::addSampleGoods(database.file());
-    else
-        db::addServerSampleGoods(static_cast<TempServerDatabase &>(database).serverInfo());
-}
-
 QString sampleCounts(const TestDatabase &database)
 {
     QStringList counts;
@@ -62,9 +54,9 @@ void TestSampleGoods::samplesLoadOnceIntoAFreshDatabase()
     REQUIRE_ENGINE(engine);
     const std::unique_ptr<TestDatabase> database = makeTestDatabase(engine);
     QCOMPARE(sampleCounts(*database), QStringLiteral("0|0|0|0|0"));
-    loadSamples(*database);
+    loadSampleGoods(*database);
     QCOMPARE(sampleCounts(*database), QStringLiteral("2|2|3|2|3"));
-    loadSamples(*database);
+    loadSampleGoods(*database);
     QCOMPARE(sampleCounts(*database), QStringLiteral("2|2|3|2|3"));
 }
 
@@ -92,7 +84,7 @@ void TestSampleGoods::saleModeFindsASampleGood()
     QFETCH(QString, brand);
     REQUIRE_ENGINE(engine);
     ProgramFixture f(engine);
-    loadSamples(f.database());
+    loadSampleGoods(f.database());
     f.database().addMember(QStringLiteral("C001"), {{"User_Name", "王芳"}, {"User_Date", "2999-01-01"}, {"User_Stop", 0}});
     f.database().exec(QStringLiteral("update DataSeting set SaoMaYes = '%1'").arg(mode));
     f.signIn();

@@ -1,5 +1,5 @@
 // The shared screen services: key filters, the handler guard, the scripted message and input
-// boxes, and radio handlers.
+// boxes, radio handlers, and openings that meet a busy database.
 #include "platform/db/Db.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/Form.h"
@@ -21,6 +21,23 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <functional>
+
+namespace {
+
+// A screen whose opening has one step that reads the database, then goes on.
+class OpeningScreen : public ui::Form {
+public:
+    OpeningScreen(const std::function<void()> &step, QStringList *ran)
+    {
+        setOnShow([this, step, ran] {
+            openingStep(step);
+            *ran << "opened";
+        });
+    }
+};
+
+} // namespace
 
 class TestUi : public QObject {
     Q_OBJECT
@@ -34,6 +51,7 @@ private slots:
     void scriptedAnswers();
     void scriptedInputBoxes();
     void radioHandlerRunsOnBecomingChecked();
+    void failedOpeningStepIsDoneBeforeTheNextAction();
     void keyHandlerErrorsShowTheErrorBox();
     void enterMovesToNextField();
     void typingLimitBindsTypingOnly_data();
@@ -181,6 +199,32 @@ void TestUi::radioHandlerRunsOnBecomingChecked()
     form.onChecked(second, [] { throw rtl::ConvertError(rtl::notAnIntegerMessage("x")); });
     second->setChecked(true);
     QCOMPARE(messages.texts(), QStringList{rtl::notAnIntegerMessage("x")});
+}
+
+// The opening goes on past a step that fails; the step is done again before the next action,
+// which waits as long as the step still fails, and only once.
+void TestUi::failedOpeningStepIsDoneBeforeTheNextAction()
+{
+    int failures = 2;
+    QStringList ran;
+    OpeningScreen screen(
+        [&] {
+            if (failures-- > 0)
+                throw db::DbError(QStringLiteral("数据库正忙"));
+            ran << "step";
+        },
+        &ran);
+    auto *button = new QPushButton(&screen);
+    screen.handle(button, &QPushButton::clicked, [&] { ran << "action"; });
+    ui::MessageScript messages;
+    screen.show();
+    QCOMPARE(ran, QStringList{"opened"});
+    button->click();
+    QCOMPARE(ran, QStringList{"opened"});
+    button->click();
+    button->click();
+    QCOMPARE(ran, (QStringList{"opened", "step", "action", "action"}));
+    QCOMPARE(messages.texts(), (QStringList{"数据库正忙", "数据库正忙"}));
 }
 
 void TestUi::keyHandlerErrorsShowTheErrorBox()

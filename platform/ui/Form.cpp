@@ -64,9 +64,9 @@ void Form::fitLayoutTo(const QSize &client)
 
 void Form::onChecked(QAbstractButton *button, std::function<void()> handler)
 {
-    connect(button, &QAbstractButton::toggled, this, [handler](bool checked) {
+    connect(button, &QAbstractButton::toggled, this, [this, handler](bool checked) {
         if (checked)
-            guarded(handler);
+            act(handler);
     });
 }
 
@@ -117,13 +117,48 @@ void Form::focusMoved(QWidget *, QWidget *to)
     }
 }
 
-void Form::guarded(const std::function<void()> &handler) { guard(handler); }
+void Form::act(const std::function<void()> &handler)
+{
+    guard([this, &handler] {
+        completeOpening();
+        handler();
+    });
+}
+
+void Form::openingStep(const std::function<void()> &step)
+{
+    bool done = false;
+    guard([&] {
+        step();
+        done = true;
+    });
+    if (!done)
+        m_unfinished.append(step);
+}
+
+// A step that fails again throws, and the action waiting for it does not run. The opening's own
+// handlers (a radio it turns on) run while the opening is still going on, and wait for nothing.
+void Form::completeOpening()
+{
+    if (m_opening)
+        return;
+    while (!m_unfinished.isEmpty()) {
+        const std::function<void()> step = m_unfinished.constFirst();
+        step();
+        m_unfinished.removeFirst();
+    }
+}
 
 void Form::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (m_onShow && !event->spontaneous())
-        guard(m_onShow);
+    if (!m_onShow || event->spontaneous())
+        return;
+    // Each showing is an opening of its own: what an earlier one left undone is done by this one.
+    m_unfinished.clear();
+    m_opening = true;
+    guard(m_onShow);
+    m_opening = false;
 }
 
 void Form::hideEvent(QHideEvent *event)

@@ -24,12 +24,19 @@ public:
         return findChild<T *>(name);
     }
 
-    // Connects a handler that runs inside the guard, as every event of a screen does.
+    // Connects a handler that runs inside the guard, as every event of a screen does, once the
+    // screen has what its opening should have given it (see openingStep).
     template <class Sender, class Signal>
     void handle(Sender *sender, Signal signal, std::function<void()> handler)
     {
-        connect(sender, signal, this, [handler] { guarded(handler); });
+        connect(sender, signal, this, [this, handler] { act(handler); });
     }
+
+    // A part of the opening that reads or takes from the database (a list, the bill number). When
+    // it fails (the database busy past the wait, a disk error) the failure is shown, the opening
+    // goes on without it, and the part is done again before the screen's next action: no action
+    // runs on a screen that lacks what its opening should have given it.
+    void openingStep(const std::function<void()> &step);
 
     // Enter and exit handlers of a control: they run when the screen's focus moves from one of
     // its controls to another, also when that happened while another window was in front (a
@@ -62,7 +69,8 @@ protected:
 
 private:
     using ControlHandlers = QList<QPair<QWidget *, std::function<void()>>>;
-    static void guarded(const std::function<void()> &handler);
+    void act(const std::function<void()> &handler);
+    void completeOpening();
     void watchFocus();
     void focusMoved(QWidget *from, QWidget *to);
     ControlHandlers m_enterHandlers;
@@ -70,6 +78,8 @@ private:
     bool m_watchingFocus = false;
     QPointer<QWidget> m_lastFocus;  // the control of this screen that last held the focus
     std::function<void()> m_onShow;
+    bool m_opening = false;                          // the show handler is running
+    QList<std::function<void()>> m_unfinished;       // opening steps that failed, in order
     std::function<void()> m_onClose;
 };
 

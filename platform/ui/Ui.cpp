@@ -174,14 +174,14 @@ void exitProcess(int code)
     std::_Exit(code);
 }
 
-void guard(const std::function<void()> &body)
+void guard(const std::function<void()> &body, const QString &lead)
 {
     try {
         body();
     } catch (const db::DbError &error) {
-        errorBox(error.message());
+        errorBox(lead + error.message());
     } catch (const rtl::ConvertError &error) {
-        errorBox(error.message());
+        errorBox(lead + error.message());
     } catch (const ProcessExit &) {
         // The process would have ended here; under a test script the handler just stops.
     }

@@ -53,8 +53,9 @@ struct ProcessExit {
 };
 
 // Runs a handler body: a database or conversion error shows the standard error box with its
-// own text and skips the rest of the handler; nothing crosses the event loop.
-void guard(const std::function<void()> &body);
+// own text (after the lead, when one is given) and skips the rest of the handler; nothing
+// crosses the event loop.
+void guard(const std::function<void()> &body, const QString &lead = {});
 
 struct ShownMessage {
     QString kind;     // "message", "box", "error" or "input"

@@ -40,7 +40,10 @@ int faultySync(sqlite3_file *file, int flags)
 {
     if (injected(FaultyDisk::Fault::JournalNotSynced) && faulty(file).journal)
         return SQLITE_IOERR_FSYNC;
-    return real(file)->pMethods->xSync(real(file), flags);
+    const int rc = real(file)->pMethods->xSync(real(file), flags);
+    if (rc == SQLITE_OK && faulty(file).journal && injected(FaultyDisk::Fault::UnreadableAfterCommit))
+        g_fault = FaultyDisk::Fault::Unreadable;
+    return rc;
 }
 
 int faultyClose(sqlite3_file *file) { return real(file)->pMethods->xClose(real(file)); }

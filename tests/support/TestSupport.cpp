@@ -330,6 +330,14 @@ QStringList rowTexts(const ui::DataSetModel *model, int row)
     return texts;
 }
 
+void loadSampleGoods(TestDatabase &database)
+{
+    if (database.engine() == Engine::File)
+        db::addSampleGoods(database.file());
+    else
+        db::addServerSampleGoods(static_cast<TempServerDatabase &>(database).serverInfo());
+}
+
 QStringList listEntries(const QComboBox *list)
 {
     QStringList texts;

@@ -120,6 +120,8 @@ private:
 
 // A fresh database on the engine.
 std::unique_ptr<TestDatabase> makeTestDatabase(Engine engine);
+// Loads the sample goods shipped with the program (barcode goods and catalogue goods) into it.
+void loadSampleGoods(TestDatabase &database);
 // Where another process finds the database: the folder of the file, or the server database's name.
 QString placeOf(const TestDatabase &database);
 // In another process: points the program at that database, as the fixture does for its own.

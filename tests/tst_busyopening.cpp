@@ -1,0 +1,207 @@
+// The screens that take a bill number when they open (count use, top-up, retail bill, catalogue
+// bill), opened while another counter holds the database past the busy wait: the operator is told
+// once, the screen is built all the same, and it takes its number at the next action, so every
+// row is posted under a number. A screen that has no number posts nothing. On both engines.
+#include "app/Registry.h"
+#include "core/BillNumbers.h"
+#include "countcards/CountCardSale.h"
+#include "members/AddMoneyForm.h"
+#include "platform/db/Db.h"
+#include "platform/ui/KeyFilter.h"
+#include "platform/ui/Ui.h"
+#include "sales/FrmPayType.h"
+#include "sales/FrmRetailInputBill.h"
+#include "sales/FrmThirdModel.h"
+#include "tests/support/CountCardSteps.h"
+#include "tests/support/TestSupport.h"
+#include "ui_AddMoney_Frm.h"
+#include "ui_FrmCountCardSale.h"
+#include "ui_FrmPayType.h"
+#include "ui_FrmRetailInputBill.h"
+
+#include <QDate>
+#include <QLabel>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+const QString Busy = QStringLiteral("数据库正忙");
+const QString NoNumber = QStringLiteral("本窗口还没有取到单据号，不能保存！请关闭本窗口后重新打开。");
+
+// A screen that takes a bill number on opening: how it is shown, the label of its number, how the
+// operator posts on it once it is shown, and the bill numbers of the rows a posting writes.
+struct NumberedScreen {
+    std::function<void(ProgramFixture &)> prepare;   // rows the posting needs
+    std::function<QWidget *()> screen;
+    std::function<QLabel *()> billNo;
+    std::function<void()> post;
+    QString postedNumbers;                           // a query of the numbers posted, one per row
+    QString firstNumber;                             // what the first posting of the day is numbered
+};
+
+void typeEnter(QLineEdit *edit, const QString &text)
+{
+    edit->setText(text);
+    ui::typeKey(edit, QChar(13));
+}
+
+// The member's card, one line of the sample goods and the payment in cash.
+void sellOneSample(TFrmRetailInputBill *bill, const QString &barcode)
+{
+    typeEnter(bill->ui->edt_CardNo, QStringLiteral("C001"));
+    typeEnter(bill->ui->edt_ProdTiao, barcode);
+    bill->ui->btnJoinIn->click();
+    ui::ModalScript modal([](QWidget *shown) {
+        auto *payment = qobject_cast<TFrmPayType *>(shown);
+        payment->ui->edt_Cash->setText(payment->ui->edt_PayMoney->text());
+        payment->ui->BtnOk->setEnabled(true);
+        payment->ui->BtnOk->click();
+    });
+    bill->ui->btnPayMoney->click();
+}
+
+// A sale's header carries its bill's number after "零售".
+NumberedScreen billScreen(const std::function<TFrmRetailInputBill *()> &bill, const QString &barcode)
+{
+    return {[](ProgramFixture &f) {
+                loadSampleGoods(f.database());
+                f.database().addMember(QStringLiteral("C001"), {{"User_Date", "2999-01-01"}, {"User_ChuZhi", 0}});
+            },
+            bill, [bill] { return bill()->ui->lbl_BillNo; }, [bill, barcode] { sellOneSample(bill(), barcode); },
+            QStringLiteral("select FBillNo from S_Order union all select substr(FBillNo, 3) from S_Sale"),
+            TFrmRetailInputBill::billNumber(QDate::currentDate(), 1)};
+}
+
+NumberedScreen countUse()
+{
+    const auto screen = [] { return screens().FrmCountCardSale; };
+    return {[](ProgramFixture &f) {
+                const int member = f.database().addMember(QStringLiteral("C001"));
+                countcardsteps::addBalance(f.database(), member,
+                                           countcardsteps::addService(f.database(), "S01", QStringLiteral("洗衣")), 5, 5);
+            },
+            screen, [screen] { return screen()->ui->lblBillNo; },
+            [screen] {
+                typeEnter(screen()->ui->edtUserCard, QStringLiteral("C001"));
+                typeEnter(screen()->ui->edtServiceCard, QStringLiteral("S01"));
+                screen()->ui->cbSalePerson->setCurrentIndex(0);
+                screen()->ui->cbStore->setCurrentIndex(0);
+                screen()->ui->btnSale->click();
+            },
+            QStringLiteral("select FBillNo from TblCardCountSale union all select FBillNo from TblCardCountSaleHistory"),
+            billnumbers::dayWithoutZeros(QDate::currentDate()) + "1"};
+}
+
+NumberedScreen topUp()
+{
+    const auto screen = [] { return screens().AddMoney_Frm; };
+    return {[](ProgramFixture &f) { f.database().addMember(QStringLiteral("C001")); }, screen,
+            [screen] { return screen()->ui->lbl_BillNo; },
+            [screen] {
+                typeEnter(screen()->ui->edt_CardNo, QStringLiteral("C001"));
+                typeEnter(screen()->ui->edt_AddMoney, QStringLiteral("50"));
+            },
+            QStringLiteral("select FBillNo from TblAddMoney"), TAddMoney_Frm::billNumber(QDate::currentDate(), 0)};
+}
+
+void addScreenRows()
+{
+    addEngineColumn();
+    QTest::addColumn<NumberedScreen>("numbered");
+    QTest::addColumn<int>("rowsPosted");
+    addEngineRows("count use", countUse(), 2);
+    addEngineRows("top-up", topUp(), 1);
+    addEngineRows("retail bill", billScreen([] { return screens().FrmRetailInputBill; }, "6920000000011"), 2);
+    addEngineRows("catalogue bill", billScreen([] { return screens().FrmThirdModel; }, "6930000000017"), 2);
+}
+
+// Another counter in the middle of a posting, on the fixture's own connection: the file's write
+// lock, or on the server the bill numbers being taken.
+void holdTheDatabase(const TestDatabase &database)
+{
+    if (database.engine() == Engine::File) {
+        database.exec(QStringLiteral("begin immediate"));
+        return;
+    }
+    database.exec(QStringLiteral("begin"));
+    database.exec(QStringLiteral("lock table TblBillNoTaken in exclusive mode"));
+}
+
+int rowsWithoutNumber(const TestDatabase &database)
+{
+    int rows = 0;
+    for (const char *table : {"S_Order", "S_Sale", "TblCardCountSale", "TblCardCountSaleHistory", "TblAddMoney"})
+        rows += database.count(QStringLiteral("select count(*) from ") + table
+                               + " where FBillNo is null or FBillNo = '' or FBillNo = '零售'");
+    return rows;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(NumberedScreen)
+
+class TestBusyOpening : public QObject {
+    Q_OBJECT
+
+private slots:
+    void busyOpeningTakesItsNumberAtTheNextAction_data();
+    void busyOpeningTakesItsNumberAtTheNextAction();
+    void screenWithoutANumberPostsNothing_data();
+    void screenWithoutANumberPostsNothing();
+};
+
+void TestBusyOpening::busyOpeningTakesItsNumberAtTheNextAction_data() { addScreenRows(); }
+
+void TestBusyOpening::busyOpeningTakesItsNumberAtTheNextAction()
+{
+    QFETCH(Engine, engine);
+    QFETCH(NumberedScreen, numbered);
+    QFETCH(int, rowsPosted);
+    REQUIRE_ENGINE(engine);
+    const int previousTimeout = db::busyTimeout();
+    db::setBusyTimeout(100);
+    ProgramFixture f(engine);
+    numbered.prepare(f);
+    f.signIn();
+    ui::MessageScript messages;
+    holdTheDatabase(f.database());
+    numbered.screen()->show();
+    f.database().exec(QStringLiteral("rollback"));
+    const QStringList atOpening = messages.texts();
+    numbered.post();
+    db::setBusyTimeout(previousTimeout);
+
+    QCOMPARE(atOpening.size(), 1);
+    QVERIFY2(atOpening.first().startsWith(Busy), qPrintable(atOpening.first()));
+    QCOMPARE(messages.shown().first().kind, QStringLiteral("error"));
+    for (const ui::ShownMessage &message : messages.shown().mid(1))
+        QVERIFY2(message.kind != QLatin1String("error"), qPrintable(message.text));
+    QCOMPARE(f.database().count("select count(*) from (" + numbered.postedNumbers + ") posted where FBillNo = '"
+                                + numbered.firstNumber + "'"),
+             rowsPosted);
+    QCOMPARE(rowsWithoutNumber(f.database()), 0);
+}
+
+void TestBusyOpening::screenWithoutANumberPostsNothing_data() { addScreenRows(); }
+
+// However a screen came to have no number, its posting writes nothing and says why.
+void TestBusyOpening::screenWithoutANumberPostsNothing()
+{
+    QFETCH(Engine, engine);
+    QFETCH(NumberedScreen, numbered);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    numbered.prepare(f);
+    f.signIn();
+    ui::MessageScript messages;
+    numbered.screen()->show();
+    numbered.billNo()->clear();
+    numbered.post();
+
+    QVERIFY2(messages.texts().contains(NoNumber), qPrintable(messages.texts().join('\n')));
+    QCOMPARE(f.database().count("select count(*) from (" + numbered.postedNumbers + ") posted"), 0);
+}
+
+QTEST_MAIN(TestBusyOpening)
+#include "tst_busyopening.moc"
