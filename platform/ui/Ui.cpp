@@ -201,6 +201,8 @@ QStringList MessageScript::texts() const
 int MessageScript::take(const ShownMessage &message)
 {
     m_shown.append(message);
+    if (m_whileShown)
+        m_whileShown(message);
     if (!m_answers.isEmpty())
         return m_answers.takeFirst();
     return message.buttons == Buttons::YesNo ? Yes : Ok;
@@ -209,6 +211,8 @@ int MessageScript::take(const ShownMessage &message)
 QString MessageScript::takeInput(const ShownMessage &message)
 {
     m_shown.append(message);
+    if (m_whileShown)
+        m_whileShown(message);
     if (m_inputs.isEmpty())
         return {};
     return m_inputs.takeFirst().value_or(QString());
