@@ -93,9 +93,9 @@ void showRows(db::DataSet &dataSet, QTableView *grid, const Statement &statement
         grid->setCurrentIndex(model->index(0, 0));
 }
 
-int memberByCard(db::DataSet &dataSet, const QString &card)
+int memberByCard(db::DataSet &dataSet, const QString &card, const QString &lock)
 {
-    openQuery(dataSet, {QStringLiteral("Select * From User_Info where User_Card = ?"), {rtl::trim(card)}});
+    openQuery(dataSet, {QStringLiteral("Select * From User_Info where User_Card = ?") + lock, {rtl::trim(card)}});
     return dataSet.eof() ? 0 : dataSet.fieldByName("User_ID").asInteger();
 }
 
@@ -160,9 +160,32 @@ bool runStep(db::DataSet &dataSet, const Statement &statement, const QString &me
         const int rows = dataSet.execute();
         if (expectedRows < 0 || rows == expectedRows)
             return true;
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &error) {
+        if (db::isBusy(error))
+            throw;
     }
-    ui::showMessage(withStatement ? message + statement.shown() : message);
+    refusePosting(withStatement ? message + statement.shown() : message);
+    return false;
+}
+
+void refusePosting(const QString &message)
+{
+    db::Connection &connection = *sharedConnection();
+    if (connection.inTransaction())
+        connection.rollbackTrans();
+    ui::showMessage(message);
+}
+
+bool afterPosting(const QString &notDone, const std::function<void()> &step)
+{
+    try {
+        step();
+        return true;
+    } catch (const db::DbError &error) {
+        ui::showMessage(notDone + error.message());
+    } catch (const rtl::ConvertError &error) {
+        ui::showMessage(notDone + error.message());
+    }
     return false;
 }
 
