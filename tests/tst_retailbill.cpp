@@ -64,6 +64,16 @@ TFrmRetailInputBill *openBill(ProgramFixture &f, int pointsSetting = 10)
     return bill;
 }
 
+// A bill of member C001 (500 stored value, 10 points) with the article 111 of 100 in stock.
+TFrmRetailInputBill *memberBill(ProgramFixture &f)
+{
+    addMember(f, "C001");
+    addGoods(f, "111", "衬衫", "100");
+    TFrmRetailInputBill *bill = openBill(f);
+    acceptCard(bill, "C001");
+    return bill;
+}
+
 // Adds lines given as "quantity:discounted price:points a piece", each of the article 111.
 void addLines(TFrmRetailInputBill *bill, const QStringList &lines)
 {
@@ -574,10 +584,7 @@ void TestRetailBill::linesAndBillsBeyondTheColumns()
     QFETCH(QString, memberPoints);
     REQUIRE_ENGINE(engine);
     ProgramFixture f(engine);
-    addMember(f, "C001");
-    addGoods(f, "111", "袜子", "100");
-    TFrmRetailInputBill *bill = openBill(f);
-    acceptCard(bill, "C001");
+    TFrmRetailInputBill *bill = memberBill(f);
     ui::MessageScript shown;
     addLines(bill, lines);
     if (shown.texts().isEmpty())
@@ -887,10 +894,7 @@ void TestRetailBill::missingStoreOrMemberWritesNothing()
     QFETCH(QString, breakage);
     QFETCH(QString, message);
     ProgramFixture f;
-    addMember(f, "C001");
-    addGoods(f, "111", "衬衫", "100");
-    TFrmRetailInputBill *bill = openBill(f);
-    acceptCard(bill, "C001");
+    TFrmRetailInputBill *bill = memberBill(f);
     addLine(bill, "111");
     f.database().exec(breakage);
     ui::MessageScript messages;
@@ -1011,10 +1015,7 @@ void TestRetailBill::refusalsLetOtherCountersWrite()
     QFETCH(QString, message);
     REQUIRE_ENGINE(engine);
     ProgramFixture f(engine);
-    addMember(f, "C001");
-    addGoods(f, "111", "衬衫", "100");
-    TFrmRetailInputBill *bill = openBill(f);
-    acceptCard(bill, "C001");
+    TFrmRetailInputBill *bill = memberBill(f);
     addLines(bill, lines);
     if (!meanwhile.isEmpty())
         QCOMPARE(writeAtAnotherCounter(f.database(), {meanwhile}), QString());
@@ -1041,10 +1042,7 @@ void TestRetailBill::failedReloadLeavesThePaymentDone()
 {
     FaultyDisk disk;
     ProgramFixture f;
-    addMember(f, "C001");
-    addGoods(f, "111", "衬衫", "100");
-    TFrmRetailInputBill *bill = openBill(f);
-    acceptCard(bill, "C001");
+    TFrmRetailInputBill *bill = memberBill(f);
     addLine(bill, "111");
     const QString paidNumber = bill->ui->lbl_BillNo->text();
     ui::MessageScript messages;

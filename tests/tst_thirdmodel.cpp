@@ -61,6 +61,17 @@ TFrmThirdModel *openSale(ProgramFixture &f, int pointsSetting = 10, const QStrin
     return sale;
 }
 
+// Member C001 has a shirt of 100 on the bill; one receipt on 58 mm paper is printed per sale.
+TFrmThirdModel *printedShirtSale(ProgramFixture &f)
+{
+    addMember(f, "C001");
+    addCatalogueGoods(f, "111", "衬衫", "100", 7);
+    TFrmThirdModel *sale = openSale(f, 10, QStringLiteral("1, 1, 1"));
+    acceptCard(sale, "C001");
+    addLine(sale, "111");
+    return sale;
+}
+
 QString account(ProgramFixture &f)
 {
     QStringList values;
@@ -413,11 +424,7 @@ void TestThirdModel::failedPostingWritesAndPrintsNothing()
     QFETCH(Engine, engine);
     REQUIRE_ENGINE(engine);
     ProgramFixture f(engine);
-    addMember(f, "C001");
-    addCatalogueGoods(f, "111", "衬衫", "100", 7);
-    TFrmThirdModel *sale = openSale(f, 10, QStringLiteral("1, 1, 1"));
-    acceptCard(sale, "C001");
-    addLine(sale, "111");
+    TFrmThirdModel *sale = printedShirtSale(f);
     const QString number = sale->ui->lbl_BillNo->text();
     addFailingTrigger(f.database(), QStringLiteral("update"), QStringLiteral("User_Info"), QStringLiteral("磁盘已满"));
     ui::MessageScript messages;
@@ -529,11 +536,7 @@ void TestThirdModel::failuresAfterTheSaleAreToldAfterIt()
     QFETCH(QStringList, afterwards);
     FaultyDisk disk;
     ProgramFixture f;
-    addMember(f, "C001");
-    addCatalogueGoods(f, "111", "衬衫", "100", 7);
-    TFrmThirdModel *sale = openSale(f, 10, QStringLiteral("1, 1, 1"));
-    acceptCard(sale, "C001");
-    addLine(sale, "111");
+    TFrmThirdModel *sale = printedShirtSale(f);
     const QString paidNumber = sale->ui->lbl_BillNo->text();
     print::PrintRecorder recorder;
     recorder.failNext(diskFails ? 0 : 1);
