@@ -11,6 +11,7 @@
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 #include "sales/SaleForm.h"
+#include "sales/SaleMode.h"
 #include "ui_LoginForm.h"
 #include "ui_PayType_Frm.h"
 

@@ -2,7 +2,6 @@
 #include "platform/db/Db.h"
 #include "sales/PaymentDialog.h"
 #include "sales/Receipt.h"
-#include "sales/SaleMode.h"
 
 #include <memory>
 #include <optional>
