@@ -93,9 +93,9 @@ void showRows(db::DataSet &dataSet, QTableView *grid, const Statement &statement
         grid->setCurrentIndex(model->index(0, 0));
 }
 
-int memberByCard(db::DataSet &dataSet, const QString &card)
+int memberByCard(db::DataSet &dataSet, const QString &card, const QString &lock)
 {
-    openQuery(dataSet, {QStringLiteral("Select * From User_Info where User_Card = ?"), {rtl::trim(card)}});
+    openQuery(dataSet, {QStringLiteral("Select * From User_Info where User_Card = ?") + lock, {rtl::trim(card)}});
     return dataSet.eof() ? 0 : dataSet.fieldByName("User_ID").asInteger();
 }
 
@@ -160,15 +160,27 @@ bool runStep(db::DataSet &dataSet, const Statement &statement, const QString &me
         const int rows = dataSet.execute();
         if (expectedRows < 0 || rows == expectedRows)
             return true;
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &error) {
+        if (db::isBusy(error))
+            throw;
     }
-    ui::showMessage(withStatement ? message + statement.shown() : message);
+    refusePosting(withStatement ? message + statement.shown() : message);
     return false;
 }
 
+void refusePosting(const QString &message)
+{
+    db::Connection &connection = *sharedConnection();
+    if (connection.inTransaction())
+        connection.rollbackTrans();
+    ui::showMessage(message);
+}
+
+bool afterPosting(const QString &notDone, const std::function<void()> &step) { return ui::guard(step, notDone); }
+
 void afterCommit(const std::function<void()> &step, const QString &what)
 {
-    ui::guard(step, QStringLiteral("本次操作已经保存，请勿重复录入；") + what + QStringLiteral("时出错：\n"));
+    afterPosting(QStringLiteral("本次操作已经保存，请勿重复录入；") + what + QStringLiteral("时出错：\n"), step);
 }
 
 void enterClicks(QLineEdit *edit, QAbstractButton *button)

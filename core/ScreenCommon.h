@@ -42,8 +42,9 @@ void openQuery(db::DataSet &dataSet, const Statement &statement);
 // first row current; a column titled hiddenKey is carried with each row but not shown.
 void showRows(db::DataSet &dataSet, QTableView *grid, const Statement &statement, const QString &hiddenKey = {});
 
-// The key of the member with that (trimmed) card; 0 when there is none. The row stays open.
-int memberByCard(db::DataSet &dataSet, const QString &card);
+// The key of the member with that (trimmed) card; 0 when there is none. The row stays open. A
+// posting passes rowLock() to lock the member's row as it reads it.
+int memberByCard(db::DataSet &dataSet, const QString &card, const QString &lock = {});
 
 // Fills a list with one column's texts, each entry carrying its row's key, so a choice is
 // never turned back into a key by its (possibly shared) name.
@@ -58,15 +59,23 @@ int wholeNumber(const QString &text);       // optional "-", then digits
 int unsignedCount(const QString &text);     // digits only
 double payment(const QString &text);        // optional "-", digits with at most one point
 
-// Runs one statement of a posting. A failure shows the message (followed by the statement
-// when withStatement) and answers false, so the caller leaves and its transaction rolls back.
-// expectedRows >= 0 also fails the statement when it changes another number of rows.
+// Runs one statement of a posting. A failure rolls the posting back, shows the message
+// (followed by the statement when withStatement) and answers false, so the caller leaves.
+// expectedRows >= 0 also fails the statement when it changes another number of rows. A busy
+// database is not the step's failure: it is raised as it came, as every posting reports it.
 bool runStep(db::DataSet &dataSet, const Statement &statement, const QString &message, bool withStatement = true,
              int expectedRows = -1);
 
-// What a screen does once its posting has committed (reloading its lists, taking the next
-// number): the screen has moved on as after a success before it, so a failure here is reported
-// as what could not be done, never as a failed posting that the operator would enter again.
+// Refuses a posting in progress: its transaction on the shared connection is rolled back before
+// the message is shown, so no other counter waits for the write lock while the box is read.
+void refusePosting(const QString &message);
+
+// Runs what follows a posting already committed (reloading lists, printing, the next number):
+// the screen has moved on as after a success before it, so a failure here is told as what could
+// not be done, in the words given ("退货已经成功，但…：") followed by what the error says, never as
+// a failed posting that the operator would enter again; false when the step failed.
+bool afterPosting(const QString &notDone, const std::function<void()> &step);
+// afterPosting in the common words: saved, do not enter it again, and what failed.
 void afterCommit(const std::function<void()> &step, const QString &what = QStringLiteral("刷新列表"));
 
 // Enter in the edit clicks the button.

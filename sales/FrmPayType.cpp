@@ -15,7 +15,7 @@
 #include <QDateTime>
 
 TFrmPayType::TFrmPayType(QWidget *parent)
-    : TFrmPayType({true, QStringLiteral("对不起,储值卡内余额不足,请充值!")}, parent)
+    : TFrmPayType({sales::SaleMode::RetailBill, QStringLiteral("对不起,储值卡内余额不足,请充值!")}, parent)
 {
 }
 
@@ -101,8 +101,7 @@ bool TFrmPayType::LookupUserID()
     if (ADOQuery1.recordCount() != 1)
         return false;
     UserID = ADOQuery1.fieldByName("User_ID").asInteger();
-    m_member = {ADOQuery1.fieldByName("User_ChuZhi").asCurrency(), ADOQuery1.fieldByName("User_Num").asInteger(),
-                ADOQuery1.fieldByName("User_MoneyAll").asCurrency()};
+    m_member = sales::MemberTotals::of(ADOQuery1);
     return true;
 }
 
@@ -132,25 +131,14 @@ std::optional<qint64> TFrmPayType::post()
 {
     // All of the bill lands or none of it does. The transaction takes the write lock first, so
     // the member read once here, the balance and the lines checked below cannot change before the
-    // sale is written. A member or store that is not found must not be paid under the previous
-    // payment's keys; the lock is let go before that refusal is shown.
-    db::Connection &connection = *sharedConnection();
-    db::Transaction transaction(connection);
-    if (!LookupUserID()) {
-        connection.rollbackTrans();
-        sales::Tender::refuseMissingMember(rtl::trim(bill()->ui->lbl_CardNo->text()));
-        return std::nullopt;
-    }
-    if (!LookupStoreID()) {
-        connection.rollbackTrans();
-        sales::Tender::refuseMissingStore(rtl::trim(bill()->ui->cb_Store->currentText()));
-        return std::nullopt;
-    }
-    if (!balanceCovers())
-        return std::nullopt;
+    // sale is written. Every refusal lets the lock go before it is shown.
+    db::Transaction transaction(*sharedConnection());
     qint64 points = 0;
-    if (!linesAsShown(&points) || !totalsKept(points))
+    const QString refusal = postingRefusal(&points);
+    if (!refusal.isEmpty()) {
+        core::refusePosting(refusal);
         return std::nullopt;
+    }
     const qint64 saleId = insertSale(points);
     postLines(saleId);
     if (memberMode())
@@ -162,16 +150,30 @@ std::optional<qint64> TFrmPayType::post()
     return saleId;
 }
 
+// Why the bill cannot be paid as the operator saw it, judged on what is read under the lock;
+// empty when it can. A member or store that is not found must not be paid under the previous
+// payment's keys.
+QString TFrmPayType::postingRefusal(qint64 *points)
+{
+    if (!LookupUserID())
+        return sales::Tender::missingMember(rtl::trim(bill()->ui->lbl_CardNo->text()));
+    if (!LookupStoreID())
+        return sales::Tender::missingStore(rtl::trim(bill()->ui->cb_Store->currentText()));
+    if (!balanceCovers())
+        return m_variant.shortBalance;
+    if (!linesAsShown(points))
+        return QStringLiteral("该单据的产品明细已被更改（可能是另一台收银机），请核对后再收款结帐！");
+    // The bill's totals as checked against its lines: the sale and the member's row must keep them.
+    return amounts::saleRefusal(tender.amount(ui->edt_PayMoney),
+                                rtl::trim(bill()->ui->lbl_TotalNum->text()).toLongLong(), *points);
+}
+
 // The member's balance as read inside the transaction (the server locks the row until the
 // commit); a walk-in has no stored value to take.
 bool TFrmPayType::balanceCovers()
 {
-    const double card = tender.amount(ui->edt_Card);
     const double balance = memberMode() ? m_member.balance : 0;
-    if (card <= balance)
-        return true;
-    ui::showMessage(m_variant.shortBalance);
-    return false;
+    return tender.amount(ui->edt_Card) <= balance;
 }
 
 // The bill's lines in the database are the ones whose totals the operator saw, and the amount
@@ -193,20 +195,7 @@ bool TFrmPayType::linesAsShown(qint64 *points)
     const double shownMoney = rtl::toCurrency(rtl::strToFloat(rtl::trim(bill()->ui->lbl_TotalPrice->text())));
     const QString shownPieces = rtl::trim(bill()->ui->lbl_TotalNum->text());
     const bool charged = money == tender.amount(ui->edt_PayMoney);
-    if (pieces > 0 && charged && money == shownMoney && QString::number(pieces) == shownPieces)
-        return true;
-    ui::showMessage(QStringLiteral("该单据的产品明细已被更改（可能是另一台收银机），请核对后再收款结帐！"));
-    return false;
-}
-
-// The bill's totals as checked against its lines: the sale and the member's row must keep them.
-bool TFrmPayType::totalsKept(qint64 points)
-{
-    const QString refusal = amounts::saleRefusal(tender.amount(ui->edt_PayMoney),
-                                                 rtl::trim(bill()->ui->lbl_TotalNum->text()).toLongLong(), points);
-    if (!refusal.isEmpty())
-        ui::showMessage(refusal);
-    return refusal.isEmpty();
+    return pieces > 0 && charged && money == shownMoney && QString::number(pieces) == shownPieces;
 }
 
 // The header by one executed INSERT that gives back the new key: no row is read to insert it,
@@ -225,8 +214,9 @@ qint64 TFrmPayType::insertSale(qint64 points)
     return ADOQuery1.fieldByName("SaleID").asInteger();
 }
 
-// Each line becomes a line of the sale and, where the goods are the shop's own, counts against
-// the one article its barcode belongs to (through the barcode's style).
+// Each line becomes a line of the sale, marked with the mode it is sold in, and, where the goods
+// are the shop's own, counts against the one article its barcode belongs to (through the
+// barcode's style).
 void TFrmPayType::postLines(qint64 saleId)
 {
     const QString stock = QStringLiteral(
@@ -236,13 +226,14 @@ void TFrmPayType::postLines(qint64 saleId)
         "where Pro_Tiao.Pro_TiaoID = ?)");
     const QString detail = QStringLiteral(
         "insert into S_SaleDetail (UserID, SaleID, BrandID, ProSortID, DaogouID, ProName, OrderOther, ProJifen, "
-        "ProPrice, ProSalePrice, ProShuliang, FTiaoID) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "ProPrice, ProSalePrice, ProShuliang, FTiaoID, FSaleMode) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const bool countsStock = m_variant.mode == sales::SaleMode::RetailBill;
     for (ADOQuery2.first(); !ADOQuery2.eof(); ADOQuery2.next()) {
         const auto integer = [this](const char *column) { return ADOQuery2.fieldByName(column).asInteger(); };
         const auto number = [this](const char *column) { return ADOQuery2.fieldByName(column).asFloat(); };
         const auto text = [this](const char *column) { return ADOQuery2.fieldByName(column).asString(); };
         const int quantity = integer("ProShuLiang");
-        if (m_variant.countsStock) {
+        if (countsStock) {
             const double amount = rtl::toCurrency(rtl::decimalMul(number("ProSalePrice"), quantity));
             const core::Statement counters(stock, {quantity, quantity, amount, amount, integer("FTiaoID")});
             ADOQuery1.prepare(sharedConnection(), counters.text);
@@ -254,7 +245,7 @@ void TFrmPayType::postLines(qint64 saleId)
         ADOQuery1.prepare(sharedConnection(), detail);
         ADOQuery1.setParameters({UserID, saleId, integer("BrandID"), integer("ProSortID"), integer("DaogouID"),
                                  text("ProName"), text("OrderOther"), integer("ProJiFen"), number("ProPrice"),
-                                 number("ProSalePrice"), quantity, integer("FTiaoID")});
+                                 number("ProSalePrice"), quantity, integer("FTiaoID"), int(m_variant.mode)});
         ADOQuery1.execute();
     }
 }
@@ -285,13 +276,17 @@ void TFrmPayType::ClearStatus()
 
 void TFrmPayType::printReceipts() {}
 
+// The sale is committed: the bill screen moves on to the next customer first, and what may still
+// fail (reading its list again, the receipts) is told as what was not done, never as a payment
+// that failed, so nobody pays the same bill again.
 void TFrmPayType::finishPayment()
 {
-    printReceipts();
+    m_paid = {rtl::trim(bill()->ui->lbl_CardNo->text()), bill()->ui->lbl_TotalPrice->text()};
     bill()->showBillNo(m_nextBillNo);
     ClearStatus();
     ui::showMessage(QStringLiteral("收款结帐成功，请刷卡，操作下一位客户!"));
     bill()->ui->lbl_PrintFlag->setText(QStringLiteral("1"));
-    bill()->ResetForm();
     close();
+    core::afterPosting(sales::PaidButNotShown, [this] { bill()->ResetForm(); });
+    core::afterPosting(sales::PaidButNotPrinted, [this] { printReceipts(); });
 }

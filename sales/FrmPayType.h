@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/Db.h"
 #include "sales/PaymentDialog.h"
+#include "sales/SaleMode.h"
 
 #include <memory>
 #include <optional>
@@ -43,37 +44,40 @@ public:
     qint64 SaleID = 0;
 
 protected:
-    // What the bill payments tell apart: whether the goods' stock counters follow the sale, and
-    // the refusal of a card part above the balance.
+    // What the bill payments tell apart: the sale mode their lines are sold in (only the retail
+    // bill's goods have stock counters, which follow the sale), and the refusal of a card part
+    // above the balance.
     struct Variant {
-        bool countsStock = true;
+        sales::SaleMode mode = sales::SaleMode::RetailBill;
         QString shortBalance;
     };
     TFrmPayType(const Variant &variant, QWidget *parent);
 
+    // What a receipt shows of the paid bill, kept before the bill screen is cleared.
+    struct PaidBill {
+        QString card;
+        QString total;
+    };
+
     // The bill screen this dialog charges.
     virtual TFrmRetailInputBill *bill() const;
     QString dueText() const override;
-    // Runs after the sale is committed and before the bill screen is cleared.
+    // Runs once the sale is committed and the bill screen has moved on to the next customer.
     virtual void printReceipts();
+    const PaidBill &paidBill() const { return m_paid; }
 
 private:
-    // The member's totals as read, under the lock, by the posting's member lookup.
-    struct MemberTotals {
-        double balance = 0;
-        qint64 points = 0;
-        double spent = 0;
-    };
     Variant m_variant;
     QString m_nextBillNo;   // taken with the last sale, shown once it is committed
-    MemberTotals m_member;
+    sales::MemberTotals m_member;   // as the posting's member lookup read it under the lock
+    PaidBill m_paid;
     sales::TenderEdits setUpLayout();
     bool memberMode() const;
     QString storedValue() const;
     std::optional<qint64> post();
+    QString postingRefusal(qint64 *points);
     bool balanceCovers();
     bool linesAsShown(qint64 *points);
-    bool totalsKept(qint64 points);
     qint64 insertSale(qint64 points);
     void postLines(qint64 saleId);
     void updateMember(qint64 points);

@@ -9,7 +9,7 @@
 #include "ui_LoginForm.h"
 
 TFrmThirdModelPayType::TFrmThirdModelPayType(QWidget *parent)
-    : TFrmPayType({false, QStringLiteral("储值卡内余额不足，请充值!")}, parent)
+    : TFrmPayType({sales::SaleMode::Catalogue, QStringLiteral("储值卡内余额不足，请充值!")}, parent)
 {
     setObjectName(QStringLiteral("FrmThirdModelPayType"));
     setWindowTitle(QStringLiteral("收付款方式"));
@@ -39,9 +39,9 @@ void TFrmThirdModelPayType::printReceipt(int SaleID, receipt::Paper paper)
 {
     receipt::Input input;
     input.saleId = SaleID;
-    input.cardNo = rtl::trim(bill()->ui->lbl_CardNo->text());
+    input.cardNo = paidBill().card;
     input.cashier = rtl::strToInt(rtl::trim(screens().LoginForm->ui->MyAdminID->text()));
-    input.total = bill()->ui->lbl_TotalPrice->text();
+    input.total = paidBill().total;
     const std::unique_ptr<print::Surface> surface = print::openSurface();
     receipt::printCopy(*surface, ADOQuery1, *sharedConnection(), receipt::Style::cataloguePayment(paper), input);
 }

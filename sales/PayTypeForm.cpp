@@ -3,6 +3,7 @@
 #include "core/Amounts.h"
 #include "core/LoginForm.h"
 #include "core/MyFunctionForm.h"
+#include "core/ScreenCommon.h"
 #include "core/Screens.h"
 #include "core/Settings.h"
 #include "platform/print/Print.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 #include "sales/SaleForm.h"
+#include "sales/SaleMode.h"
 #include "ui_LoginForm.h"
 #include "ui_PayType_Frm.h"
 
@@ -210,8 +212,6 @@ void TPayType_Frm::BtnOkClick()
     if (!saleId)
         return;
     PaySaleID = static_cast<int>(*saleId);
-    // The sale is committed: a failure while printing must not stop the rest of the payment.
-    ui::guard([this] { printReceipts(); });
     finishPayment();
 }
 
@@ -219,47 +219,40 @@ std::optional<qint64> TPayType_Frm::post()
 {
     // All of the sale lands or none of it does. The transaction takes the write lock first, so
     // the member read once here, the balance and the basket checked below cannot change before
-    // the sale is written. A member or store that is not found must not be paid under the
-    // previous payment's keys. The lock is let go before any refusal is shown.
-    db::Connection &connection = *sharedConnection();
-    db::Transaction transaction(connection);
-    if (!LookupUserID()) {
-        connection.rollbackTrans();
-        sales::Tender::refuseMissingMember(rtl::trim(callerText("Label16")));
-        return std::nullopt;
-    }
-    const double balance = ADOQuery1.fieldByName("User_ChuZhi").asCurrency();
-    const qint64 points = ADOQuery1.fieldByName("User_Num").asInteger();
-    const double spent = ADOQuery1.fieldByName("User_MoneyAll").asCurrency();
-    if (!LookupStoreID()) {
-        connection.rollbackTrans();
-        sales::Tender::refuseMissingStore(callerText("ComboBox4"));
-        return std::nullopt;
-    }
-    if (tender.amount(ui->edt_Card) > balance) {
-        connection.rollbackTrans();
-        ui::showMessage(QStringLiteral("储值卡内金额不足,请充值!"));
-        return std::nullopt;
-    }
-    openBasket();
-    if (!basketAsShown()) {
-        connection.rollbackTrans();
-        ui::showMessage(QStringLiteral("该会员的购物清单已被更改（可能是另一台收银机），请重新刷卡核对后再收款结帐！"));
-        return std::nullopt;
-    }
-    const qint64 earned = basketPoints();
-    const QString refusal = amounts::saleRefusal(tender.amount(ui->edt_PayMoney), 0, earned);
+    // the sale is written. The lock is let go before any refusal is shown.
+    db::Transaction transaction(*sharedConnection());
+    sales::MemberTotals member;
+    qint64 earned = 0;
+    const QString refusal = postingRefusal(member, earned);
     if (!refusal.isEmpty()) {
-        connection.rollbackTrans();
-        ui::showMessage(refusal);
+        core::refusePosting(refusal);
         return std::nullopt;
     }
     const qint64 saleId = insertSale(earned);
     insertSaleLines(saleId);
-    updateMember(balance, points, spent, earned);
+    updateMember(member, earned);
     emptyBasket();
     transaction.commit();
     return saleId;
+}
+
+// Why the basket cannot be paid as the operator saw it, judged on what is read under the lock;
+// empty when it can. A member or store that is not found must not be paid under the previous
+// payment's keys.
+QString TPayType_Frm::postingRefusal(sales::MemberTotals &member, qint64 &earned)
+{
+    if (!LookupUserID())
+        return sales::Tender::missingMember(rtl::trim(callerText("Label16")));
+    member = sales::MemberTotals::of(ADOQuery1);
+    if (!LookupStoreID())
+        return sales::Tender::missingStore(callerText("ComboBox4"));
+    if (tender.amount(ui->edt_Card) > member.balance)
+        return QStringLiteral("储值卡内金额不足,请充值!");
+    openBasket();
+    if (!basketAsShown())
+        return QStringLiteral("该会员的购物清单已被更改（可能是另一台收银机），请重新刷卡核对后再收款结帐！");
+    earned = basketPoints();
+    return amounts::saleRefusal(tender.amount(ui->edt_PayMoney), 0, earned);
 }
 
 void TPayType_Frm::openBasket()
@@ -324,10 +317,12 @@ qint64 TPayType_Frm::insertSale(qint64 points)
 }
 
 // The basket's lines, in their order, written by one INSERT of many rows: on the server every
-// statement is a round trip.
+// statement is a round trip. Each is marked with the sale mode of the screen that sold it.
 void TPayType_Frm::insertSaleLines(qint64 saleId)
 {
     constexpr int LinesPerStatement = 100;
+    const int mode = int(caller() == screens().byName(QStringLiteral("Sale3Form")) ? sales::SaleMode::CodedGoods
+                                                                                   : sales::SaleMode::FreeEntry);
     QVector<QVariant> values;
     int lines = 0;
     for (ADOQuery2.first(); !ADOQuery2.eof(); ADOQuery2.next()) {
@@ -336,7 +331,7 @@ void TPayType_Frm::insertSaleLines(qint64 saleId)
         const auto number = [this](const char *column) { return ADOQuery2.fieldByName(column).asFloat(); };
         values << PayUserID << saleId << integer("BrandID") << integer("ProSortID") << integer("DaogouID")
                << amounts::wholePoints(number("ProJifen")) << text("ProName") << text("OrderOther") << number("ProPrice")
-               << number("ProSalePrice") << integer("ProShuLiang");
+               << number("ProSalePrice") << integer("ProShuLiang") << mode;
         if (++lines == LinesPerStatement) {
             insertLineRows(lines, values);
             lines = 0;
@@ -348,10 +343,10 @@ void TPayType_Frm::insertSaleLines(qint64 saleId)
 
 void TPayType_Frm::insertLineRows(int lines, QVector<QVariant> &values)
 {
-    const QStringList rows(lines, QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    const QStringList rows(lines, QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     ADOQuery3.prepare(sharedConnection(),
                       "insert into S_SaleDetail (UserID, SaleID, BrandID, ProSortID, DaogouID, ProJifen, ProName, "
-                      "OrderOther, ProPrice, ProSalePrice, ProShuliang) values "
+                      "OrderOther, ProPrice, ProSalePrice, ProShuliang, FSaleMode) values "
                           + rows.join(QStringLiteral(", ")));
     ADOQuery3.setParameters(values);
     ADOQuery3.execute();
@@ -359,13 +354,14 @@ void TPayType_Frm::insertLineRows(int lines, QVector<QVariant> &values)
 }
 
 // Stored value, points and spending written from the row read under the lock.
-void TPayType_Frm::updateMember(double balance, qint64 points, double spent, qint64 earned)
+void TPayType_Frm::updateMember(const sales::MemberTotals &member, qint64 earned)
 {
     const double card = tender.amount(ui->edt_Card);
     const double money = rtl::toCurrency(rtl::strToFloat(callerText("LabelMoneyAll")));
     ADOQuery1.prepare(sharedConnection(), QStringLiteral(
         "update User_Info set User_ChuZhi = ?, User_Num = ?, User_MoneyAll = ? where User_ID = ?"));
-    ADOQuery1.setParameters({rtl::toCurrency(balance - card), points + earned, rtl::toCurrency(spent + money), PayUserID});
+    ADOQuery1.setParameters({rtl::toCurrency(member.balance - card), member.points + earned,
+                             rtl::toCurrency(member.spent + money), PayUserID});
     ADOQuery1.execute();
 }
 
@@ -394,9 +390,17 @@ void TPayType_Frm::print80(int SaleID) { printReceipt(SaleID, receipt::Paper::Mm
 
 void TPayType_Frm::printReceipt(int SaleID, receipt::Paper paper)
 {
+    receipt::Input input = m_receipt;
+    input.saleId = SaleID;
+    const std::unique_ptr<print::Surface> surface = print::openSurface();
+    receipt::printCopy(*surface, ADOQuery1, *sharedConnection(), receipt::Style::basketPayment(paper), input);
+}
+
+// What the receipts show of the paid basket, read before the calling screen is cleared.
+receipt::Input TPayType_Frm::paidReceipt() const
+{
     const Settings &values = settings();
     receipt::Input input;
-    input.saleId = SaleID;
     input.title = values.Biaoti;
     input.cardNo = acceptedCard();
     input.cashier = rtl::strToInt(screens().LoginForm->ui->MyAdminID->text());
@@ -404,8 +408,7 @@ void TPayType_Frm::printReceipt(int SaleID, receipt::Paper paper)
     input.tender = {rtl::trim(ui->edt_Cash->text()), rtl::trim(ui->edt_Card->text()),
                     rtl::trim(ui->edt_PayZero->text())};
     input.footers = {values.piaowei1, values.piaowei2, values.piaowei3, values.piaowei4, values.piaowei5};
-    const std::unique_ptr<print::Surface> surface = print::openSurface();
-    receipt::printCopy(*surface, ADOQuery1, *sharedConnection(), receipt::Style::basketPayment(paper), input);
+    return input;
 }
 
 // --- after the posting ---
@@ -426,14 +429,19 @@ void TPayType_Frm::ClearStatus()
         setZero(screen->findChild<QWidget *>(QLatin1String(name)));
 }
 
+// The sale is committed: the calling screen moves on to the next customer first, and what may
+// still fail (reading its basket again, the receipts) is told as what was not done, never as a
+// payment that failed, so nobody pays the same basket again.
 void TPayType_Frm::finishPayment()
 {
+    m_receipt = paidReceipt();
     ClearStatus();
     ui::showMessage(QStringLiteral("收款结帐成功，请刷卡，操作下一位客户！"));
     if (auto *card = callerPart<QWidget>("UserCard"))
         card->setFocus();
     close();
-    resetCallers();
+    core::afterPosting(sales::PaidButNotShown, [this] { resetCallers(); });
+    core::afterPosting(sales::PaidButNotPrinted, [this] { printReceipts(); });
 }
 
 void TPayType_Frm::resetCallers()

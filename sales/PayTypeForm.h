@@ -63,6 +63,7 @@ private:
     QString acceptedCard() const;
 
     std::optional<qint64> post();
+    QString postingRefusal(sales::MemberTotals &member, qint64 &earned);
     void openBasket();
     bool basketAsShown();
     static QList<qint64> shownKeys(QAbstractItemModel *model);
@@ -71,10 +72,13 @@ private:
     qint64 insertSale(qint64 points);
     void insertSaleLines(qint64 saleId);
     void insertLineRows(int lines, QVector<QVariant> &values);
-    void updateMember(double balance, qint64 points, double spent, qint64 earned);
+    void updateMember(const sales::MemberTotals &member, qint64 earned);
     void emptyBasket();
     void printReceipts();
     void printReceipt(int SaleID, receipt::Paper paper);
+    receipt::Input paidReceipt() const;
     void finishPayment();
     void resetCallers();
+
+    receipt::Input m_receipt;   // the last paid basket as its receipts show it
 };

@@ -26,6 +26,7 @@ const QString KeyTitle = QStringLiteral("序号");
 const QString AmountTooLarge = QStringLiteral("当前销售明细退货金额大于总销售金额,不能退出!");
 const QString CashOverPaid = QStringLiteral("录入的现金金额不能大于实际退货现金金额!");
 const QString CardOverPaid = QStringLiteral("录入的储值卡金额不能大于实际退货储值卡金额!");
+const QString ReturnedButNotShown = QStringLiteral("退货已经成功，但刷新会员资料和消费历史时出错，请重新读卡：");
 
 const QString FileHistorySelect = QStringLiteral(
     "Select SaleDetailID as 序号, User_Name as 姓名, SaleDate as 消费日期,  ProName as 产品名, ProPrice as 单价, "
@@ -246,7 +247,17 @@ void TFrmSaleReturn::btnReturnClick()
     if (!post(line, refund))
         return;
     ui::showMessage(QStringLiteral("退货成功!"));
-    ui->btnOk->click();
+    showReturnedMember();
+}
+
+// The return is committed: the member and the history are read again, without the returned line.
+// Should that fail, it is told as what was not done, and nothing stays listed to be returned twice.
+void TFrmSaleReturn::showReturnedMember()
+{
+    if (core::afterPosting(ReturnedButNotShown, [this] { btnOkClick(); }))
+        return;
+    clearMember();
+    DataSource1->clear();
 }
 
 bool TFrmSaleReturn::readLine(int key, Line &line, const QString &lock)
@@ -264,6 +275,8 @@ bool TFrmSaleReturn::readLine(int key, Line &line, const QString &lock)
     line.points = int(amounts::wholePoints(ADOQuery1.fieldByName("ProJiFen").asFloat()));
     line.quantity = integer("ProShuLiang");
     line.item = integer("FTiaoID");
+    const db::Field mode = ADOQuery1.fieldByName("FSaleMode");
+    line.mode = mode.isNull() ? std::nullopt : std::optional(sales::SaleMode(mode.asInteger()));
     line.name = ADOQuery1.fieldByName("ProName").asString();
     line.memo = ADOQuery1.fieldByName("OrderOther").asString();
     line.listPrice = ADOQuery1.fieldByName("ProPrice").asCurrency();
@@ -303,39 +316,39 @@ bool TFrmSaleReturn::askRefundSplit(const Line &line, const Tender &paid, Tender
     return true;
 }
 
-// The whole return lands or none of it. The line and then its sale are locked as they are read,
-// so that they cannot change before the return is written: the same line returned at another
-// counter, or another line of the sale taking back the same tender, is waited for and seen.
+// The whole return lands or none of it. The member is locked first, as a sale locks it first:
+// a sale and a return of the same member at two counters wait for each other instead of each
+// holding a row the other needs. Every refusal lets the locks go before it is shown.
 bool TFrmSaleReturn::post(const Line &line, const Tender &refund)
 {
     db::Transaction transaction(*sharedConnection());
-    if (!saleStillHolds(line, refund))
+    const int member = core::memberByCard(ADOQuery1, ui->lbl_CardNo->text(), core::rowLock());
+    const QString refusal = postingRefusal(line, refund);
+    if (!refusal.isEmpty()) {
+        core::refusePosting(refusal);
         return false;
-    const int member = core::memberByCard(ADOQuery1, ui->lbl_CardNo->text());
+    }
     if (!writeReturn(line, refund, member))
         return false;
     transaction.commit();
     return true;
 }
 
-bool TFrmSaleReturn::saleStillHolds(const Line &line, const Tender &refund)
+// Why the line cannot be returned as confirmed, judged on the line and then its sale, each
+// locked as it is read so that it cannot change before the return is written: the same line
+// returned at another counter, or another line of the sale taking back the same tender, is waited
+// for and seen. Empty when it can be returned.
+QString TFrmSaleReturn::postingRefusal(const Line &line, const Tender &refund)
 {
     Line current;
     double price = 0;
     Tender paid;
     const QString lock = core::rowLock();
-    if (!readLine(line.key, current, lock) || ADOQuery1.fieldByName("FReturnFlag").asInteger() != 0) {
-        ui::showMessage(QStringLiteral("该销售明细已经退货,不能重复退货!"));
-        return false;
-    }
-    if (!readSale(line.sale, price, paid, lock) || line.amount() > price) {
-        ui::showMessage(AmountTooLarge);
-        return false;
-    }
-    const QString overPaid = overPaidMessage(refund, paid);
-    if (!overPaid.isEmpty())
-        ui::showMessage(overPaid);
-    return overPaid.isEmpty();
+    if (!readLine(line.key, current, lock) || ADOQuery1.fieldByName("FReturnFlag").asInteger() != 0)
+        return QStringLiteral("该销售明细已经退货,不能重复退货!");
+    if (!readSale(line.sale, price, paid, lock) || line.amount() > price)
+        return AmountTooLarge;
+    return overPaidMessage(refund, paid);
 }
 
 bool TFrmSaleReturn::writeReturn(const Line &line, const Tender &refund, int member)
@@ -418,12 +431,21 @@ Statement stockBack(const StockLevel &level, int key, int quantity, double price
 
 } // namespace
 
-// Only the barcode sale mode keeps stock; a line sold without a barcode item, or whose item is
-// gone, moves none.
+// Only the retail bill's sale took stock, so only its lines put stock back, whatever the sale mode
+// is set to now: any other line's FTiaoID is no barcode item (a catalogue line carries the
+// catalogue's key there). A line written before the mode was recorded goes by the mode set now.
+bool TFrmSaleReturn::soldFromStock(const Line &line)
+{
+    if (line.mode)
+        return *line.mode == sales::SaleMode::RetailBill;
+    core::openQuery(ADOQuery1, {QStringLiteral("Select * From DataSeting")});
+    return rtl::trim(ADOQuery1.fieldByName("SaoMaYes").asString()) == QLatin1String("2");
+}
+
+// A line sold without a barcode item, or whose item is gone, moves no stock.
 bool TFrmSaleReturn::moveStockBack(const Line &line)
 {
-    core::openQuery(ADOQuery1, {QStringLiteral("Select * From DataSeting")});
-    if (rtl::trim(ADOQuery1.fieldByName("SaoMaYes").asString()) != QLatin1String("2") || line.item == 0)
+    if (line.item == 0 || !soldFromStock(line))
         return true;
     const auto parentOf = [this](const StockLevel &level, int key, const char *parentKey) {
         core::openQuery(ADOQuery1, {QStringLiteral("Select * From %1 where %2 = ?")

@@ -2,8 +2,10 @@
 #include "core/Amounts.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Form.h"
+#include "sales/SaleMode.h"
 
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TFrmSaleReturn;
@@ -47,6 +49,7 @@ public:
         int points = 0;         // per piece
         int quantity = 0;
         int item = 0;           // barcode item; 0 when sold without one
+        std::optional<sales::SaleMode> mode;    // how it was sold; unknown on older lines
         QString name;
         QString memo;
         double listPrice = 0;
@@ -71,9 +74,11 @@ private:
     bool readSale(int sale, double &price, Tender &paid, const QString &lock = {});
     bool askRefundSplit(const Line &line, const Tender &paid, Tender &refund);
     bool post(const Line &line, const Tender &refund);
-    bool saleStillHolds(const Line &line, const Tender &refund);
+    QString postingRefusal(const Line &line, const Tender &refund);
     bool writeReturn(const Line &line, const Tender &refund, int member);
+    bool soldFromStock(const Line &line);
     bool moveStockBack(const Line &line);
+    void showReturnedMember();
 };
 
 // Asks how the refund of a sale paid in cash and stored value is split between the two.

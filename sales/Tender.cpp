@@ -1,6 +1,7 @@
 #include "sales/Tender.h"
 
 #include "core/Amounts.h"
+#include "platform/db/Db.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/Ui.h"
 
@@ -13,6 +14,8 @@ namespace sales {
 
 const QString ShortPaymentOnCash = QStringLiteral("收款方式中实收金额必须要大于等于应收金额!");
 const QString ShortPayment = QStringLiteral("收款方式中实收金额必须大于等于应收金额!");
+const QString PaidButNotShown = QStringLiteral("收款结帐已经成功，但刷新清单时出错：");
+const QString PaidButNotPrinted = QStringLiteral("收款结帐已经成功，但打印小票时出错：");
 
 namespace {
 
@@ -31,6 +34,12 @@ void paint(QLineEdit *edit, const QColor &text, const QColor &background)
 QColor windowColour() { return QApplication::palette().color(QPalette::Active, QPalette::Base); }
 
 } // namespace
+
+MemberTotals MemberTotals::of(const db::DataSet &member)
+{
+    return {member.fieldByName("User_ChuZhi").asCurrency(), member.fieldByName("User_Num").asInteger(),
+            member.fieldByName("User_MoneyAll").asCurrency()};
+}
 
 Tender::Tender(const TenderEdits &edits) : m_edits(edits)
 {
@@ -161,14 +170,14 @@ bool Tender::amountAccepted(QLineEdit *edit, const QString &part)
     return false;
 }
 
-void Tender::refuseMissingMember(const QString &card)
+QString Tender::missingMember(const QString &card)
 {
-    ui::showMessage(QStringLiteral("没有找到卡号为[") + card + QStringLiteral("]的会员，不能收款结帐！"));
+    return QStringLiteral("没有找到卡号为[") + card + QStringLiteral("]的会员，不能收款结帐！");
 }
 
-void Tender::refuseMissingStore(const QString &store)
+QString Tender::missingStore(const QString &store)
 {
-    ui::showMessage(QStringLiteral("没有找到唯一的店名[") + store + QStringLiteral("]，不能收款结帐！"));
+    return QStringLiteral("没有找到唯一的店名[") + store + QStringLiteral("]，不能收款结帐！");
 }
 
 } // namespace sales

@@ -5,8 +5,20 @@
 
 class QLineEdit;
 class QPushButton;
+namespace db {
+class DataSet;
+}
 
 namespace sales {
+
+// A member's stored value, points and spending, as a posting reads them under its lock.
+struct MemberTotals {
+    double balance = 0;
+    qint64 points = 0;
+    double spent = 0;
+    // From the current User_Info row of the dataset.
+    static MemberTotals of(const db::DataSet &member);
+};
 
 struct TenderEdits {
     QLineEdit *due = nullptr;
@@ -47,8 +59,8 @@ public:
     void showCardLimitMessage(const QString &storedValue);
 
     // Refusals of a payment whose member or store is not found as exactly one row.
-    static void refuseMissingMember(const QString &card);
-    static void refuseMissingStore(const QString &store);
+    static QString missingMember(const QString &card);
+    static QString missingStore(const QString &store);
 
 private:
     bool amountAccepted(QLineEdit *edit, const QString &part);
@@ -57,5 +69,8 @@ private:
 
 extern const QString ShortPaymentOnCash;
 extern const QString ShortPayment;
+// What a payment says, after its success, of a step that failed once the sale was committed.
+extern const QString PaidButNotShown;
+extern const QString PaidButNotPrinted;
 
 } // namespace sales

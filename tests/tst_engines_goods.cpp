@@ -85,6 +85,7 @@ void TestEnginesGoods::codedSalePosts()
     QCOMPARE(shown.texts(), QStringList{"收款结帐成功，请刷卡，操作下一位客户！"});
     QCOMPARE(f.database().count("select count(*) from S_Sale"), 1);
     QCOMPARE(f.database().count("select count(*) from S_SaleDetail"), 2);
+    QCOMPARE(f.database().count("select count(*) from S_SaleDetail where FSaleMode = 1"), 2);
     QCOMPARE(f.database().count("select count(*) from S_Order"), 0);
     QCOMPARE(f.database().count("select User_Num from User_Info where User_Card = 'C001'"), 230);
     QVERIFY(sale->ui->Label16->text().isEmpty());

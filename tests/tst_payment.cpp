@@ -9,6 +9,8 @@
 #include "platform/ui/Ui.h"
 #include "sales/PayTypeForm.h"
 #include "sales/SaleForm.h"
+#include "tests/support/FaultyDisk.h"
+#include "tests/support/HeldChange.h"
 #include "tests/support/SaleSteps.h"
 #include "tests/support/TestSupport.h"
 #include "ui_PayType_Frm.h"
@@ -119,6 +121,7 @@ private slots:
     void basketGivenUpBehindTheDialogWritesNothing();
     void longBasketPostsEveryLineInOrder();
     void busyDatabaseWritesNothing();
+    void failedReloadLeavesThePaymentDone();
 
     void receiptCopies_data();
     void receiptCopies();
@@ -420,6 +423,8 @@ void TestPayment::postingWritesEveryRow()
                                  "S_SaleDetail order by SaleDetailID)"),
              QStringLiteral("衬衫x2;牛仔裤x1;袜子x3"));
     QCOMPARE(f.database().count("select count(*) from S_SaleDetail where UserID = 1 and FReturnFlag = 0"), 3);
+    // Sold on the free-entry screen: their returns never move stock.
+    QCOMPARE(f.database().count("select count(*) from S_SaleDetail where FSaleMode = 0"), 3);
 
     QCOMPARE(f.database().scalar("select User_ChuZhi || '|' || User_Num || '|' || User_MoneyAll from User_Info "
                                  "where User_ID = 1"),
@@ -614,8 +619,14 @@ void TestPayment::changedBasketWritesNothing()
     TPayType_Frm *pay = openPayment(sale);
     tender(pay, "200", "0");
     f.database().exec(change);
+    // The refusal is read while another counter can write: the posting has let its lock go.
+    QString blocked;
+    messages.whileShown([&](const ui::ShownMessage &) {
+        blocked += writeAtAnotherCounter(f.database(), {"update User_Info set User_Num = User_Num"});
+    });
     pay->ui->BtnOk->click();
     QCOMPARE(messages.texts(), QStringList{BasketChanged});
+    QCOMPARE(blocked, QString());
     QVERIFY(pay->isVisible());
     verifyNothingWritten(f, linesAfter, "100.0|10|1000.0");
 }
@@ -686,6 +697,34 @@ void TestPayment::busyDatabaseWritesNothing()
     QCOMPARE(messages.texts(), QStringList{Success});
 }
 
+// The sale is committed, then reading the basket again fails (an unreadable disk): the operator is
+// told the payment is done and what was not, the dialog is closed and the member is no longer
+// shown, so the same basket cannot be paid a second time.
+void TestPayment::failedReloadLeavesThePaymentDone()
+{
+    FaultyDisk disk;
+    ProgramFixture f;
+    TPayType_Frm *pay = paymentFor(f, "88.5");
+    tender(pay, "100", "0");
+    ui::MessageScript messages;
+    messages.whileShown([&](const ui::ShownMessage &shown) {
+        if (shown.text == Success)
+            disk.inject(FaultyDisk::Fault::Unreadable);
+    });
+    pay->ui->BtnOk->click();
+    disk.inject(FaultyDisk::Fault::None);
+
+    QCOMPARE(messages.texts().size(), 2);
+    QCOMPARE(messages.texts().first(), Success);
+    QVERIFY2(messages.last().startsWith(QStringLiteral("收款结帐已经成功，但刷新清单时出错：读写数据库时磁盘出错。")),
+             qPrintable(messages.last()));
+    QVERIFY(!pay->isVisible());
+    QCOMPARE(screens().SaleForm->ui->Label16->text(), QString());
+    pressOk(pay);
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), 1);
+    QCOMPARE(f.database().scalar("select User_MoneyAll from User_Info"), QStringLiteral("1088.5"));
+}
+
 void TestPayment::receiptCopies_data()
 {
     QTest::addColumn<int>("printOn");
@@ -699,9 +738,9 @@ void TestPayment::receiptCopies_data()
     QTest::newRow("no copies") << 1 << 1 << 0 << 0 << 0 << QStringList{Success} << QString();
     QTest::newRow("printing off") << 0 << 1 << 3 << 0 << 0 << QStringList{Success} << QString();
     QTest::newRow("three copies, first fails")
-        << 1 << 1 << 3 << 1 << 2 << QStringList{PrintFailed, Success} << credit58;
+        << 1 << 1 << 3 << 1 << 2 << QStringList{Success, PrintFailed} << credit58;
     QTest::newRow("no printer at all")
-        << 1 << 1 << 2 << 2 << 0 << QStringList{PrintFailed, PrintFailed, Success} << QString();
+        << 1 << 1 << 2 << 2 << 0 << QStringList{Success, PrintFailed, PrintFailed} << QString();
     QTest::newRow("80 mm") << 1 << 2 << 1 << 0 << 1 << QStringList{Success}
                            << QStringLiteral("技术支持:墨泉舟会员管理软件 ");
 }
@@ -751,7 +790,8 @@ void TestPayment::receiptShowsThePaidSale()
     QStringList texts;
     for (const print::PrintedText &text : recorder.documents().first().texts)
         texts << text.text;
-    // Printed before the sale screen is cleared: the receipt carries the paid amounts.
+    // Printed once the sale screen is cleared for the next customer: the receipt carries the paid
+    // amounts all the same.
     QVERIFY(texts.contains(QStringLiteral("墨泉舟服装店")));
     QVERIFY(texts.contains(QStringLiteral("流水号：2008") + QString("%1").arg(PaySaleID, 8, 10, QChar(u'0'))));
     QVERIFY(texts.contains(QStringLiteral("会员卡：C001        收银员：001")));

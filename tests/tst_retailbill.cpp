@@ -9,6 +9,9 @@
 #include "platform/ui/Ui.h"
 #include "sales/FrmPayType.h"
 #include "sales/FrmRetailInputBill.h"
+#include "tests/support/BillSteps.h"
+#include "tests/support/FaultyDisk.h"
+#include "tests/support/HeldChange.h"
 #include "tests/support/TestSupport.h"
 #include "ui_FrmPayType.h"
 #include "ui_FrmRetailInputBill.h"
@@ -20,6 +23,8 @@ namespace {
 
 const QString Success = QStringLiteral("收款结帐成功，请刷卡，操作下一位客户!");
 const QString NotEnough = QStringLiteral("对不起,储值卡内余额不足,请充值!");
+const QString LinesChanged = QStringLiteral("该单据的产品明细已被更改（可能是另一台收银机），请核对后再收款结帐！");
+const QString PointsLimit = QStringLiteral("超出范围，不能超过2147483647!");
 const QString BadQuantity = QStringLiteral("数量只能为正整数!");
 const QString WrongPassword = QStringLiteral("录入的卡密码不正确,请重新录入!");
 
@@ -59,41 +64,27 @@ TFrmRetailInputBill *openBill(ProgramFixture &f, int pointsSetting = 10)
     return bill;
 }
 
-void acceptCard(TFrmRetailInputBill *bill, const QString &card)
+// A bill of member C001 (500 stored value, 10 points) with the article 111 of 100 in stock.
+TFrmRetailInputBill *memberBill(ProgramFixture &f)
 {
-    bill->ui->edt_CardNo->setText(card);
-    ui::typeKey(bill->ui->edt_CardNo, QChar(13));
+    addMember(f, "C001");
+    addGoods(f, "111", "衬衫", "100");
+    TFrmRetailInputBill *bill = openBill(f);
+    acceptCard(bill, "C001");
+    return bill;
 }
 
-void scan(TFrmRetailInputBill *bill, const QString &code)
+// Adds lines given as "quantity:discounted price:points a piece", each of the article 111.
+void addLines(TFrmRetailInputBill *bill, const QStringList &lines)
 {
-    bill->ui->edt_ProdTiao->setText(code);
-    ui::typeKey(bill->ui->edt_ProdTiao, QChar(13));
-}
-
-// Scans a barcode and adds it with the quantity and, when given, a typed discounted price.
-void addLine(TFrmRetailInputBill *bill, const QString &code, const QString &quantity = "1",
-             const QString &discounted = {})
-{
-    scan(bill, code);
-    if (!discounted.isEmpty())
-        bill->ui->edt_DisCountPrice->setText(discounted);
-    bill->ui->edt_Num->setText(quantity);
-    bill->ui->btnJoinIn->click();
-}
-
-// Opens the payment, tenders the amounts and presses OK (which posts when the amounts allow).
-void pay(TFrmRetailInputBill *bill, const QString &cash, const QString &card = "0")
-{
-    ui::ModalScript modal([&](QWidget *) {
-        TFrmPayType *payment = screens().FrmPayType;
-        payment->ui->edt_Cash->setText(cash);
-        if (payment->ui->edt_Card->isEnabled())
-            payment->ui->edt_Card->setText(card);
-        payment->ui->BtnOk->setEnabled(true);
-        payment->ui->BtnOk->click();
-    });
-    bill->ui->btnPayMoney->click();
+    for (const QString &line : lines) {
+        const QStringList parts = line.split(':');
+        scan(bill, "111");
+        bill->ui->edt_DisCountPrice->setText(parts.at(1));
+        bill->ui->edt_JiFen->setText(parts.at(2));
+        bill->ui->edt_Num->setText(parts.at(0));
+        bill->ui->btnJoinIn->click();
+    }
 }
 
 QString article(ProgramFixture &f, int key)
@@ -160,6 +151,9 @@ private slots:
     void payButtonNeedsACustomerAndLines();
     void emptiedBillAfterBusyRefusalIsNotPaid_data();
     void emptiedBillAfterBusyRefusalIsNotPaid();
+    void refusalsLetOtherCountersWrite_data();
+    void refusalsLetOtherCountersWrite();
+    void failedReloadLeavesThePaymentDone();
     void closeResetsTheScreen();
 };
 
@@ -567,7 +561,7 @@ void TestRetailBill::linesAndBillsBeyondTheColumns_data()
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("salePoints");
     QTest::addColumn<QString>("memberPoints");
-    const QString pointsLimit = QStringLiteral("超出范围，不能超过2147483647!");
+    const QString pointsLimit = PointsLimit;
     addEngineRows("999,999,999 pieces at 10 points", QStringList{"999999999:1:10"}, QString("999999999"),
                   QStringList{"该产品的积分" + pointsLimit}, QString(), QString("10"));
     addEngineRows("points just within 32 bits", QStringList{"214748363:1:10"}, QString("214748363"),
@@ -590,19 +584,9 @@ void TestRetailBill::linesAndBillsBeyondTheColumns()
     QFETCH(QString, memberPoints);
     REQUIRE_ENGINE(engine);
     ProgramFixture f(engine);
-    addMember(f, "C001");
-    addGoods(f, "111", "袜子", "100");
-    TFrmRetailInputBill *bill = openBill(f);
-    acceptCard(bill, "C001");
+    TFrmRetailInputBill *bill = memberBill(f);
     ui::MessageScript shown;
-    for (const QString &line : lines) {
-        const QStringList parts = line.split(':');
-        scan(bill, "111");
-        bill->ui->edt_DisCountPrice->setText(parts.at(1));
-        bill->ui->edt_JiFen->setText(parts.at(2));
-        bill->ui->edt_Num->setText(parts.at(0));
-        bill->ui->btnJoinIn->click();
-    }
+    addLines(bill, lines);
     if (shown.texts().isEmpty())
         pay(bill, cash);
     QCOMPARE(shown.texts(), messages);
@@ -910,10 +894,7 @@ void TestRetailBill::missingStoreOrMemberWritesNothing()
     QFETCH(QString, breakage);
     QFETCH(QString, message);
     ProgramFixture f;
-    addMember(f, "C001");
-    addGoods(f, "111", "衬衫", "100");
-    TFrmRetailInputBill *bill = openBill(f);
-    acceptCard(bill, "C001");
+    TFrmRetailInputBill *bill = memberBill(f);
     addLine(bill, "111");
     f.database().exec(breakage);
     ui::MessageScript messages;
@@ -1005,6 +986,84 @@ void TestRetailBill::emptiedBillAfterBusyRefusalIsNotPaid()
     QVERIFY(modal.opened().isEmpty());
     QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(", ")));
     QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
+}
+
+void TestRetailBill::refusalsLetOtherCountersWrite_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("message");
+    addEngineRows("stored value spent meanwhile", QStringList{"1:100:0"},
+                  QString("update User_Info set User_ChuZhi = 10"), QString("50"), NotEnough);
+    addEngineRows("line deleted meanwhile", QStringList{"1:100:0", "1:100:0"},
+                  QString("delete from S_Order where OrderID = 2"), QString("0"), LinesChanged);
+    addEngineRows("points past 32 bits", QStringList{"999999999:0:2", "999999999:0:2"}, QString(), QString("0"),
+                  "本单积分合计" + PointsLimit);
+}
+
+// Once the lines are on the bill, another counter changes what the payment checks, or the bill's
+// points are beyond the columns: the posting refuses it, and lets its locks go before it says so,
+// so every other counter can write while the operator reads the refusal.
+void TestRetailBill::refusalsLetOtherCountersWrite()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, card);
+    QFETCH(QString, message);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    TFrmRetailInputBill *bill = memberBill(f);
+    addLines(bill, lines);
+    if (!meanwhile.isEmpty())
+        QCOMPARE(writeAtAnotherCounter(f.database(), {meanwhile}), QString());
+    ui::MessageScript messages;
+    QStringList blocked;
+    messages.whileShown([&](const ui::ShownMessage &) {
+        const QString failed = writeAtAnotherCounter(
+            f.database(), {"update User_Info set User_Num = User_Num where User_ID = 1", "update S_Order set ProName = ProName"});
+        if (!failed.isEmpty())
+            blocked << failed;
+    });
+    pay(bill, QString::number(200 - card.toInt()), card);
+
+    QCOMPARE(messages.texts(), QStringList{message});
+    QCOMPARE(blocked, QStringList());
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
+    QCOMPARE(f.database().scalar("select User_Num from User_Info"), QStringLiteral("10"));
+}
+
+// The sale is committed, then showing the bill screen again fails (an unreadable disk): the
+// operator is told the payment is done and what was not, the dialog is closed and the bill shows
+// the next number, so the same lines cannot be paid a second time.
+void TestRetailBill::failedReloadLeavesThePaymentDone()
+{
+    FaultyDisk disk;
+    ProgramFixture f;
+    TFrmRetailInputBill *bill = memberBill(f);
+    addLine(bill, "111");
+    const QString paidNumber = bill->ui->lbl_BillNo->text();
+    ui::MessageScript messages;
+    messages.whileShown([&](const ui::ShownMessage &shown) {
+        if (shown.text == Success)
+            disk.inject(FaultyDisk::Fault::Unreadable);
+    });
+    pay(bill, "100");
+    disk.inject(FaultyDisk::Fault::None);
+
+    QCOMPARE(messages.texts().size(), 2);
+    QCOMPARE(messages.texts().first(), Success);
+    QVERIFY2(messages.last().startsWith(QStringLiteral("收款结帐已经成功，但刷新清单时出错：读写数据库时磁盘出错。")),
+             qPrintable(messages.last()));
+    QVERIFY(!screens().FrmPayType->isVisible());
+    QVERIFY(bill->ui->lbl_BillNo->text() != paidNumber);
+    QCOMPARE(bill->ui->lbl_TotalPrice->text(), QStringLiteral("0.00"));
+    messages.clear();
+    pay(bill, "100");
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), 1);
+    QCOMPARE(account(f), QStringLiteral("500|20|1100"));
 }
 
 void TestRetailBill::closeResetsTheScreen()

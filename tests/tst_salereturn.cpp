@@ -1,12 +1,17 @@
 // The sale return and its refund dialog driven through the real screens on a fresh database file.
 #include "app/Registry.h"
+#include "platform/db/Db.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 #include "platform/shell/Shell.h"
+#include "sales/FrmRetailInputBill.h"
+#include "sales/FrmThirdModel.h"
 #include "sales/PayTypeForm.h"
 #include "sales/SaleForm.h"
 #include "sales/SaleReturn.h"
+#include "tests/support/BillSteps.h"
+#include "tests/support/FaultyDisk.h"
 #include "tests/support/HeldChange.h"
 #include "tests/support/SaleSteps.h"
 #include "tests/support/SheetReader.h"
@@ -17,6 +22,7 @@
 #include "ui_SaleForm.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -155,6 +161,14 @@ const QString Returned = "1|1|衬衫|99.5|94.05|9|2|1|备注|1;1|1|长裤|111.9|
 const QString ReturnedOnServer = "1|1|衬衫|99.5|94.05|9|2|1|备注|1;1|1|长裤|111.9|111.9|3|1|0||0;"
                                  "1|1|衬衫|99.5|-94.05|-9|-2|1|备注|1;";
 const QString StockBefore = "10,5,0,5,470.25,0,500|10,5,0,5,497.5,0,500|10,5,0,5,470.25,0,500";
+const QString UntouchedRows = Untouched + "#300|21|300|0#100|500|50#" + StockBefore;
+
+// Writes at another counter to the rows a return locks (the member, the line, its sale); on the
+// file, any write needs the write lock.
+const QStringList WritesToTheReturnsRows = {
+    "update User_Info set User_Num = User_Num where User_ID = 1",
+    "update S_SaleDetail set OrderOther = OrderOther where SaleDetailID = 1",
+    "update S_Sale set PriceAll = PriceAll where SaleID = 1"};
 const QString StockAfter = "12,3,2,7,282.15,188.1,688.1|12,3,2,7,298.5,199,699|12,3,2,7,282.15,188.1,688.1";
 
 } // namespace
@@ -183,11 +197,20 @@ private slots:
     void dialogPasteObeysTheMoneyKeys();
     void stockMovesOnlyInBarcodeMode_data();
     void stockMovesOnlyInBarcodeMode();
+    void stockFollowsHowTheLineWasSold_data();
+    void stockFollowsHowTheLineWasSold();
     void failingStepLeavesEverything_data();
     void failingStepLeavesEverything();
     void lineReturnedMeanwhileIsNotReturnedTwice();
     void returnInFlightAtAnotherCounter_data();
     void returnInFlightAtAnotherCounter();
+    void refusalsLetOtherCountersWrite_data();
+    void refusalsLetOtherCountersWrite();
+    void busyDatabaseSaysTryAgain_data();
+    void busyDatabaseSaysTryAgain();
+    void saleOfTheMemberAtAnotherCounterIsWaitedFor_data();
+    void saleOfTheMemberAtAnotherCounterIsWaitedFor();
+    void failedReloadLeavesTheReturnDone();
     void apostrophesInNameAndMemo();
     void exportsTheListedHistory();
     void exportsEveryReturnLine();
@@ -548,6 +571,55 @@ void TestSaleReturn::stockMovesOnlyInBarcodeMode()
     QCOMPARE(t.stock(), stock);
 }
 
+void TestSaleReturn::stockFollowsHowTheLineWasSold_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QString>("soldIn");
+    QTest::addColumn<QString>("returnedIn");
+    QTest::addColumn<bool>("moves");
+    addEngineRows("retail bill, returned in catalogue mode", QString("2"), QString("3"), true);
+    addEngineRows("catalogue, returned in barcode mode", QString("3"), QString("2"), false);
+}
+
+// A line is sold on the retail bill (barcode 111 of the article, style and item 1) or from the
+// catalogue (goods 222, whose catalogue key 1 is also the key of that barcode item); the shop then
+// switches the sale mode and takes the line back. Only the retail bill's line puts stock back.
+void TestSaleReturn::stockFollowsHowTheLineWasSold()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, soldIn);
+    QFETCH(QString, returnedIn);
+    QFETCH(bool, moves);
+    REQUIRE_ENGINE(engine);
+    ReturnFixture t("300", "0", 1, engine);
+    t.f.database().exec("update User_Info set User_Date = '2999-01-01', User_Stop = 0");
+    t.f.database().exec("update Pro_Tiao set Pro_TiaoTiaoMa = '111'");
+    t.f.database().exec("update Pro_Huo set Pro_HuoName = '夹克', Pro_ShouJia = 399, Pro_SordID = 1, Pro_BrankID = 1");
+    t.f.database().exec("insert into PType_CateGory (Code, Name) values (1, '童装')");
+    t.f.database().exec("insert into PType (FullName, BarCode, Category, RetailPrice, Comment) values "
+                        "('样品衬衫', '222', -1, 399, '')");
+    t.show(soldIn);
+    ui::MessageScript messages;
+    TFrmRetailInputBill *bill = soldIn == "2" ? screens().FrmRetailInputBill : screens().FrmThirdModel;
+    bill->show();
+    acceptCard(bill, "A1");
+    addLine(bill, soldIn == "2" ? "111" : "222");
+    pay(bill, "399");
+    bill->close();
+    QCOMPARE(messages.last(), QStringLiteral("收款结帐成功，请刷卡，操作下一位客户!"));
+    QCOMPARE(t.row({"FTiaoID", "FSaleMode"}, "S_SaleDetail where SaleDetailID = 3"), "1|" + soldIn);
+
+    const QString sold = t.stock();
+    t.f.database().exec("update DataSeting set SaoMaYes = '" + returnedIn + "'");
+    t.find("A1");
+    t.returnLine("3");
+    QCOMPARE(messages.last(), QStringLiteral("退货成功!"));
+    const QString returned = moves ? "1|1|1" : "0|0|0";
+    QCOMPARE(t.row({"Pro_TiaoAllTuiNum", "Pro_KuanAllTuiNum", "Pro_AllTuiNum"},
+                   "Pro_Tiao, Pro_Kuan, Pro_Huo"), returned);
+    QCOMPARE(t.stock() == sold, !moves);
+}
+
 void TestSaleReturn::failingStepLeavesEverything_data()
 {
     addEngineColumn();
@@ -662,6 +734,154 @@ void TestSaleReturn::returnInFlightAtAnotherCounter()
     QCOMPARE(t.memberRow(), member);
     QCOMPARE(t.f.database().count("select count(*) from S_SaleDetail where ProShuliang < 0"),
              message == "退货成功!" ? 1 : 0);
+}
+
+void TestSaleReturn::refusalsLetOtherCountersWrite_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QString>("message");
+    addEngineRows("line returned meanwhile", QString("update S_SaleDetail set FReturnFlag = 1 where SaleDetailID = 1"),
+                  QString(), QString("该销售明细已经退货,不能重复退货!"));
+    addEngineRows("sale lowered meanwhile", QString("update S_Sale set PriceAll = 100"), QString(),
+                  QString("当前销售明细退货金额大于总销售金额,不能退出!"));
+    addEngineRows("stored value taken back meanwhile", QString("update S_Sale set FCardAll = 50"), QString(),
+                  QString("录入的储值卡金额不能大于实际退货储值卡金额!"));
+    addEngineRows("return row refused", QString(), QString("S_SaleDetail"), QString("SQL语句执行异常!Insert Into"));
+}
+
+// A sale of 200 cash and 100 stored value: line 1 (188.1) is to go back as 88.1 cash and 100
+// stored value. While the operator splits the refund another counter changes the sale, or the
+// return row cannot be written. The refusal comes from the posting, which lets its locks go
+// before it is shown: every box and dialog of the return is read while other counters can write.
+void TestSaleReturn::refusalsLetOtherCountersWrite()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, failing);
+    QFETCH(QString, message);
+    REQUIRE_ENGINE(engine);
+    ReturnFixture t("200", "100", 1, engine);
+    t.show();
+    t.find("A1");
+    if (!failing.isEmpty())
+        addFailingTrigger(t.f.database(), "insert", failing, "refused");
+    ui::MessageScript messages;
+    QStringList blocked;
+    const auto writeElsewhere = [&] {
+        const QString failed = writeAtAnotherCounter(t.f.database(), WritesToTheReturnsRows);
+        if (!failed.isEmpty())
+            blocked << failed;
+    };
+    messages.whileShown([&](const ui::ShownMessage &) { writeElsewhere(); });
+    t.pick("1");
+    ui::ModalScript modal([&](QWidget *) {
+        writeElsewhere();
+        if (!meanwhile.isEmpty())
+            QCOMPARE(writeAtAnotherCounter(t.f.database(), {meanwhile}), QString());
+        t.dialog().edt_Cash->setText("88.1");
+        t.dialog().edt_Card->setText("100");
+        t.dialog().btnOk->click();
+    });
+    t.ui().btnReturn->click();
+    if (!failing.isEmpty())
+        removeFailingTrigger(t.f.database(), failing);
+
+    QCOMPARE(messages.texts().size(), 2);
+    QVERIFY2(messages.last().startsWith(message), qPrintable(messages.last()));
+    QCOMPARE(blocked, QStringList());
+    QCOMPARE(t.memberRow(), QString("100|500|50"));
+    QCOMPARE(t.f.database().count("select count(*) from S_SaleDetail"), 2);
+}
+
+void TestSaleReturn::busyDatabaseSaysTryAgain_data()
+{
+    addEngineColumn();
+    addEngineRows("article's stock held at another counter");
+}
+
+// Another counter holds the article's stock row (on the file, the write lock) past the busy wait:
+// the return says the database is busy and nothing was saved, as a payment does, and writes
+// nothing.
+void TestSaleReturn::busyDatabaseSaysTryAgain()
+{
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(engine);
+    const int previousTimeout = db::busyTimeout();
+    const auto restoreTimeout = qScopeGuard([previousTimeout] { db::setBusyTimeout(previousTimeout); });
+    db::setBusyTimeout(200);
+    ReturnFixture t("300", "0", 1, engine);
+    t.show("2");
+    t.find("A1");
+    ui::MessageScript messages;
+    HeldChange otherCounter(t.f.database(), {"update Pro_Huo set Pro_AllJinNum = Pro_AllJinNum where Pro_HuoID = 1"});
+    t.returnLine("1");
+    QCOMPARE(otherCounter.finish(), QString());
+
+    QCOMPARE(messages.texts().size(), 2);
+    QVERIFY2(messages.last().startsWith(QStringLiteral("数据库正忙")), qPrintable(messages.last()));
+    QCOMPARE(t.everything(), UntouchedRows);
+    QCOMPARE(t.listedKeys(), QStringList({"1", "2"}));
+}
+
+void TestSaleReturn::saleOfTheMemberAtAnotherCounterIsWaitedFor_data()
+{
+    addEngineColumn();
+    addEngineRows("sale of the same article in flight");
+}
+
+// Another counter is posting a sale to the same member: like every sale it has locked the member
+// first (5 points) and, a moment later, goes on to the article's stock. The return locks the
+// member first as well, so it waits for that sale and then takes the line back; neither is
+// given up to end a deadlock.
+void TestSaleReturn::saleOfTheMemberAtAnotherCounterIsWaitedFor()
+{
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(engine);
+    ReturnFixture t("300", "0", 1, engine);
+    t.show("2");
+    t.find("A1");
+    ui::MessageScript messages;
+    HeldChange otherCounter(t.f.database(), {"update User_Info set User_Num = User_Num + 5 where User_ID = 1"}, 1500,
+                            {"update Pro_Huo set Pro_AllSaleNum = Pro_AllSaleNum + 1 where Pro_HuoID = 1"});
+    t.returnLine("1");
+
+    QCOMPARE(otherCounter.finish(), QString());
+    QCOMPARE(messages.texts(), QStringList({"确实需要退货吗?", "退货成功!"}));
+    QCOMPARE(t.memberRow(), QString("87|311.9|50"));
+    QCOMPARE(t.row({"Pro_AllSaleNum", "Pro_AllCunNum"}, "Pro_Huo"), QString("4|7"));
+}
+
+// The return is committed, then reading the member and the history again fails (an unreadable
+// disk): the operator is told the return is done and what was not, and the returned line is not
+// left listed to be returned again.
+void TestSaleReturn::failedReloadLeavesTheReturnDone()
+{
+    FaultyDisk disk;
+    ReturnFixture t;
+    t.show();
+    t.find("A1");
+    ui::MessageScript messages;
+    messages.whileShown([&](const ui::ShownMessage &shown) {
+        if (shown.text == QStringLiteral("退货成功!"))
+            disk.inject(FaultyDisk::Fault::Unreadable);
+    });
+    t.returnLine("2");
+    disk.inject(FaultyDisk::Fault::None);
+
+    QCOMPARE(messages.texts().size(), 3);
+    QCOMPARE(messages.texts().at(1), QString("退货成功!"));
+    QVERIFY2(messages.last().startsWith(QStringLiteral("退货已经成功，但刷新会员资料和消费历史时出错，请重新读卡："
+                                                       "读写数据库时磁盘出错。")),
+             qPrintable(messages.last()));
+    QCOMPARE(t.header(), QString("188.1|18|188.1|0"));
+    QCOMPARE(t.grid()->rowCount(), 0);
+    QCOMPARE(t.ui().lbl_CardNo->text(), QString());
+    messages.clear();
+    t.ui().btnReturn->click();
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(t.f.database().count("select count(*) from S_SaleDetail where ProShuliang < 0"), 1);
 }
 
 void TestSaleReturn::apostrophesInNameAndMemo()

@@ -197,7 +197,7 @@ void SchemaTest::objectHasColumns_data()
         "FCashAll FCardAll");
     QTest::newRow("S_SaleDetail") << "table" << words(
         "SaleDetailID SaleID UserID BrandID ProSortID DaogouID ProName OrderOther ProPrice "
-        "ProSalePrice ProJifen ProShuliang FTiaoID FReturnFlag");
+        "ProSalePrice ProJifen ProShuliang FTiaoID FReturnFlag FSaleMode");
     QTest::newRow("Pro2") << "table" << words(
         "Pro2ID Pro2Card Pro2Name Pro2PinYing Pro2JinJia Pro2ShouJia Pro2PifaJia Pro2Chandi "
         "Pro2Other Pro2TejiaYes Pro2Show Pro2SortID Pro2BrandID Pro2DanweiID");
@@ -370,6 +370,8 @@ void SchemaTest::newRowTakesDefault_data()
         << "SELECT Admin_Group FROM Admin WHERE Admin_Name = 'lee'" << "1";
     QTest::newRow("sale line not returned") << "INSERT INTO S_SaleDetail(SaleID) VALUES(1)"
         << "SELECT FReturnFlag FROM S_SaleDetail" << "0";
+    QTest::newRow("sale line of no known sale mode") << "INSERT INTO S_SaleDetail(SaleID) VALUES(1)"
+        << "SELECT ifnull(FSaleMode, 'none') FROM S_SaleDetail" << "none";
     QTest::newRow("basket sale has no piece count") << "INSERT INTO S_Sale(UserID) VALUES(1)"
         << "SELECT NumAll FROM S_Sale" << "0";
     QTest::newRow("basket line has no goods key") << "INSERT INTO S_Order(UserID) VALUES(1)"

@@ -10,6 +10,9 @@
 #include "sales/FrmGoodsQuery.h"
 #include "sales/FrmThirdModel.h"
 #include "sales/FrmThirdModelPayType.h"
+#include "tests/support/BillSteps.h"
+#include "tests/support/FaultyDisk.h"
+#include "tests/support/HeldChange.h"
 #include "tests/support/TestSupport.h"
 #include "ui_FrmGoodsQuery.h"
 #include "ui_FrmPayType.h"
@@ -58,38 +61,15 @@ TFrmThirdModel *openSale(ProgramFixture &f, int pointsSetting = 10, const QStrin
     return sale;
 }
 
-void acceptCard(TFrmThirdModel *sale, const QString &card)
+// Member C001 has a shirt of 100 on the bill; one receipt on 58 mm paper is printed per sale.
+TFrmThirdModel *printedShirtSale(ProgramFixture &f)
 {
-    sale->ui->edt_CardNo->setText(card);
-    ui::typeKey(sale->ui->edt_CardNo, QChar(13));
-}
-
-void scan(TFrmThirdModel *sale, const QString &code)
-{
-    sale->ui->edt_ProdTiao->setText(code);
-    ui::typeKey(sale->ui->edt_ProdTiao, QChar(13));
-}
-
-void addLine(TFrmThirdModel *sale, const QString &code, const QString &quantity = "1", const QString &discounted = {})
-{
-    scan(sale, code);
-    if (!discounted.isEmpty())
-        sale->ui->edt_DisCountPrice->setText(discounted);
-    sale->ui->edt_Num->setText(quantity);
-    sale->ui->btnJoinIn->click();
-}
-
-void pay(TFrmThirdModel *sale, const QString &cash, const QString &card = "0")
-{
-    ui::ModalScript modal([&](QWidget *) {
-        TFrmThirdModelPayType *payment = screens().FrmThirdModelPayType;
-        payment->ui->edt_Cash->setText(cash);
-        if (payment->ui->edt_Card->isEnabled())
-            payment->ui->edt_Card->setText(card);
-        payment->ui->BtnOk->setEnabled(true);
-        payment->ui->BtnOk->click();
-    });
-    sale->ui->btnPayMoney->click();
+    addMember(f, "C001");
+    addCatalogueGoods(f, "111", "衬衫", "100", 7);
+    TFrmThirdModel *sale = openSale(f, 10, QStringLiteral("1, 1, 1"));
+    acceptCard(sale, "C001");
+    addLine(sale, "111");
+    return sale;
 }
 
 QString account(ProgramFixture &f)
@@ -132,7 +112,10 @@ private slots:
     void failedPostingWritesAndPrintsNothing();
     void unreachableCatalogueWritesNothing();
     void missingStoreIsRefused();
+    void balanceSpentElsewhereIsRefused_data();
     void balanceSpentElsewhereIsRefused();
+    void failuresAfterTheSaleAreToldAfterIt_data();
+    void failuresAfterTheSaleAreToldAfterIt();
     void cardsAreRefused_data();
     void cardsAreRefused();
     void apostrophesAreStoredAsTyped();
@@ -286,7 +269,7 @@ void TestThirdModel::memberBillFromLookupToReceipt()
     QCOMPARE(account(f), QStringLiteral("455|10|1095"));
     QCOMPARE(f.database().count("select count(*) from S_Order where FBillNo = '" + number + "'"), 2);
 
-    // Two copies, printed after the commit and before the screen is cleared.
+    // Two copies, printed once the sale is committed and the screen cleared, of the bill as paid.
     QCOMPARE(recorder.documents().size(), 2);
     const QMap<QString, int> texts = printedAt(recorder.documents().first());
     QCOMPARE(texts.value(indent + QStringLiteral("流水号：200800000001"), -1), 98);
@@ -441,11 +424,7 @@ void TestThirdModel::failedPostingWritesAndPrintsNothing()
     QFETCH(Engine, engine);
     REQUIRE_ENGINE(engine);
     ProgramFixture f(engine);
-    addMember(f, "C001");
-    addCatalogueGoods(f, "111", "衬衫", "100", 7);
-    TFrmThirdModel *sale = openSale(f, 10, QStringLiteral("1, 1, 1"));
-    acceptCard(sale, "C001");
-    addLine(sale, "111");
+    TFrmThirdModel *sale = printedShirtSale(f);
     const QString number = sale->ui->lbl_BillNo->text();
     addFailingTrigger(f.database(), QStringLiteral("update"), QStringLiteral("User_Info"), QStringLiteral("磁盘已满"));
     ui::MessageScript messages;
@@ -504,9 +483,19 @@ void TestThirdModel::missingStoreIsRefused()
 
 // The stored value shown was spent at another counter before OK: the balance read inside the
 // posting refuses the card part.
+void TestThirdModel::balanceSpentElsewhereIsRefused_data()
+{
+    addEngineColumn();
+    addEngineRows("stored value spent at another counter");
+}
+
+// The posting refuses the card part on the balance it reads under its lock, and lets the lock go
+// before it says so: another counter can write to the member while the refusal is read.
 void TestThirdModel::balanceSpentElsewhereIsRefused()
 {
-    ProgramFixture f;
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
     addMember(f, "C001", "100");
     addCatalogueGoods(f, "111", "衬衫", "95", 7);
     TFrmThirdModel *sale = openSale(f);
@@ -514,11 +503,61 @@ void TestThirdModel::balanceSpentElsewhereIsRefused()
     addLine(sale, "111");
     f.database().exec("update User_Info set User_ChuZhi = 10");
     ui::MessageScript messages;
+    QString blocked;
+    messages.whileShown([&](const ui::ShownMessage &) {
+        blocked += writeAtAnotherCounter(f.database(), {"update User_Info set User_Num = User_Num where User_ID = 1",
+                                                        "update S_Order set ProName = ProName"});
+    });
     pay(sale, "50", "45");
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("储值卡内余额不足，请充值!")});
+    QCOMPARE(blocked, QString());
     QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
     QCOMPARE(f.database().count("select count(*) from S_SaleDetail"), 0);
     QCOMPARE(account(f), QStringLiteral("10|10|1000"));
+}
+
+void TestThirdModel::failuresAfterTheSaleAreToldAfterIt_data()
+{
+    QTest::addColumn<bool>("diskFails");
+    QTest::addColumn<QStringList>("afterwards");
+    QTest::newRow("printer fails") << false << QStringList{QStringLiteral("打印小票错误，请查看小票打印机设置！")};
+    QTest::newRow("disk unreadable")
+        << true
+        << QStringList{QStringLiteral("收款结帐已经成功，但刷新清单时出错：读写数据库时磁盘出错。"),
+                       QStringLiteral("收款结帐已经成功，但打印小票时出错：读写数据库时磁盘出错。")};
+}
+
+// The sale is committed, then the receipt cannot be printed, or the disk cannot be read to show
+// the screen again and print: the success comes first, the sale screen has moved on to the next
+// customer and the dialog is closed, and then the operator is told what was not done.
+void TestThirdModel::failuresAfterTheSaleAreToldAfterIt()
+{
+    QFETCH(bool, diskFails);
+    QFETCH(QStringList, afterwards);
+    FaultyDisk disk;
+    ProgramFixture f;
+    TFrmThirdModel *sale = printedShirtSale(f);
+    const QString paidNumber = sale->ui->lbl_BillNo->text();
+    print::PrintRecorder recorder;
+    recorder.failNext(diskFails ? 0 : 1);
+    ui::MessageScript messages;
+    messages.whileShown([&](const ui::ShownMessage &shown) {
+        if (diskFails && shown.text == Success)
+            disk.inject(FaultyDisk::Fault::Unreadable);
+    });
+    pay(sale, "100");
+    disk.inject(FaultyDisk::Fault::None);
+
+    QCOMPARE(messages.texts().size(), 1 + afterwards.size());
+    QCOMPARE(messages.texts().first(), Success);
+    for (int told = 0; told < afterwards.size(); ++told)
+        QVERIFY2(messages.texts().at(1 + told).startsWith(afterwards.at(told)), qPrintable(messages.texts().at(1 + told)));
+    QVERIFY(!screens().FrmThirdModelPayType->isVisible());
+    QVERIFY(sale->ui->lbl_BillNo->text() != paidNumber);
+    QCOMPARE(sale->ui->lbl_CardNo->text(), QString());
+    pay(sale, "100");
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), 1);
+    QCOMPARE(account(f), QStringLiteral("500|20|1100"));
 }
 
 void TestThirdModel::cardsAreRefused_data()

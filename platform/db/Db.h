@@ -31,6 +31,11 @@ private:
     QString m_statement;
 };
 
+// Whether the error is another counter's lock outlasting the busy wait, or the server giving up
+// this statement's transaction to end a deadlock: nothing of the transaction is saved, and the
+// same operation can simply be tried again.
+bool isBusy(const DbError &error);
+
 enum class Dialect { Jet, Server };
 
 // Parsed form of the two connection strings the program builds.

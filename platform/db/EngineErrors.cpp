@@ -73,3 +73,10 @@ Outcome statementOutcome(const QSqlError &error, bool inTransaction, bool writes
 }
 
 } // namespace db::internal
+
+namespace db {
+
+// Every busy error carries the one busy message, whatever the engine said.
+bool isBusy(const DbError &error) { return error.message() == internal::BusyMessage; }
+
+} // namespace db

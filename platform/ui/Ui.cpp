@@ -174,10 +174,11 @@ void exitProcess(int code)
     std::_Exit(code);
 }
 
-void guard(const std::function<void()> &body, const QString &lead)
+bool guard(const std::function<void()> &body, const QString &lead)
 {
     try {
         body();
+        return true;
     } catch (const db::DbError &error) {
         errorBox(lead + error.message());
     } catch (const rtl::ConvertError &error) {
@@ -185,6 +186,7 @@ void guard(const std::function<void()> &body, const QString &lead)
     } catch (const ProcessExit &) {
         // The process would have ended here; under a test script the handler just stops.
     }
+    return false;
 }
 
 MessageScript::MessageScript() : m_previous(g_messageScript) { g_messageScript = this; }
@@ -201,6 +203,8 @@ QStringList MessageScript::texts() const
 int MessageScript::take(const ShownMessage &message)
 {
     m_shown.append(message);
+    if (m_whileShown)
+        m_whileShown(message);
     if (!m_answers.isEmpty())
         return m_answers.takeFirst();
     return message.buttons == Buttons::YesNo ? Yes : Ok;
@@ -209,6 +213,8 @@ int MessageScript::take(const ShownMessage &message)
 QString MessageScript::takeInput(const ShownMessage &message)
 {
     m_shown.append(message);
+    if (m_whileShown)
+        m_whileShown(message);
     if (m_inputs.isEmpty())
         return {};
     return m_inputs.takeFirst().value_or(QString());

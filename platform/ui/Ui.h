@@ -55,7 +55,7 @@ struct ProcessExit {
 // Runs a handler body: a database or conversion error shows the standard error box with its
 // own text (after the lead, when one is given) and skips the rest of the handler; nothing
 // crosses the event loop.
-void guard(const std::function<void()> &body, const QString &lead = {});
+bool guard(const std::function<void()> &body, const QString &lead = {});
 
 struct ShownMessage {
     QString kind;     // "message", "box", "error" or "input"
@@ -80,6 +80,9 @@ public:
     QString last() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }
     const QList<ShownMessage> &shown() const { return m_shown; }
     void clear() { m_shown.clear(); }
+    // Runs while each box is on screen, before it is answered: what the test does meanwhile
+    // happens as if another counter did it while the operator reads the box.
+    void whileShown(std::function<void(const ShownMessage &)> action) { m_whileShown = std::move(action); }
 
     int take(const ShownMessage &message);
     // The text an input box returns; empty when cancelled.
@@ -89,6 +92,7 @@ private:
     QList<int> m_answers;
     QList<std::optional<QString>> m_inputs;
     QList<ShownMessage> m_shown;
+    std::function<void(const ShownMessage &)> m_whileShown;
     MessageScript *m_previous;
 };
 

@@ -189,6 +189,9 @@ CREATE TABLE S_Sale (
     FCardAll REAL DEFAULT 0
 );
 
+-- FSaleMode: the sale mode the line was sold in (SaoMaYes of the selling screen: 0 free entry,
+-- 1 coded goods, 2 barcode retail bill, 3 catalogue); empty on lines written without it, such as
+-- those of the stock-keeping program that shares the table.
 CREATE TABLE S_SaleDetail (
     SaleDetailID INTEGER PRIMARY KEY AUTOINCREMENT,
     SaleID INTEGER DEFAULT 0,
@@ -203,7 +206,8 @@ CREATE TABLE S_SaleDetail (
     ProJifen INTEGER DEFAULT 0,
     ProShuliang INTEGER DEFAULT 0,
     FTiaoID INTEGER DEFAULT 0,
-    FReturnFlag INTEGER DEFAULT 0
+    FReturnFlag INTEGER DEFAULT 0,
+    FSaleMode INTEGER
 );
 
 -- Prices are kept as the text the operator typed; the sale reads Pro2ShouJia as text. The two

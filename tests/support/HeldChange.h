@@ -13,8 +13,10 @@ class TestDatabase;
 
 class HeldChange {
 public:
-    // Returns once the statements have run (or one failed).
-    HeldChange(const TestDatabase &database, const QStringList &statements, int holdMilliseconds = 2000);
+    // Returns once the statements have run (or one failed). The statements `then` run after the
+    // hold, before the commit: what the other counter's posting goes on to lock.
+    HeldChange(const TestDatabase &database, const QStringList &statements, int holdMilliseconds = 2000,
+               const QStringList &then = {});
     // Waits for the commit.
     ~HeldChange();
     HeldChange(const HeldChange &) = delete;
@@ -24,7 +26,7 @@ public:
     QString finish();
 
 private:
-    void run(const QStringList &statements, int holdMilliseconds);
+    void run(const QStringList &statements, int holdMilliseconds, const QStringList &then);
 
     bool m_file = true;
     QString m_place;    // the database file, or the server database's connection text
@@ -32,3 +34,10 @@ private:
     std::latch m_held{1};
     std::thread m_thread;
 };
+
+// Another counter's posting at this moment, while the test holds this thread (for instance while
+// a box of the program is on screen): the statements in one transaction on a connection of their
+// own, which waits for another's lock at most waitMilliseconds. Empty when they were committed,
+// else what failed: a program that still holds its posting's locks makes it fail.
+QString writeAtAnotherCounter(const TestDatabase &database, const QStringList &statements,
+                              int waitMilliseconds = 1000);

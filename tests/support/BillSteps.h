@@ -1,0 +1,16 @@
+#pragma once
+// Steps on the barcode retail bill and on the catalogue sale (the same screen over the
+// catalogue's goods), taken through its controls as the operator would.
+#include <QString>
+
+class TFrmRetailInputBill;
+
+// Types the card and presses Enter, which accepts it.
+void acceptCard(TFrmRetailInputBill *bill, const QString &card);
+// Types the barcode and presses Enter, which looks it up.
+void scan(TFrmRetailInputBill *bill, const QString &code);
+// Scans a barcode and adds it with the quantity and, when given, a typed discounted price.
+void addLine(TFrmRetailInputBill *bill, const QString &code, const QString &quantity = QStringLiteral("1"),
+             const QString &discounted = {});
+// Opens the bill's payment, tenders the amounts and presses OK (which posts when the amounts allow).
+void pay(TFrmRetailInputBill *bill, const QString &cash, const QString &card = QStringLiteral("0"));
