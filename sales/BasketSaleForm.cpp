@@ -230,7 +230,8 @@ void BasketSaleForm::showDiscountedPrice()
         return;
     }
     const double rate = rtl::strToFloat(rateText);
-    const double discounted = rtl::roundTo(rtl::decimalMul(rtl::strToFloat(price), rate), -settings().FFloatNum);
+    const int decimals = amounts::discountDecimals(settings().FFloatNum);
+    const double discounted = rtl::roundTo(rtl::decimalMul(rtl::strToFloat(price), rate), -decimals);
     SalePriceEdit->setText(rtl::floatToStr(discounted));
 }
 
