@@ -25,10 +25,9 @@ int writtenDecimals(const QString &text)
     return int(decimals.size());
 }
 
-// Judged on the decimal value as written (9.995 is not in cents, 9.990 is).
-bool inCents(double value) { return rtl::roundTo(value, -PriceDecimals) == value; }
-
 } // namespace
+
+bool inCents(double value) { return rtl::roundTo(value, -PriceDecimals) == value; }
 
 bool moneyKept(double value)
 {

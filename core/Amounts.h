@@ -18,6 +18,9 @@ inline constexpr qint64 CountLimit = 2147483647;
 // decimals, so a line priced finer would make the sale differ from its lines.
 inline constexpr int PriceDecimals = 2;
 
+// Judged on the decimal value as written: 9.995 is not in cents, 9.990 is.
+bool inCents(double value);
+
 bool moneyKept(double value);
 bool countKept(qint64 value);
 // True for a number text (trimmed) whose value or decimals the money columns cannot keep; false

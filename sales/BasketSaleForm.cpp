@@ -418,8 +418,23 @@ void BasketSaleForm::pay(const QString &flag)
     if (part<QLabel>("Label16")->text().isEmpty() || part<QLabel>("LabelMoneyAll")->text().isEmpty()
         || BasketModel->rowCount() == 0)
         return;
+    if (!basketInCents()) {
+        ui::showMessage(QStringLiteral("购物清单中有金额超过2位小数的产品，请删除后重新录入！"));
+        return;
+    }
     if (QWidget *payment = screens().builtScreen(QStringLiteral("PayType_Frm")))
         ui::showModal(payment);
+}
+
+// A line left from before prices were taken in cents only would make the sale's total, shown
+// and charged in cents, differ from its lines.
+bool BasketSaleForm::basketInCents()
+{
+    for (BasketQuery.first(); !BasketQuery.eof(); BasketQuery.next()) {
+        if (!amounts::inCents(BasketQuery.fieldByName("总价格").asFloat()))
+            return false;
+    }
+    return true;
 }
 
 void BasketSaleForm::showHistory()

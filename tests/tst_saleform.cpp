@@ -142,6 +142,7 @@ private slots:
     void computedDiscountedPriceIsNotCut();
     void typedPriceFinerThanCentsIsRefused_data();
     void typedPriceFinerThanCentsIsRefused();
+    void basketLineFinerThanCentsIsNotPaid();
     void saleInCentsAddsUpThroughItsReturn_data();
     void saleInCentsAddsUpThroughItsReturn();
     void cardChecks_data();
@@ -965,6 +966,30 @@ void TestSaleForm::typedPriceFinerThanCentsIsRefused()
     QCOMPARE(focusedName(sale), QString("EditProSalePrice"));
     QCOMPARE(f.database().count("select count(*) from S_Order"), 0);
     QCOMPARE(sale->ui->LabelMoneyAll->text(), QString("0.00"));
+}
+
+// A line left in the basket by an earlier version of the program, priced finer than cents, is
+// never paid: the sale would be charged its total as shown, in cents.
+void TestSaleForm::basketLineFinerThanCentsIsNotPaid()
+{
+    ProgramFixture f;
+    const int member = addMember(f, Card);
+    f.database().exec(QString("insert into S_Order (UserID, StoreID, BrandID, ProSortID, DaogouID, AdminID, ProName, "
+                              "ProPrice, ProSalePrice, ProShuliang, ProJifen, ProSalePrice2, ProJifen2, OrderOther) "
+                              "values (%1, 1, 1, 1, 1, 1, '旧单', 2, 1.2345, 1, 1, 1.2345, 1, '')")
+                          .arg(member));
+    TSaleForm *sale = openSale(f);
+    acceptCard(sale, Card);
+    QCOMPARE(sale->ui->LabelMoneyAll->text(), QString("1.23"));
+    ui::MessageScript messages;
+    ui::ModalScript modal(payingCash("2"));
+
+    sale->ui->BitBtn5->click();
+
+    QCOMPARE(messages.texts(), QStringList{"购物清单中有金额超过2位小数的产品，请删除后重新录入！"});
+    QVERIFY(modal.opened().isEmpty());
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
+    QCOMPARE(f.database().scalar("select User_MoneyAll from User_Info"), QString("1000"));
 }
 
 void TestSaleForm::saleInCentsAddsUpThroughItsReturn_data()
