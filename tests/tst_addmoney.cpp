@@ -52,6 +52,13 @@ void lookUp(TAddMoney_Frm *topUp, const QString &card)
     topUp->ui->BtnCard->click();
 }
 
+// The card typed and Enter, as the operator looks the member up.
+void lookUpWithKeys(TAddMoney_Frm *topUp, const QString &card)
+{
+    QTest::keyClicks(topUp->ui->edt_CardNo, card);
+    QTest::keyClick(topUp->ui->edt_CardNo, Qt::Key_Return);
+}
+
 void book(TAddMoney_Frm *topUp, const QString &amount)
 {
     topUp->ui->edt_AddMoney->setText(amount);
@@ -395,8 +402,7 @@ void TestAddMoney::enterInAmountBooks()
     ProgramFixture f;
     addMember(f, "C001");
     TAddMoney_Frm *topUp = openTopUp(f);
-    QTest::keyClicks(topUp->ui->edt_CardNo, "C001");
-    QTest::keyClick(topUp->ui->edt_CardNo, Qt::Key_Return);
+    lookUpWithKeys(topUp, "C001");
     ui::MessageScript shown;
     QTest::keyClicks(topUp->ui->edt_AddMoney, "30");
     QTest::keyClick(topUp->ui->edt_AddMoney, Qt::Key_Return);
@@ -470,8 +476,7 @@ void TestAddMoney::committedAmountObeysTheKeys()
     ProgramFixture f;
     addMember(f, "C001");
     TAddMoney_Frm *topUp = openTopUp(f);
-    QTest::keyClicks(topUp->ui->edt_CardNo, "C001");
-    QTest::keyClick(topUp->ui->edt_CardNo, Qt::Key_Return);
+    lookUpWithKeys(topUp, "C001");
     ui::MessageScript shown;
 
     commitWithInputMethod(topUp->ui->edt_AddMoney, committed);
