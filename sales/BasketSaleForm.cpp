@@ -419,7 +419,7 @@ void BasketSaleForm::pay(const QString &flag)
         || BasketModel->rowCount() == 0)
         return;
     if (!basketInCents()) {
-        ui::showMessage(QStringLiteral("购物清单中有金额超过2位小数的产品，请删除后重新录入！"));
+        ui::showMessage(QStringLiteral("购物清单中有金额超过%1位小数的产品，请删除后重新录入！").arg(amounts::PriceDecimals));
         return;
     }
     if (QWidget *payment = screens().builtScreen(QStringLiteral("PayType_Frm")))

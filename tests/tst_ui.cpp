@@ -411,7 +411,8 @@ void TestUi::inputMethodCommitObeysTheLimit_data()
     QTest::newRow("a name in an edit") << "edit" << name << name.left(6);
     QTest::newRow("digits in an edit") << "edit" << "123456789012" << "123456";
     QTest::newRow("a name within the limit") << "edit" << name.left(4) << name.left(4);
-    QTest::newRow("a pair at the limit is not halved") << "edit" << "abcde" + QString::fromUtf8("\xF0\x9F\x98\x80") << "abcde";
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("a pair at the limit is not halved") << "edit" << "abcde" + smile << "abcde";
     QTest::newRow("an editable list") << "list" << name << name.left(6);
     QTest::newRow("a memo") << "memo" << name << name.left(6);
 }
