@@ -3,6 +3,7 @@
 #include "platform/rtl/Rtl.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace amounts {
@@ -25,6 +26,8 @@ int writtenDecimals(const QString &text)
 }
 
 } // namespace
+
+bool inCents(double value) { return rtl::roundTo(value, -PriceDecimals) == value; }
 
 bool moneyKept(double value)
 {
@@ -54,6 +57,8 @@ bool unkeptCount(const QString &text)
     return digits.size() > 10 || !countKept(digits.toLongLong());
 }
 
+int discountDecimals(int setting) { return std::clamp(setting, 0, PriceDecimals); }
+
 QString moneyLimitMessage(const QString &what)
 {
     return what + QStringLiteral("超出范围，最多9位整数、4位小数!");
@@ -72,6 +77,8 @@ std::optional<LineRefusal> refuseLine(const SaleLine &line)
 {
     if (!moneyKept(line.price))
         return LineRefusal{LineRefusal::Price, moneyLimitMessage(QStringLiteral("价格"))};
+    if (!inCents(line.salePrice))
+        return LineRefusal{LineRefusal::SalePrice, QStringLiteral("打折价最多只能有%1位小数!").arg(PriceDecimals)};
     if (!moneyKept(line.salePrice))
         return LineRefusal{LineRefusal::SalePrice, moneyLimitMessage(QStringLiteral("打折价"))};
     // Compared as a float first: a whole part beyond 64 bits has no integer to compare.

@@ -14,6 +14,12 @@ namespace amounts {
 
 inline constexpr double MoneyLimit = 1e9; // the first amount that is too large
 inline constexpr qint64 CountLimit = 2147483647;
+// Prices are in cents: a sale's total, its tenders and the member's spending are taken to two
+// decimals, so a line priced finer would make the sale differ from its lines.
+inline constexpr int PriceDecimals = 2;
+
+// Judged on the decimal value as written: 9.995 is not in cents, 9.990 is.
+bool inCents(double value);
 
 bool moneyKept(double value);
 bool countKept(qint64 value);
@@ -26,6 +32,10 @@ bool unkeptCount(const QString &text);
 // The refusals, in the screens' words: what names the entry ("交费金额", "数量").
 QString moneyLimitMessage(const QString &what);
 QString countLimitMessage(const QString &what);
+
+// The decimals a computed discounted price is rounded to: the setting (保留小数位), read within
+// 0 to PriceDecimals, so a value stored outside them still prices in cents.
+int discountDecimals(int setting);
 
 // A piece's points are whole: the fraction an edited value may carry is dropped, the same way
 // for the line, the sale, the member and a return.
@@ -43,7 +53,8 @@ struct SaleLine {
 };
 
 // Why a line cannot be stored exactly, and the entry to correct: a price, the points, or the
-// quantity (also when only the line's amount or points are too large).
+// quantity (also when only the line's amount or points are too large). A sale price finer than
+// cents is refused too.
 struct LineRefusal {
     enum Entry { Price, SalePrice, Points, Quantity } entry;
     QString message;

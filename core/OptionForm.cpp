@@ -1,5 +1,6 @@
 #include "core/OptionForm.h"
 
+#include "core/Amounts.h"
 #include "core/LoginForm.h"
 #include "core/MyFunctionForm.h"
 #include "core/Settings.h"
@@ -286,6 +287,12 @@ void TOptionForm::BitBtn1Click()
     const QString mode = chosenMode();
     const int cardPassword = ui->chk_EnabledCardPwd->isChecked() ? 1 : 0;
     const int decimals = rtl::strToInt(rtl::trim(ui->edtFloatNum->text()));
+    // Checked again as it stands: text can arrive without the keys (set, pasted or committed).
+    if (amounts::discountDecimals(decimals) != decimals) {
+        ui::showMessage(QStringLiteral("保留小数位只能是0到%1之间的整数").arg(amounts::PriceDecimals));
+        ui->edtFloatNum->setFocus();
+        return;
+    }
     // Every conversion is made before anything is written: a number too large for the
     // program stops here instead of leaving the table and the program disagreeing.
     const int cashValue = rtl::strToInt(cash);

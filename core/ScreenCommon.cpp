@@ -143,14 +143,7 @@ int unsignedCount(const QString &text)
     return convertedInteger(text, keys);
 }
 
-double payment(const QString &text)
-{
-    static const QRegularExpression keys(QStringLiteral(R"(^-?(\d+\.?\d*|\.\d+)$)"));
-    const QString trimmed = rtl::trim(text);
-    if (!keys.match(trimmed).hasMatch())
-        throw rtl::ConvertError(rtl::notAFloatMessage(trimmed));
-    return rtl::strToCurr(trimmed);
-}
+double payment(const QString &text) { return rtl::strToCurr(rtl::trim(text)); }
 
 bool runStep(db::DataSet &dataSet, const Statement &statement, const QString &message, bool withStatement,
              int expectedRows)

@@ -230,7 +230,8 @@ void BasketSaleForm::showDiscountedPrice()
         return;
     }
     const double rate = rtl::strToFloat(rateText);
-    const double discounted = rtl::roundTo(rtl::decimalMul(rtl::strToFloat(price), rate), -settings().FFloatNum);
+    const int decimals = amounts::discountDecimals(settings().FFloatNum);
+    const double discounted = rtl::roundTo(rtl::decimalMul(rtl::strToFloat(price), rate), -decimals);
     SalePriceEdit->setText(rtl::floatToStr(discounted));
 }
 
@@ -417,8 +418,23 @@ void BasketSaleForm::pay(const QString &flag)
     if (part<QLabel>("Label16")->text().isEmpty() || part<QLabel>("LabelMoneyAll")->text().isEmpty()
         || BasketModel->rowCount() == 0)
         return;
+    if (!basketInCents()) {
+        ui::showMessage(QStringLiteral("购物清单中有金额超过%1位小数的产品，请删除后重新录入！").arg(amounts::PriceDecimals));
+        return;
+    }
     if (QWidget *payment = screens().builtScreen(QStringLiteral("PayType_Frm")))
         ui::showModal(payment);
+}
+
+// A line left from before prices were taken in cents only would make the sale's total, shown
+// and charged in cents, differ from its lines.
+bool BasketSaleForm::basketInCents()
+{
+    for (BasketQuery.first(); !BasketQuery.eof(); BasketQuery.next()) {
+        if (!amounts::inCents(BasketQuery.fieldByName("总价格").asFloat()))
+            return false;
+    }
+    return true;
 }
 
 void BasketSaleForm::showHistory()

@@ -99,6 +99,7 @@ private:
     // The member value labels with the User_Info column each shows.
     QList<QPair<QLabel *, QString>> memberFields() const;
     void refuseCard(const QString &message);
+    bool basketInCents();
     bool cardIsUsable(const db::DataSet &member);
     bool passwordConfirmed(const db::DataSet &member);
     void showMember(const db::DataSet &member);

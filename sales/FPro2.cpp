@@ -12,7 +12,6 @@
 #include "ui_FPro2.h"
 
 #include <QPushButton>
-#include <QRegularExpression>
 
 namespace {
 
@@ -30,8 +29,7 @@ const int ListColumnWidths[] = {60, 90, 230, 60, 80, 38, 70, 70, 50, 50};
 // A price the money keys could have typed: digits with at most one point, and some digit.
 bool isPrice(const QString &text)
 {
-    static const QRegularExpression price(QStringLiteral(R"(^(\d+\.?\d*|\.\d+)$)"));
-    return price.match(text).hasMatch();
+    return rtl::isPlainAmount(text);
 }
 
 } // namespace

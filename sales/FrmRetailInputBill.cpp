@@ -481,7 +481,7 @@ void TFrmRetailInputBill::insertLine(const LineKeys &keys)
     if (!wholeNumber.match(quantityText).hasMatch() || rtl::strToInt(quantityText) <= 0)
         return refuse(QStringLiteral("数量只能为正整数!"), ui->edt_Num);
     // Prices and points are whole numbers on a bill line.
-    const auto whole = [](const QLineEdit *edit) { return std::trunc(rtl::strToFloat(rtl::trim(edit->text()))); };
+    const auto whole = [](const QLineEdit *edit) { return std::trunc(rtl::strToCurr(edit->text())); };
     const amounts::SaleLine line = {whole(ui->edt_Price), whole(ui->edt_DisCountPrice), whole(ui->edt_JiFen),
                                     rtl::strToInt(quantityText)};
     if (const std::optional<amounts::LineRefusal> refusal = amounts::refuseLine(line))

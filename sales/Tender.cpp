@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 
 namespace sales {
 
@@ -154,12 +153,11 @@ bool Tender::refused(const QString &storedValue)
 // an amount the sale's columns keep exactly.
 bool Tender::amountAccepted(QLineEdit *edit, const QString &part)
 {
-    static const QRegularExpression moneyText(QStringLiteral(R"(^(\d+\.?\d*|\.\d+)$)"));
     const QString text = rtl::trim(edit->text());
-    const bool typed = moneyText.match(text).hasMatch();
+    const bool typed = rtl::isPlainAmount(text);
     if (typed && !amounts::unkeptMoney(text))
         return true;
-    const bool negative = text.startsWith(u'-') && moneyText.match(text.mid(1)).hasMatch();
+    const bool negative = text.startsWith(u'-') && rtl::isPlainAmount(text.mid(1));
     if (typed)
         ui::showMessage(amounts::moneyLimitMessage(part + QStringLiteral("金额")));
     else

@@ -52,6 +52,13 @@ void lookUp(TAddMoney_Frm *topUp, const QString &card)
     topUp->ui->BtnCard->click();
 }
 
+// The card typed and Enter, as the operator looks the member up.
+void lookUpWithKeys(TAddMoney_Frm *topUp, const QString &card)
+{
+    QTest::keyClicks(topUp->ui->edt_CardNo, card);
+    QTest::keyClick(topUp->ui->edt_CardNo, Qt::Key_Return);
+}
+
 void book(TAddMoney_Frm *topUp, const QString &amount)
 {
     topUp->ui->edt_AddMoney->setText(amount);
@@ -94,6 +101,8 @@ private slots:
     void amountKeys_data();
     void amountKeys();
     void longAmountIsRefused();
+    void committedAmountObeysTheKeys_data();
+    void committedAmountObeysTheKeys();
     void refusalsBeforeBooking_data();
     void refusalsBeforeBooking();
     void storeIsKeptByItsEntry();
@@ -280,6 +289,11 @@ void TestAddMoney::amounts_data()
     QTest::newRow("five decimals") << "0.12345" << int(ui::Ok)
                                    << QStringList({"充值金额超出范围，最多9位整数、4位小数!"}) << 0 << "100";
     QTest::newRow("decimals") << "0.1" << int(ui::Ok) << QStringList({Success}) << 1 << "100.1";
+    // Set without the keys: the booking converts the text as it stands, in the money keys' form.
+    for (const QString exponent : {"1e5", "9e8", "-1e3", "1E2"})
+        QTest::newRow(qPrintable("exponent " + exponent)) << exponent << int(ui::Ok)
+                                                          << QStringList({rtl::notAFloatMessage(exponent)}) << 0 << "100";
+    QTest::newRow("plus") << "+5" << int(ui::Ok) << QStringList({rtl::notAFloatMessage("+5")}) << 0 << "100";
 }
 
 void TestAddMoney::amounts()
@@ -388,8 +402,7 @@ void TestAddMoney::enterInAmountBooks()
     ProgramFixture f;
     addMember(f, "C001");
     TAddMoney_Frm *topUp = openTopUp(f);
-    QTest::keyClicks(topUp->ui->edt_CardNo, "C001");
-    QTest::keyClick(topUp->ui->edt_CardNo, Qt::Key_Return);
+    lookUpWithKeys(topUp, "C001");
     ui::MessageScript shown;
     QTest::keyClicks(topUp->ui->edt_AddMoney, "30");
     QTest::keyClick(topUp->ui->edt_AddMoney, Qt::Key_Return);
@@ -436,6 +449,43 @@ void TestAddMoney::longAmountIsRefused()
     topUp->ui->BtnOk->click();
     QCOMPARE(shown.texts(), QStringList({"充值金额长度不能超过9位!"}));
     QCOMPARE(f.database().count("select count(*) from TblAddMoney"), 0);
+}
+
+// An input method's commit into the amount is taken as the keys would take it.
+void TestAddMoney::committedAmountObeysTheKeys_data()
+{
+    QTest::addColumn<QString>("committed");
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("balance");
+    const QStringList noAmount = {QStringLiteral("请输入充值金额!")};
+    QTest::newRow("exponent") << "1e5" << "" << noAmount << "100";
+    QTest::newRow("large exponent") << "9e8" << "" << noAmount << "100";
+    QTest::newRow("negative exponent") << "-1e3" << "" << noAmount << "100";
+    QTest::newRow("an amount") << "30" << "30" << QStringList({Success}) << "130";
+    QTest::newRow("cut to nine characters") << "1234567890" << "123456789" << QStringList({Success})
+                                            << "123456889";
+}
+
+void TestAddMoney::committedAmountObeysTheKeys()
+{
+    QFETCH(QString, committed);
+    QFETCH(QString, entered);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, balance);
+    ProgramFixture f;
+    addMember(f, "C001");
+    TAddMoney_Frm *topUp = openTopUp(f);
+    lookUpWithKeys(topUp, "C001");
+    ui::MessageScript shown;
+
+    commitWithInputMethod(topUp->ui->edt_AddMoney, committed);
+    QCOMPARE(topUp->ui->edt_AddMoney->text(), entered);
+    QTest::keyClick(topUp->ui->edt_AddMoney, Qt::Key_Return);
+
+    QCOMPARE(shown.texts(), messages);
+    QCOMPARE(balanceOf(f, "C001"), balance);
+    QCOMPARE(f.database().count("select count(*) from TblAddMoney"), messages == QStringList({Success}) ? 1 : 0);
 }
 
 void TestAddMoney::refusalsBeforeBooking_data()

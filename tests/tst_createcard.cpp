@@ -52,6 +52,8 @@ private slots:
     void birthdayThatIsNotANumberIsAConversionError();
     void createsCard_data();
     void createsCard();
+    void committedTextIsCutToTheLimit_data();
+    void committedTextIsCutToTheLimit();
     void storesPasswordOnlyWhenEnabled_data();
     void storesPasswordOnlyWhenEnabled();
     void apostrophesAreStoredAsQuotes();
@@ -287,6 +289,45 @@ void TestCreateCard::createsCard()
     QCOMPARE(ui.dtp_CardDate->date(), expiry);
     QCOMPARE(ui.chk_CardStop->isChecked(), locked);
     QVERIFY(screen->isVisible());
+}
+
+// Text an input method commits (a Chinese one hands over Latin text the same way) is cut to
+// the entry's limit as typing would be, and the card is created with what the entry shows.
+void TestCreateCard::committedTextIsCutToTheLimit_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("committed");
+    QTest::addColumn<QString>("storedIn");
+    QTest::addColumn<QString>("stored");
+    const QString digits = QStringLiteral("123456789012345678901234567890");
+    const QString name = QString(QStringLiteral("欧阳")).repeated(20);
+    const QString note = QString(QStringLiteral("常客")).repeated(100);
+    QTest::newRow("a card of thirty characters") << "UserCard" << digits << "User_Card" << digits.left(18);
+    QTest::newRow("a name of forty characters") << "UserName" << name << "User_Name" << name.left(20);
+    QTest::newRow("a note of two hundred characters") << "UserOther" << note << "User_Other" << note.left(150);
+}
+
+void TestCreateCard::committedTextIsCutToTheLimit()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, committed);
+    QFETCH(QString, storedIn);
+    QFETCH(QString, stored);
+    ProgramFixture f;
+    f.signIn();
+    TCreateCard *screen = showFilled(f);
+    auto *target = screen->findChild<QWidget *>(entry);
+    if (auto *edit = qobject_cast<QLineEdit *>(target))
+        edit->clear();
+    else
+        screen->ui->UserOther->clear();
+    ui::MessageScript messages;
+
+    commitWithInputMethod(target, committed);
+    screen->ui->BtnOk->click();
+
+    QCOMPARE(messages.texts(), QStringList{"建卡成功！"});
+    QCOMPARE(column(f, storedIn), stored);
 }
 
 void TestCreateCard::storesPasswordOnlyWhenEnabled_data()

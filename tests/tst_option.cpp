@@ -117,6 +117,8 @@ private slots:
     void storedModeShownAtShow();
     void clickRules();
     void fieldKeyRules();
+    void committedDecimalsObeyTheKeys_data();
+    void committedDecimalsObeyTheKeys();
     void masterListInsertAndEdit_data();
     void masterListInsertAndEdit();
     void apostropheNamesAreFoundByLookups();
@@ -176,6 +178,11 @@ void TestOption::basicSave_data()
     QTest::newRow("points blank") << "10" << "  " << "2" << "message" << "积分设置只能是数字" << "Edit2" << "";
     QTest::newRow("points decimal") << "10" << "1.5" << "2" << "message" << "积分设置只能是数字" << "Edit2" << "";
     QTest::newRow("decimals empty") << "10" << "5" << "" << "error" << rtl::notAnIntegerMessage("") << "" << "";
+    // Decimals set without the keys are checked as they stand.
+    const QString decimalsRange = QStringLiteral("保留小数位只能是0到2之间的整数");
+    QTest::newRow("decimals nine") << "10" << "5" << "9" << "message" << decimalsRange << "edtFloatNum" << "";
+    QTest::newRow("decimals negative") << "10" << "5" << "-1" << "message" << decimalsRange << "edtFloatNum" << "";
+    QTest::newRow("decimals twelve") << "10" << "5" << "12" << "message" << decimalsRange << "edtFloatNum" << "";
     QTest::newRow("cash too large") << "99999999999" << "5" << "2" << "error" << "99999999999" << "" << "";
     QTest::newRow("leading zeros") << "00012" << "0005" << "0" << "message" << "设置成功!" << "" << "12|5|1|0|0|0|1";
     QTest::newRow("blanks trimmed") << " 300 " << "10" << "2" << "message" << "设置成功!" << "" << "300|10|1|0|2|0|1";
@@ -498,6 +505,45 @@ void TestOption::fieldKeyRules()
     QVERIFY(decimals->text().isEmpty());
     ui::typeKey(decimals, '1');
     QCOMPARE(decimals->text(), QString("1"));
+}
+
+// An input method's commit into 保留小数位 is taken as the keys would take it, and the save
+// judges what stands in the edit.
+void TestOption::committedDecimalsObeyTheKeys_data()
+{
+    QTest::addColumn<QString>("committed");
+    QTest::addColumn<QString>("edit");      // the edit's text after the commit
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("decimals");      // FFloatNum stored and held after the save
+    QTest::newRow("minus one") << "-1" << "" << rtl::notAnIntegerMessage("") << 2;
+    QTest::newRow("nine") << "9" << "" << rtl::notAnIntegerMessage("") << 2;
+    QTest::newRow("two digits cut to the limit") << "10" << "1" << "设置成功!" << 1;
+    QTest::newRow("zero") << "0" << "0" << "设置成功!" << 0;
+}
+
+void TestOption::committedDecimalsObeyTheKeys()
+{
+    QFETCH(QString, committed);
+    QFETCH(QString, edit);
+    QFETCH(QString, message);
+    QFETCH(int, decimals);
+    ProgramFixture f;
+    f.database().exec("update DataSeting set FFloatNum = 2");
+    TOptionForm *form = openOptions(f);
+    form->ui->PageControl1->setCurrentWidget(form->ui->TabSheet6);
+    QLineEdit *places = form->ui->edtFloatNum;
+    places->setFocus();
+    places->end(false);
+    QTest::keyClick(places, Qt::Key_Backspace);
+    ui::MessageScript messages;
+
+    commitWithInputMethod(places, committed);
+    QCOMPARE(places->text(), edit);
+    form->ui->BitBtn1->click();
+
+    QCOMPARE(messages.texts(), QStringList{message});
+    QCOMPARE(f.database().scalar("select FFloatNum from DataSeting"), QString::number(decimals));
+    QCOMPARE(settings().FFloatNum, decimals);
 }
 
 void TestOption::masterListInsertAndEdit_data()

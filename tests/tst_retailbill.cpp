@@ -608,6 +608,7 @@ void TestRetailBill::linesAreCheckedBeforeWriting_data()
     QTest::newRow("negative") << "-1" << "" << BadQuantity << "message";
     QTest::newRow("empty") << "" << "" << BadQuantity << "message";
     QTest::newRow("price no number") << "1" << "." << rtl::notAFloatMessage(".") << "error";
+    QTest::newRow("price with an exponent") << "1" << "1e5" << rtl::notAFloatMessage("1e5") << "error";
 }
 
 void TestRetailBill::linesAreCheckedBeforeWriting()

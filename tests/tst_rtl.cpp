@@ -50,6 +50,8 @@ private slots:
     void strToCurrRoundsToFourDecimals_data();
     void strToCurrRoundsToFourDecimals();
     void strToCurrRejectsLikeFloat();
+    void strToCurrTakesOnlyPlainAmounts_data();
+    void strToCurrTakesOnlyPlainAmounts();
 
     void floatToStrGeneralForm_data();
     void floatToStrGeneralForm();
@@ -130,6 +132,8 @@ void TestRtl::conversionMessagesNameTheText_data()
     QTest::newRow("date and time") << "dateTime" << "2026-01-05 25:00"
                                    << QStringLiteral("“2026-01-05 25:00”不是有效的日期时间");
     QTest::newRow("out of range") << "trunc" << "1e19" << QStringLiteral("数值超出可计算的范围");
+    QTest::newRow("currency out of range") << "currency" << "922337203685477.5808"
+                                           << QStringLiteral("数值超出可计算的范围");
     QTest::newRow("division by zero") << "division" << "0" << QStringLiteral("除数为零，无法计算");
 }
 
@@ -269,6 +273,41 @@ void TestRtl::strToCurrRejectsLikeFloat()
     QCOMPARE(raisedMessage([] { rtl::strToCurr(QStringLiteral("1,5")); }),
              rtl::notAFloatMessage(QStringLiteral("1,5")));
     QCOMPARE(rtl::toCurrency(0.1 + 0.2), 0.3);
+}
+
+// Every booked amount is converted here: only the form the money keys type, whatever arrived
+// in the edit; the value read (empty: refused as no number).
+void TestRtl::strToCurrTakesOnlyPlainAmounts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("plain");   // isPlainAmount of the text
+    QTest::addColumn<QString>("value");
+    QTest::newRow("digits") << "100000" << true << "100000";
+    QTest::newRow("trailing point") << "5." << true << "5";
+    QTest::newRow("leading point") << ".5" << true << "0.5";
+    QTest::newRow("blanks around") << " 12.5 " << false << "12.5";
+    QTest::newRow("minus, a withdrawal") << "-1000" << false << "-1000";
+    QTest::newRow("exponent") << "1e5" << false << "";
+    QTest::newRow("large exponent") << "9e8" << false << "";
+    QTest::newRow("negative exponent") << "-1e3" << false << "";
+    QTest::newRow("exponent in capitals") << "25E-2" << false << "";
+    QTest::newRow("plus") << "+3" << false << "";
+    QTest::newRow("minus twice") << "--3" << false << "";
+    QTest::newRow("blank after minus") << "- 3" << false << "";
+    QTest::newRow("lone point") << "." << false << "";
+    QTest::newRow("full-width digits") << QStringLiteral("１２") << false << "";
+}
+
+void TestRtl::strToCurrTakesOnlyPlainAmounts()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, plain);
+    QFETCH(QString, value);
+    QCOMPARE(rtl::isPlainAmount(text), plain);
+    if (value.isEmpty())
+        QCOMPARE(raisedMessage([&] { rtl::strToCurr(text); }), rtl::notAFloatMessage(text));
+    else
+        QCOMPARE(rtl::strToCurr(text), rtl::strToFloat(value));
 }
 
 void TestRtl::floatToStrGeneralForm_data()

@@ -91,6 +91,8 @@ private slots:
     void twoMembersBasketsInTurn();
     void giveUpAndClose();
     void realKeysMainRoad();
+    void typedPriceInCentsOnly_data();
+    void typedPriceInCentsOnly();
     void operatorServesCustomersOneAfterAnother();
     void pickerHandsCodeBack();
 };
@@ -480,6 +482,46 @@ void TestSale3Form::realKeysMainRoad()
     // The price edits take money keys only.
     ui::typeKey(sale->ui->EditProSalePrice, QChar('x'));
     QVERIFY(sale->ui->EditProSalePrice->text().isEmpty());
+}
+
+// With 销售金额修改 on, a discounted price typed over the computed one is taken in cents only:
+// the sale's totals carry no more.
+void TestSale3Form::typedPriceInCentsOnly_data()
+{
+    const QString finer = QStringLiteral("打折价最多只能有2位小数!");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");   // empty: the line is added
+    QTest::newRow("half a cent") << "9.995" << finer;
+    QTest::newRow("four decimals") << "1.2345" << finer;
+    QTest::newRow("below a cent") << "0.0049" << finer;
+    QTest::newRow("in cents") << "9.99" << "";
+}
+
+void TestSale3Form::typedPriceInCentsOnly()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    ProgramFixture f;
+    f.database().exec("update DataSeting set JinEModiYesOrNo = 1");
+    stock(f);
+    TSale3Form *sale = openCodedSale(f);
+    bringToFront(sale);
+    ui::MessageScript shown;
+    QTest::keyClicks(sale->ui->UserCard, Card);
+    QTest::keyClick(sale->ui->UserCard, Qt::Key_Return);
+    QTest::keyClicks(sale->ui->Edit1, "P001");
+    QTest::keyClick(sale->ui->Edit1, Qt::Key_Return);
+
+    sale->ui->EditProSalePrice->setFocus();
+    QTest::keyClick(sale->ui->EditProSalePrice, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(sale->ui->EditProSalePrice, typed);
+    QTest::keyClick(sale->ui->BtnJoinBuy, Qt::Key_Space);
+
+    QCOMPARE(shown.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(focusedName(sale), message.isEmpty() ? QString("BtnPayMoney") : QString("EditProSalePrice"));
+    QCOMPARE(f.database().scalar("select group_concat(ProSalePrice) from S_Order"),
+             message.isEmpty() ? typed : QString());
+    QCOMPARE(sale->ui->LabelMoneyAll->text(), message.isEmpty() ? typed : QString("0.00"));
 }
 
 // The counter's main loop with keys only: card and Enter, the lists chosen, a code and Enter,

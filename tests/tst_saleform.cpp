@@ -8,8 +8,10 @@
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 #include "sales/SaleForm.h"
+#include "sales/SaleReturn.h"
 #include "tests/support/SaleSteps.h"
 #include "tests/support/TestSupport.h"
+#include "ui_FrmSaleReturn.h"
 #include "ui_SaleForm.h"
 
 #include <QApplication>
@@ -99,6 +101,37 @@ void payWithKeys(QWidget *dialog, const QString &cash)
     pressEnter(dialog);
 }
 
+// With 销售金额修改 on: the card and a line typed with the keys, its discounted price typed over
+// the computed one; Enter adds the line.
+void typeLineWithSalePrice(TSaleForm *sale, const QString &salePrice, const QString &quantity)
+{
+    bringToFront(sale);
+    typeInto(sale, Card);
+    pressEnter(sale);
+    sale->ui->EditProName->setFocus();
+    typeInto(sale, "衬衫");
+    sale->ui->EditProPrice->setFocus();
+    typeInto(sale, "10");
+    sale->ui->EditProSalePrice->setFocus();
+    QTest::keyClick(sale->ui->EditProSalePrice, Qt::Key_A, Qt::ControlModifier);
+    typeInto(sale, salePrice);
+    sale->ui->EditProShuliang->setFocus();
+    QTest::keyClick(sale->ui->EditProShuliang, Qt::Key_A, Qt::ControlModifier);
+    typeInto(sale, quantity);
+    pressEnter(sale);
+}
+
+// The member's one sale line returned on the return screen, as the operator picks it.
+void returnOnlyLine(ProgramFixture &f)
+{
+    TFrmSaleReturn *screen = f.registry().FrmSaleReturn;
+    screen->show();
+    screen->ui->edt_CardNo->setText(Card);
+    screen->ui->btnOk->click();
+    screen->ui->DBGrid1->setCurrentIndex(screen->DataSource1->index(0, 0));
+    screen->ui->btnReturn->click();
+}
+
 } // namespace
 
 class TestSaleForm : public QObject {
@@ -107,6 +140,11 @@ class TestSaleForm : public QObject {
 private slots:
     void operatorServesCustomersOneAfterAnother();
     void computedDiscountedPriceIsNotCut();
+    void typedPriceFinerThanCentsIsRefused_data();
+    void typedPriceFinerThanCentsIsRefused();
+    void basketLineFinerThanCentsIsNotPaid();
+    void saleInCentsAddsUpThroughItsReturn_data();
+    void saleInCentsAddsUpThroughItsReturn();
     void cardChecks_data();
     void cardChecks();
     void wrongPasswordKeepsEarlierMember();
@@ -329,6 +367,11 @@ void TestSaleForm::discountedPriceAndPoints_data()
     QTest::newRow("points truncated") << "99" << "1" << 2 << 10 << "99" << "9";
     QTest::newRow("fraction of a point dropped") << "57" << "1" << 2 << 1 << "57" << "0";
     QTest::newRow("no points below 100") << "99.99" << "1" << 2 << 1 << "99.99" << "0";
+    // Places stored outside 0 to 2 (saved before the settings screen checked them) still price
+    // in cents.
+    QTest::newRow("four places read as two") << "1.2345" << "1" << 4 << 100 << "1.23" << "1";
+    QTest::newRow("nine places read as two") << "99" << "0.8888" << 9 << 100 << "87.99" << "87";
+    QTest::newRow("negative places read as none") << "94" << "0.95" << -1 << 100 << "89" << "89";
 }
 
 void TestSaleForm::discountedPriceAndPoints()
@@ -490,8 +533,10 @@ void TestSaleForm::lineRefusals_data()
                                                << "EditProPrice";
     QTest::newRow("price of five decimals") << true << "" << with(1, "100.00001") << "价格" + moneyLimit
                                             << "EditProPrice";
-    QTest::newRow("discounted of five decimals") << true << "" << with(2, "94.00001") << "打折价" + moneyLimit
+    QTest::newRow("discounted of five decimals") << true << "" << with(2, "94.00001") << "打折价最多只能有2位小数!"
                                                  << "EditProSalePrice";
+    QTest::newRow("discounted of three decimals") << true << "" << with(2, "94.005") << "打折价最多只能有2位小数!"
+                                                  << "EditProSalePrice";
     QTest::newRow("points past 32 bits") << true << "" << with(3, "2147483648") << "积分" + countLimit
                                          << "EditProJIfen";
     QTest::newRow("quantity past 32 bits") << true << "" << with(4, "2147483648") << "数量" + countLimit
@@ -500,7 +545,7 @@ void TestSaleForm::lineRefusals_data()
                                                   << "该产品的金额" + moneyLimit << "EditProShuliang";
     QTest::newRow("line points past 32 bits") << true << "" << QStringList{"衬衫", "1", "1", "1000", "2147484"}
                                               << "该产品的积分" + countLimit << "EditProShuliang";
-    QTest::newRow("largest price") << true << "" << QStringList{"衬衫", "999999999.9999", "999999999.9999", "0", "1"}
+    QTest::newRow("largest price") << true << "" << QStringList{"衬衫", "999999999.9999", "999999999.99", "0", "1"}
                                    << "" << "BitBtn5";
     QTest::newRow("most points") << true << "" << QStringList{"衬衫", "1", "1", "2147483647", "1"} << ""
                                  << "BitBtn5";
@@ -893,6 +938,104 @@ void TestSaleForm::computedDiscountedPriceIsNotCut()
     QCOMPARE(sale->ui->EditProSalePrice->text(), QString("1172839.12"));
     QTest::keyClicks(sale->ui->EditProPrice, "9");
     QCOMPARE(sale->ui->EditProPrice->text(), QString("1234567.5"));
+}
+
+// The totals carry cents: a typed discounted price finer than that would make the sale differ
+// from its lines, so the line is refused where it is typed.
+void TestSaleForm::typedPriceFinerThanCentsIsRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("half a cent") << "9.995";
+    QTest::newRow("four decimals") << "1.2345";
+    QTest::newRow("below a cent") << "0.0049";
+}
+
+void TestSaleForm::typedPriceFinerThanCentsIsRefused()
+{
+    QFETCH(QString, typed);
+    ProgramFixture f;
+    f.database().exec("update DataSeting set JinEModiYesOrNo = 1");
+    addMember(f, Card);
+    TSaleForm *sale = openSale(f);
+    ui::MessageScript messages;
+
+    typeLineWithSalePrice(sale, typed, "1");
+
+    QCOMPARE(sale->ui->EditProSalePrice->text(), typed);
+    QCOMPARE(messages.texts(), QStringList{"打折价最多只能有2位小数!"});
+    QCOMPARE(focusedName(sale), QString("EditProSalePrice"));
+    QCOMPARE(f.database().count("select count(*) from S_Order"), 0);
+    QCOMPARE(sale->ui->LabelMoneyAll->text(), QString("0.00"));
+}
+
+// A line left in the basket by an earlier version of the program, priced finer than cents, is
+// never paid: the sale would be charged its total as shown, in cents.
+void TestSaleForm::basketLineFinerThanCentsIsNotPaid()
+{
+    ProgramFixture f;
+    const int member = addMember(f, Card);
+    f.database().exec(QString("insert into S_Order (UserID, StoreID, BrandID, ProSortID, DaogouID, AdminID, ProName, "
+                              "ProPrice, ProSalePrice, ProShuliang, ProJifen, ProSalePrice2, ProJifen2, OrderOther) "
+                              "values (%1, 1, 1, 1, 1, 1, '旧单', 2, 1.2345, 1, 1, 1.2345, 1, '')")
+                          .arg(member));
+    TSaleForm *sale = openSale(f);
+    acceptCard(sale, Card);
+    QCOMPARE(sale->ui->LabelMoneyAll->text(), QString("1.23"));
+    ui::MessageScript messages;
+    ui::ModalScript modal(payingCash("2"));
+
+    sale->ui->BitBtn5->click();
+
+    QCOMPARE(messages.texts(), QStringList{"购物清单中有金额超过2位小数的产品，请删除后重新录入！"});
+    QVERIFY(modal.opened().isEmpty());
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
+    QCOMPARE(f.database().scalar("select User_MoneyAll from User_Info"), QString("1000"));
+}
+
+void TestSaleForm::saleInCentsAddsUpThroughItsReturn_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("total");
+    addEngineRows("a typed price in cents", QString("9.99"), QString("1"), QString("9.99"));
+    addEngineRows("three pieces at a cent", QString("0.01"), QString("3"), QString("0.03"));
+    addEngineRows("trailing zeros", QString("9.990"), QString("1"), QString("9.99"));
+}
+
+void TestSaleForm::saleInCentsAddsUpThroughItsReturn()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, typed);
+    QFETCH(QString, quantity);
+    QFETCH(QString, total);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    f.database().exec("update DataSeting set JinEModiYesOrNo = 1");
+    addMember(f, Card);
+    TSaleForm *sale = openSale(f);
+    ui::MessageScript messages;
+    ui::ModalScript modal([](QWidget *dialog) { payWithKeys(dialog, "10"); });
+
+    typeLineWithSalePrice(sale, typed, quantity);
+    QCOMPARE(sale->ui->LabelMoneyAll->text(), total);
+    sale->ui->BitBtn5->click();
+
+    const auto number = [&f](const QString &sql) { return f.database().scalar(sql).toDouble(); };
+    const double sold = total.toDouble();
+    QCOMPARE(messages.texts(), QStringList{"收款结帐成功，请刷卡，操作下一位客户！"});
+    QCOMPARE(number("select sum(ProSalePrice * ProShuliang) from S_SaleDetail"), sold);
+    QCOMPARE(number("select PriceAll from S_Sale"), sold);
+    QCOMPARE(number("select FCashAll + FCardAll from S_Sale"), sold);
+    QCOMPARE(number("select User_MoneyAll from User_Info"), 1000 + sold);
+
+    returnOnlyLine(f);
+
+    QCOMPARE(messages.texts().last(), QString("退货成功!"));
+    QCOMPARE(number("select sum(ProSalePrice * ProShuliang) from S_SaleDetail where FReturnFlag = 0"), 0.0);
+    QCOMPARE(number("select PriceAll from S_Sale"), 0.0);
+    QCOMPARE(number("select FCashAll + FCardAll from S_Sale"), 0.0);
+    QCOMPARE(number("select User_MoneyAll from User_Info"), 1000.0);
 }
 
 QTEST_MAIN(TestSaleForm)

@@ -6,9 +6,11 @@
 #include "platform/ui/InputRules.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
+#include "tests/support/TestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -64,6 +66,10 @@ private slots:
     void dropObeysTheKeys_data();
     void dropObeysTheKeys();
     void memoLimitBindsTypingOnly();
+    void inputMethodCommitObeysTheKeys_data();
+    void inputMethodCommitObeysTheKeys();
+    void inputMethodCommitObeysTheLimit_data();
+    void inputMethodCommitObeysTheLimit();
     void focusedButtonTakesEnter_data();
     void focusedButtonTakesEnter();
 };
@@ -402,6 +408,75 @@ void TestUi::memoLimitBindsTypingOnly()
     QCOMPARE(memo.toPlainText(), QString("abcdef"));
     QTest::keyClicks(&memo, "x");
     QCOMPARE(memo.toPlainText(), QString("abcdef"));
+}
+
+void TestUi::inputMethodCommitObeysTheKeys_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("selectAll");
+    QTest::addColumn<bool>("allowMinus");
+    QTest::addColumn<QString>("committed");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("a digit") << "1" << false << false << "2" << "12";
+    QTest::newRow("an amount") << "" << false << false << "12.5" << "12.5";
+    QTest::newRow("over the selection") << "0" << true << false << "45" << "45";
+    QTest::newRow("exponent dropped whole") << "" << false << false << "1e5" << "";
+    QTest::newRow("large exponent dropped whole") << "" << false << false << "9e8" << "";
+    QTest::newRow("negative exponent dropped where minus is allowed") << "" << false << true << "-1e3" << "";
+    QTest::newRow("minus where it is allowed") << "" << false << true << "-5" << "-5";
+    QTest::newRow("minus dropped") << "5" << false << false << "-5" << "5";
+    QTest::newRow("second point dropped") << "2." << false << false << "5.1" << "2.";
+    QTest::newRow("full-width digits dropped") << "" << false << false << "１２" << "";
+    QTest::newRow("cut to the limit") << "" << false << false << "123456789012" << "123456789";
+    QTest::newRow("nothing past a full edit") << "123456789" << false << false << "0" << "123456789";
+}
+
+void TestUi::inputMethodCommitObeysTheKeys()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, selectAll);
+    QFETCH(bool, allowMinus);
+    QFETCH(QString, committed);
+    QFETCH(QString, after);
+    MoneyEdit money(before, allowMinus);
+    money.edit.end(false);
+    if (selectAll)
+        money.edit.selectAll();
+    commitWithInputMethod(&money.edit, committed);
+    QCOMPARE(money.edit.text(), after);
+}
+
+void TestUi::inputMethodCommitObeysTheLimit_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("committed");
+    QTest::addColumn<QString>("after");
+    const QString name = QStringLiteral("欧阳娜娜欧阳娜娜欧阳");
+    QTest::newRow("a name in an edit") << "edit" << name << name.left(6);
+    QTest::newRow("digits in an edit") << "edit" << "123456789012" << "123456";
+    QTest::newRow("a name within the limit") << "edit" << name.left(4) << name.left(4);
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("a pair at the limit is not halved") << "edit" << "abcde" + smile << "abcde";
+    QTest::newRow("an editable list") << "list" << name << name.left(6);
+    QTest::newRow("a memo") << "memo" << name << name.left(6);
+}
+
+void TestUi::inputMethodCommitObeysTheLimit()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, committed);
+    QFETCH(QString, after);
+    QLineEdit edit;
+    QComboBox list;
+    list.setEditable(true);
+    QPlainTextEdit memo;
+    QWidget *entry = kind == "memo" ? static_cast<QWidget *>(&memo)
+                     : kind == "list" ? static_cast<QWidget *>(&list) : static_cast<QWidget *>(&edit);
+    ui::setTypingLimit(entry, 6);
+    entry->show();
+    commitWithInputMethod(entry, committed);
+    const QString text = kind == "memo" ? memo.toPlainText() : kind == "list" ? list.currentText() : edit.text();
+    QCOMPARE(text, after);
 }
 
 void TestUi::focusedButtonTakesEnter_data()

@@ -17,8 +17,9 @@ namespace {
 constexpr int kSignificantDigits = 15;
 // decimalMul and decimalDiv keep 12 decimals: far below a cent, far above binary noise.
 constexpr int kProductPlace = -12;
-// The currency type holds 4 decimals.
+// The currency type holds 4 decimals, in a 64-bit count of ten-thousandths.
 constexpr int kCurrencyPlace = -4;
+constexpr double kCurrencyLimit = 922337203685477.5808;
 // The general format writes an exponent for values below 10^-4 and for more whole digits
 // than the precision holds.
 constexpr int kLowestFixedExponent = -4;
@@ -322,7 +323,22 @@ bool onlyDigitsOr(const QString &text, QStringView others)
     return true;
 }
 
-double strToCurr(const QString &text) { return toCurrency(strToFloat(text)); }
+bool isPlainAmount(const QString &text)
+{
+    static const QRegularExpression plain(QStringLiteral("^([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
+    return plain.match(text).hasMatch();
+}
+
+double strToCurr(const QString &text)
+{
+    const QString trimmed = trim(text);
+    if (!isPlainAmount(trimmed.startsWith(u'-') ? trimmed.mid(1) : trimmed))
+        throw ConvertError(notAFloatMessage(text));
+    const double value = toCurrency(strToFloat(trimmed));
+    if (!(std::fabs(value) < kCurrencyLimit))
+        throw ConvertError(outOfRangeMessage());
+    return value;
+}
 
 double toCurrency(double value) { return roundTo(value, kCurrencyPlace); }
 

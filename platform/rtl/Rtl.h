@@ -40,7 +40,12 @@ bool onlyDigitsOr(const QString &text, QStringView others = {});
 int strToInt(const QString &text);
 // notAFloatMessage on bad text. Accepts "5.", ".5", "-0", exponents.
 double strToFloat(const QString &text);
-// A money amount: strToFloat, then rounded half-to-even to 4 decimals (the currency precision).
+// Digits with at most one point ("12", "12.5", "12.", ".5"): an amount as the money keys type
+// it, without sign, blanks or exponent. The one form every typed money amount must have.
+bool isPlainAmount(const QString &text);
+// A money amount: a plain amount (trimmed), "-" allowed before it, rounded half-to-even to 4
+// decimals (the currency precision). notAFloatMessage on any other text, an exponent included;
+// outOfRangeMessage beyond what the currency type holds.
 double strToCurr(const QString &text);
 // Rounds a computed amount to the currency's 4 decimals (half to even on the decimal value).
 double toCurrency(double value);

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -108,16 +109,23 @@ QString pastedPart(const Entry &entry, const QString &text)
     return lineEnd < 0 ? text : text.left(lineEnd);
 }
 
+// What the rules let in of a text that arrives without keys over the selection: cut to the room
+// the limit leaves, and nothing unless the edit's key handlers would have typed all of it.
+QString admitted(const Entry &entry, const QString &arriving)
+{
+    const QString text = cutToRoom(pastedPart(entry, arriving), roomLeft(entry));
+    if (text.isEmpty() || (entry.line && !keysWouldType(entry.line, text)))
+        return {};
+    return text;
+}
+
 void paste(const Entry &entry, const QString &clipboardText)
 {
     if (entry.readOnly())
         return;
-    const QString text = cutToRoom(pastedPart(entry, clipboardText), roomLeft(entry));
-    if (text.isEmpty())
-        return;
-    if (entry.line && !keysWouldType(entry.line, text))
-        return;
-    entry.insert(text);
+    const QString text = admitted(entry, clipboardText);
+    if (!text.isEmpty())
+        entry.insert(text);
 }
 
 bool isTypedText(const QKeyEvent *event)
@@ -163,6 +171,7 @@ protected:
         case QEvent::ContextMenu: return contextMenu(watched, static_cast<QContextMenuEvent *>(event));
         case QEvent::Drop: return drop(watched, static_cast<QDropEvent *>(event));
         case QEvent::MouseButtonRelease: return middleButtonPaste(watched, static_cast<QMouseEvent *>(event));
+        case QEvent::InputMethod: return inputMethodCommit(watched, static_cast<QInputMethodEvent *>(event));
         default: return false;
         }
     }
@@ -216,6 +225,24 @@ private:
         paste(entry, event->mimeData()->text());
         event->setDropAction(Qt::CopyAction);
         event->accept();
+        return true;
+    }
+
+    // An input method hands over its text in a commit (a Chinese one commits Latin text too):
+    // the commit obeys the rules a paste does. One they would change goes on changed (cut, or
+    // emptied) with the composition it carries; text committed in place of text around the
+    // cursor gets only the room the selection leaves.
+    static bool inputMethodCommit(QObject *watched, QInputMethodEvent *event)
+    {
+        const Entry entry = entryOf(watched);
+        if (!entry || entry.readOnly() || event->commitString().isEmpty())
+            return false;
+        const QString text = admitted(entry, event->commitString());
+        if (text == event->commitString())
+            return false;
+        QInputMethodEvent changed(event->preeditString(), event->attributes());
+        changed.setCommitString(text, event->replacementStart(), event->replacementLength());
+        QCoreApplication::sendEvent(watched, &changed);
         return true;
     }
 

@@ -2,9 +2,9 @@
 // The rules every text entry of the program follows, in one application-wide filter:
 // - a typing limit (the screens' MaxLength) limits what is typed and pasted only; a text that
 //   the program sets is never cut;
-// - a paste (shortcut, context menu, middle button, drag and drop) is cut to the room the limit
-//   leaves and must be a text the edit's key handlers would have let through key by key,
-//   otherwise nothing is pasted;
+// - a paste (shortcut, context menu, middle button, drag and drop) or an input method's commit
+//   is cut to the room the limit leaves and must be a text the edit's key handlers would have
+//   let through key by key, otherwise nothing of it is taken;
 // - a focused button takes Enter and is pressed.
 class QWidget;
 

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -280,6 +281,16 @@ void pasteWithKeys(QLineEdit *edit, const QString &text, bool overSelection)
     QGuiApplication::clipboard()->setText(text);
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     QCoreApplication::processEvents();
+}
+
+void commitWithInputMethod(QWidget *entry, const QString &text)
+{
+    entry->setFocus();
+    QInputMethodEvent composing(text, {});
+    QCoreApplication::sendEvent(entry, &composing);
+    QInputMethodEvent committed;
+    committed.setCommitString(text);
+    QCoreApplication::sendEvent(entry, &committed);
 }
 
 void verifyOneError(const ui::MessageScript &messages, const QString &cause)

@@ -167,6 +167,10 @@ QString focusedName(const QWidget *screen);
 
 // A real Ctrl+V of the text into the edit, over its whole text (overSelection) or at its end.
 void pasteWithKeys(QLineEdit *edit, const QString &text, bool overSelection);
+// Text handed over by an input method, as a Chinese one hands over Latin text too: composed
+// first (shown, not yet part of the text), then committed into the entry (an edit, an editable
+// combo box or a memo) where its cursor stands.
+void commitWithInputMethod(QWidget *entry, const QString &text);
 
 // A grid's cells as it prints them: one column top to bottom, or one row left to right.
 QStringList columnTexts(const ui::DataSetModel *model, int column);
