@@ -216,7 +216,7 @@ bool TFrmCardCountReturn::readConsumption(countcards::CountBill &bill)
     core::openQuery(ADOQuery1, {"Select * From TblCardCountSaleHistory where FBillNo = ? Order By FID" + lock,
                                 {bill.bill}});
     if (ADOQuery1.eof()) {
-        ui::showMessage(NoLines);
+        core::refusePosting(NoLines);
         return false;
     }
     bool returned = false;
@@ -236,12 +236,12 @@ bool TFrmCardCountReturn::readConsumption(countcards::CountBill &bill)
                                                "FBillNo = ?) as BillCount"),
                                 {bill.bill, bill.bill}});
     if (returned || ADOQuery1.fieldByName("Returns").asInteger() > 0) {
-        ui::showMessage(AlreadyReturned);
+        core::refusePosting(AlreadyReturned);
         return false;
     }
     const db::Field header = ADOQuery1.fieldByName("BillCount");
     if (bill.count == 0 || (!header.isNull() && header.asInteger() <= 0)) {
-        ui::showMessage(NothingToReturn);
+        core::refusePosting(NothingToReturn);
         return false;
     }
     return true;

@@ -278,6 +278,7 @@ bool TFrmCountCardSale::post(countcards::CountBill &use)
     db::Transaction transaction(*sharedConnection());
     core::openQuery(ADOQuery1, {BalanceOfItemMember + core::rowLock(), {use.service, use.member}});
     if (ADOQuery1.eof()) {
+        transaction.rollback();
         members::refuseSelected(QStringLiteral("录入的服务项目代码不正确,请核对录入!"), ui->edtServiceCard);
         return false;
     }
@@ -285,6 +286,7 @@ bool TFrmCountCardSale::post(countcards::CountBill &use)
     // A count past the count columns is more than any balance holds.
     const QString count = ui->edtSaleCount->text();
     if (amounts::unkeptCount(count) || usable < core::unsignedCount(count)) {
+        transaction.rollback();
         members::refuseSelected(QStringLiteral("您的消费次数不能超过可用次数,请及时充次!"), ui->edtSaleCount);
         return false;
     }

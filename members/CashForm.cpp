@@ -325,12 +325,14 @@ std::optional<double> TCashForm::post(const Entries &entered)
     db::Transaction transaction(connection);
     openMember(settings().DatabaseKind == 2 ? QStringLiteral(" FOR UPDATE") : QString());
     if (ADOQuery1.eof()) {
+        transaction.rollback();
         ui::showMessage(QStringLiteral("没有查到此用户!"));
         return std::nullopt;
     }
     const int before = ADOQuery1.fieldByName("User_Num").asInteger();
     const int points = rtl::strToInt(entered.points);
     if (points > before) {
+        transaction.rollback();
         ui->UserNum->setText(QString::number(before));
         members::refuse(TooManyPoints, ui->Edit4);
         return std::nullopt;
@@ -354,6 +356,7 @@ std::optional<double> TCashForm::post(const Entries &entered)
     ADOQuery1.prepare(&connection, QStringLiteral("Update User_Info set User_Num=? where User_ID=?"));
     ADOQuery1.setParameters({after, m_userId});
     if (ADOQuery1.execute() != 1) {
+        transaction.rollback();
         ui::showMessage(QStringLiteral("会员积分没有更新，本次兑分未保存，请重新刷卡！"));
         return std::nullopt;
     }

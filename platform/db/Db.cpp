@@ -6,6 +6,7 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QUrl>
+#include <algorithm>
 #include <atomic>
 #include <sqlite3.h>
 
@@ -258,6 +259,13 @@ Connection::~Connection()
     close();
 }
 
+bool anyTransactionOpen()
+{
+    const auto &connections = liveConnections();
+    return std::any_of(connections.cbegin(), connections.cend(),
+                       [](const Connection *connection) { return connection->inTransaction(); });
+}
+
 void closeAllConnections()
 {
     for (Connection *connection : std::as_const(liveConnections()))
@@ -445,6 +453,12 @@ void Transaction::commit()
 {
     m_connection.commitTrans();
     m_done = true;
+}
+
+void Transaction::rollback()
+{
+    m_done = true;
+    m_connection.rollbackTrans();
 }
 
 namespace internal {

@@ -121,6 +121,10 @@ private:
     std::vector<std::unique_ptr<Connection>> m_readers;
 };
 
+// True while a connection of the process has a transaction open: then no message box or dialog
+// may wait for a person, since every other counter's posting waits for the lock with it.
+bool anyTransactionOpen();
+
 // Closes every open connection of the process, so the database file alone holds every
 // committed row (the journal is checkpointed into it); run before the process ends.
 void closeAllConnections();
@@ -133,6 +137,8 @@ public:
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
     void commit();
+    // Ends it at once, before a refusal is shown: no box may wait while the lock is held.
+    void rollback();
 private:
     Connection &m_connection;
     bool m_done = false;

@@ -41,6 +41,14 @@ int toAnswer(int standardButton)
     }
 }
 
+// Under a test script a box or dialog shown while a transaction is open ends the test run at
+// once: a person reading it would hold every other counter's posting.
+void requireNoTransaction(const QString &shown)
+{
+    if (db::anyTransactionOpen())
+        qFatal("shown while a transaction is open: %s", qUtf8Printable(shown));
+}
+
 int present(const ShownMessage &message, QMessageBox::Icon icon)
 {
     if (g_messageScript)
@@ -202,6 +210,7 @@ QStringList MessageScript::texts() const
 
 int MessageScript::take(const ShownMessage &message)
 {
+    requireNoTransaction(message.text);
     m_shown.append(message);
     if (m_whileShown)
         m_whileShown(message);
@@ -212,6 +221,7 @@ int MessageScript::take(const ShownMessage &message)
 
 QString MessageScript::takeInput(const ShownMessage &message)
 {
+    requireNoTransaction(message.text);
     m_shown.append(message);
     if (m_whileShown)
         m_whileShown(message);
@@ -230,6 +240,7 @@ ModalScript::~ModalScript() { g_modalScript = m_previous; }
 
 int ModalScript::run(QWidget *screen)
 {
+    requireNoTransaction(screen->objectName());
     m_opened << screen->objectName();
     screen->show();
     if (m_handler)
