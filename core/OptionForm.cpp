@@ -6,6 +6,7 @@
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/EditableDataSetModel.h"
+#include "platform/ui/GridWidths.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 #include "ui_OptionForm.h"
@@ -219,8 +220,7 @@ QString TOptionForm::showMasterList(int number, const QString &sql, const QList<
     list.dataSet.prepare(sharedConnection(), sql);
     list.model->open(&list.dataSet);
     list.grid->show();
-    for (int column = 0; column < widths.size(); ++column)
-        list.grid->setColumnWidth(column, widths.at(column));
+    ui::setColumnWidths(list.grid, widths);
     list.grid->setCurrentIndex(list.model->index(0, 0));
     return QStringLiteral("Good");
 }

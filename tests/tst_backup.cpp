@@ -7,7 +7,7 @@
 #include "platform/db/Db.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Ui.h"
-#include "tests/support/FileDialogSteps.h"
+#include "tests/support/DialogSteps.h"
 #include "tests/support/TestSupport.h"
 #include "ui_FrmBackupDatabase.h"
 #include "ui_Main.h"

@@ -11,7 +11,7 @@
 #include "platform/shell/Shell.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/Ui.h"
-#include "tests/support/FileDialogSteps.h"
+#include "tests/support/DialogSteps.h"
 #include "tests/support/SheetReader.h"
 #include "tests/support/TestSupport.h"
 #include "ui_AddMoney_Frm.h"

@@ -12,7 +12,7 @@
 #include "platform/ui/Ui.h"
 #include "sales/FrmGoodsQuery.h"
 #include "sales/Tongji.h"
-#include "tests/support/FileDialogSteps.h"
+#include "tests/support/DialogSteps.h"
 #include "tests/support/TestSupport.h"
 #include "ui_CreateCard.h"
 #include "ui_FrmBackupDatabase.h"

@@ -6,6 +6,7 @@
 #include "members/MemberForm.h"
 #include "members/ModiMemberInfo.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridWidths.h"
 #include "platform/ui/Ui.h"
 #include "tests/support/TestSupport.h"
 #include "ui_LoginForm.h"
@@ -204,8 +205,10 @@ void TestMemberList::deleteAsAdministrator()
     QCOMPARE(gridColumn(list, 1), remaining);
     QCOMPARE(f.database().count("select count(*) from User_Info"), remaining.size());
     // After a delete the lock and education columns are laid out anew.
-    QCOMPARE(list->ui->DBGrid1->columnWidth(9), answer == ui::Yes ? 70 : 60);
-    QCOMPARE(list->ui->DBGrid1->columnWidth(11), answer == ui::Yes ? 40 : 50);
+    QCOMPARE(list->ui->DBGrid1->columnWidth(9),
+             ui::fittedColumnWidth(list->ui->DBGrid1, 9, answer == ui::Yes ? 70 : 60));
+    QCOMPARE(list->ui->DBGrid1->columnWidth(11),
+             ui::fittedColumnWidth(list->ui->DBGrid1, 11, answer == ui::Yes ? 40 : 50));
     // Only the member row goes; the member's top-ups stay.
     QCOMPARE(f.database().count("select count(*) from TblAddMoney"), 1);
 }

@@ -1,4 +1,4 @@
-#include "tests/support/FileDialogSteps.h"
+#include "tests/support/DialogSteps.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -37,13 +37,13 @@ const QStringList RemovingActions = {QStringLiteral("qt_rename_action"), QString
 
 } // namespace
 
-bool inspectFileDialog(const std::function<void()> &open, const std::function<void(QFileDialog *)> &inspect)
+bool inspectModalDialog(const std::function<void()> &open, const std::function<void(QDialog *)> &inspect)
 {
     bool shown = false;
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         poll.stop();
@@ -54,6 +54,18 @@ bool inspectFileDialog(const std::function<void()> &open, const std::function<vo
     poll.start();
     open();
     return shown;
+}
+
+bool inspectFileDialog(const std::function<void()> &open, const std::function<void(QFileDialog *)> &inspect)
+{
+    bool isFileDialog = false;
+    const bool shown = inspectModalDialog(open, [&](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        isFileDialog = files != nullptr;
+        if (files)
+            inspect(files);
+    });
+    return shown && isFileDialog;
 }
 
 void verifyEntryCannotBeRemoved(QFileDialog *dialog, const QString &folder, const QString &name)
