@@ -1,6 +1,7 @@
 // Every screen as the operator sees it: no label's text runs into another label or control,
 // with the longest texts the member fields can hold; client areas, frames and backgrounds; the
 // colours grids draw their cells on, and text that reads on them.
+#include "core/Constants.h"
 #include "core/LoginForm.h"
 #include "app/Registry.h"
 #include "members/CreateCard.h"
@@ -338,7 +339,8 @@ void TestLayout::messageBoxesShowTheirCaption()
     QFETCH(std::function<void()>, showBox);
     ProgramFixture f;
     f.signIn();
-    QApplication::setApplicationName("墨泉舟会员管理系统");
+    // The boxes' caption is the program's title, as the program sets it up.
+    QApplication::setApplicationName(ApplicationTitle);
     int width = 0;
     int needed = 0;
     QVERIFY(inspectModalDialog(showBox, [&](QDialog *box) {

@@ -37,6 +37,18 @@ TFrmRetailInputBill *saleScreenOfMode(const QString &mode)
     return screens().FrmRetailInputBill;
 }
 
+// The sample goods loaded, the member "王芳" with the card, and the sale screen of the mode open.
+TFrmRetailInputBill *openSaleOfMode(ProgramFixture &f, const QString &mode, const QString &card)
+{
+    loadSamples(f.database());
+    f.database().addMember(card, {{"User_Name", "王芳"}, {"User_Date", "2999-01-01"}, {"User_Stop", 0}});
+    f.database().exec(QStringLiteral("update DataSeting set SaoMaYes = '%1'").arg(mode));
+    f.signIn();
+    TFrmRetailInputBill *sale = saleScreenOfMode(mode);
+    sale->show();
+    return sale;
+}
+
 } // namespace
 
 class TestSampleGoods : public QObject {
@@ -94,12 +106,7 @@ void TestSampleGoods::saleModeFindsASampleGood()
     QFETCH(QString, brand);
     REQUIRE_ENGINE(engine);
     ProgramFixture f(engine);
-    loadSamples(f.database());
-    f.database().addMember(QStringLiteral("C001"), {{"User_Name", "王芳"}, {"User_Date", "2999-01-01"}, {"User_Stop", 0}});
-    f.database().exec(QStringLiteral("update DataSeting set SaoMaYes = '%1'").arg(mode));
-    f.signIn();
-    TFrmRetailInputBill *sale = saleScreenOfMode(mode);
-    sale->show();
+    TFrmRetailInputBill *sale = openSaleOfMode(f, mode, QStringLiteral("C001"));
     ui::MessageScript messages;
     sale->ui->edt_CardNo->setText(QStringLiteral("C001"));
     ui::typeKey(sale->ui->edt_CardNo, QChar(13));
@@ -135,13 +142,8 @@ void TestSampleGoods::scannedCodeAndLongCardArriveWhole()
     QFETCH(QString, name);
     REQUIRE_ENGINE(engine);
     ProgramFixture f(engine);
-    loadSamples(f.database());
     const QString card = QStringLiteral("C00000000000000018");
-    f.database().addMember(card, {{"User_Name", "王芳"}, {"User_Date", "2999-01-01"}, {"User_Stop", 0}});
-    f.database().exec(QStringLiteral("update DataSeting set SaoMaYes = '%1'").arg(mode));
-    f.signIn();
-    TFrmRetailInputBill *sale = saleScreenOfMode(mode);
-    sale->show();
+    TFrmRetailInputBill *sale = openSaleOfMode(f, mode, card);
     ui::MessageScript messages;
     QTest::keyClicks(sale->ui->edt_CardNo, card);
     QCOMPARE(sale->ui->edt_CardNo->text(), card);
