@@ -1,6 +1,8 @@
 // Every screen as the operator sees it: no label's text runs into another label or control,
 // with the longest texts the member fields can hold; client areas, frames and backgrounds; the
-// colours grids draw their cells on, and text that reads on them.
+// colours grids draw their cells on, and text that reads on them; grid columns wide enough for
+// their titles and values, message boxes for their caption, and every window on a 1366 x 768
+// screen (the size the tests' screen has).
 #include "core/Constants.h"
 #include "core/LoginForm.h"
 #include "app/Registry.h"
@@ -22,8 +24,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -113,14 +115,13 @@ int textContrast(const QImage &cell, const QColor &background)
 const QString LongNote = QStringLiteral("老顾客，喜欢深色系的外套和长裤，每季新款到店请电话通知，生日当月有双倍积分");
 
 // The names of every window the program has.
-const QStringList ProgramWindows = {"kestrom", "LoginForm", "Main", "CreateCard", "MemberForm", "ModiMemberInfo",
-                             "OptionForm", "SaleForm", "PayType_Frm", "FrmBackupDatabase", "FrmQueryUserInfo",
-                             "FrmCardPwd", "FrmServiceInfo", "FrmModiServiceInfo", "FrmAddCardCount",
-                             "FrmCountCardSale", "FrmQueryService", "FrmServiceInfoQuery", "ViewForm",
-                             "AddMoney_Frm", "CashForm", "FrmExcelOption", "Sale3Form", "FrmGoodsQuery",
-                             "FrmCardCountReturn", "FrmCardCountStatics", "JiciForm", "FrmRetailInputBill",
-                             "FrmPayType", "FrmThirdModel", "FrmThirdModelPayType", "FrmSaleReturn",
-                             "FrmReturnDialog"};
+const QStringList ProgramWindows = {
+    "kestrom", "LoginForm", "Main", "CreateCard", "MemberForm", "ModiMemberInfo", "OptionForm", "SaleForm",
+    "PayType_Frm", "FrmBackupDatabase", "FrmQueryUserInfo", "FrmCardPwd", "FrmServiceInfo",
+    "FrmModiServiceInfo", "FrmAddCardCount", "FrmCountCardSale", "FrmQueryService", "FrmServiceInfoQuery",
+    "ViewForm", "AddMoney_Frm", "CashForm", "FrmExcelOption", "Sale3Form", "FrmGoodsQuery",
+    "FrmCardCountReturn", "FrmCardCountStatics", "JiciForm", "FrmRetailInputBill", "FrmPayType",
+    "FrmThirdModel", "FrmThirdModelPayType", "FrmSaleReturn", "FrmReturnDialog"};
 
 // The texts a grid cuts: titles wider than their column, and values wider than theirs that are
 // no longer than a date and time (longer texts, such as addresses and notes, may be cut).

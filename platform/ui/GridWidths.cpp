@@ -9,7 +9,7 @@ namespace ui {
 
 namespace {
 
-// The longest value a column widens for: a date and time, as wide as an 18-character card.
+// The longest value a column widens for: a date and time (about as wide as an 18-character card).
 const QString LongestWidening = QStringLiteral("0000-00-00 00:00:00");
 
 // A cell's text has a margin on each side and the grid line beside it.
