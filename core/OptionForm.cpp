@@ -7,6 +7,7 @@
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/EditableDataSetModel.h"
+#include "platform/ui/GridWidths.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 #include "ui_OptionForm.h"
@@ -38,28 +39,37 @@ QString tooLong(const QString &title, int limit)
     return title + QStringLiteral("不能超过%1个字符！").arg(limit);
 }
 
+// A name is stored trimmed, as the screens that list it show it and look it up; a name that is
+// blank or longer than those screens show is refused.
+QString checkName(Row &row, const QString &title, int limit, QString (*stored)(const QString &))
+{
+    const QString text = stored(rtl::trim(row.value(title).toString()));
+    if (text.isEmpty())
+        return title + QStringLiteral("不能为空！");
+    if (text.size() > limit)
+        return tooLong(title, limit);
+    row.insert(title, text);
+    return {};
+}
+
+QString asTyped(const QString &text) { return text; }
+
 // Name and password are stored as sign-in compares them: trimmed, with "'" as "’". So a
 // password typed with an apostrophe signs in, as one set on the password screen does.
 QString checkOperator(Row &row)
 {
-    const QList<QPair<QString, QString>> texts = {{QStringLiteral("操作员"), QStringLiteral("操作员不能为空！")},
-                                                  {QStringLiteral("密码"), QStringLiteral("密码不能为空！")}};
-    for (const auto &[title, emptyMessage] : texts) {
-        const QString text = TMyFunctionForm::SafeSql(rtl::trim(row.value(title).toString()));
-        if (text.isEmpty())
-            return emptyMessage;
-        if (text.size() > OperatorTextLength)
-            return tooLong(title, OperatorTextLength);
-        row.insert(title, text);
+    for (const QString &title : {QStringLiteral("操作员"), QStringLiteral("密码")}) {
+        const QString refusal = checkName(row, title, OperatorTextLength, TMyFunctionForm::SafeSql);
+        if (!refusal.isEmpty())
+            return refusal;
     }
     return {};
 }
 
+// The master lists keep a name's apostrophes as typed.
 ui::EditableDataSetModel::RowCheck nameCheck(const QString &title)
 {
-    return [title](Row &row) {
-        return row.value(title).toString().size() > ListNameLength ? tooLong(title, ListNameLength) : QString();
-    };
+    return [title](Row &row) { return checkName(row, title, ListNameLength, asTyped); };
 }
 
 // The sale screens multiply the list price by the rate and refuse a discounted price that is
@@ -211,8 +221,7 @@ QString TOptionForm::showMasterList(int number, const QString &sql, const QList<
     list.dataSet.prepare(sharedConnection(), sql);
     list.model->open(&list.dataSet);
     list.grid->show();
-    for (int column = 0; column < widths.size(); ++column)
-        list.grid->setColumnWidth(column, widths.at(column));
+    ui::setColumnWidths(list.grid, widths);
     list.grid->setCurrentIndex(list.model->index(0, 0));
     return QStringLiteral("Good");
 }

@@ -7,6 +7,7 @@
 #include "platform/db/Db.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridWidths.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 #include "ui_LoginForm.h"
@@ -188,8 +189,7 @@ QString nowText() { return rtl::dateTimeToStr(QDateTime::currentDateTime()); }
 void formatGrid(QTableView *grid, const QList<int> &widths)
 {
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    for (int column = 0; column < widths.size(); ++column)
-        grid->setColumnWidth(column, widths.at(column));
+    ui::setColumnWidths(grid, widths);
 }
 
 QString currentText(const QTableView *grid, const QString &title)

@@ -85,7 +85,8 @@ void enterClicks(QLineEdit *edit, QAbstractButton *button);
 int operatorId();
 QString nowText();
 
-// Titles centred, cells left-aligned, the given widths from the first column on.
+// Titles centred, cells left-aligned, the given widths from the first column on (widened where a
+// title or the values shown need more room).
 void formatGrid(QTableView *grid, const QList<int> &widths);
 // The text of a column (found by its title) in the grid's current row; empty when none.
 QString currentText(const QTableView *grid, const QString &title);

@@ -10,6 +10,7 @@
 #include "members/MemberCommon.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridWidths.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 #include "ui_AddMoney_Frm.h"
@@ -135,8 +136,7 @@ void TAddMoney_Frm::ShowAllTopUps() { showTopUps({}); }
 void TAddMoney_Frm::ShowGrid()
 {
     ui->DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    for (int column = 0; column < ListWidths.size() && column < DataSource1->columnCount(); ++column)
-        ui->DBGrid1->setColumnWidth(column, ListWidths.at(column));
+    ui::setColumnWidths(ui->DBGrid1, ListWidths);
 }
 
 QList<QLineEdit *> TAddMoney_Frm::memberEdits() const

@@ -10,6 +10,7 @@
 #include "members/MemberCommon.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridWidths.h"
 #include "platform/ui/Ui.h"
 #include "ui_CashForm.h"
 #include "ui_LoginForm.h"
@@ -114,8 +115,7 @@ void TCashForm::ShowCashGrid(int userId)
     ADODataSet1.open();
     DataSource1->load(ADODataSet1);
     ui->DBGrid1->show();
-    for (int column = 0; column < ListWidths.size() && column < DataSource1->columnCount(); ++column)
-        ui->DBGrid1->setColumnWidth(column, ListWidths.at(column));
+    ui::setColumnWidths(ui->DBGrid1, ListWidths);
 }
 
 // --- show and close ---

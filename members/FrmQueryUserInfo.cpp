@@ -5,6 +5,7 @@
 #include "members/MemberCommon.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridWidths.h"
 #include "ui_FrmQueryUserInfo.h"
 
 #include <QAbstractButton>
@@ -76,9 +77,7 @@ void TFrmQueryUserInfo::showUsers(const QString &condition)
 
 void TFrmQueryUserInfo::FormatGrid()
 {
-    ui->DBGrid1->setColumnWidth(0, 30);
-    for (int column = 1; column < DataSource1->columnCount(); ++column)
-        ui->DBGrid1->setColumnWidth(column, 80);
+    ui::setColumnWidths(ui->DBGrid1, {30}, 80);
 }
 
 void TFrmQueryUserInfo::DBGrid1DblClick()

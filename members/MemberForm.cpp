@@ -10,6 +10,7 @@
 #include "members/ModiMemberInfo.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridWidths.h"
 #include "platform/ui/Ui.h"
 #include "ui_LoginForm.h"
 #include "ui_MemberForm.h"
@@ -104,8 +105,7 @@ void TMemberForm::loadGrid(const QList<int> &widths)
 {
     DataSource1->load(ADODataSet1);
     ui->DBGrid1->show();
-    for (int column = 0; column < widths.size(); ++column)
-        ui->DBGrid1->setColumnWidth(column, widths.at(column));
+    ui::setColumnWidths(ui->DBGrid1, widths);
     moveCurrent(0);
 }
 

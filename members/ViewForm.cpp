@@ -9,6 +9,7 @@
 #include "members/MemberCommon.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridWidths.h"
 #include "platform/ui/Ui.h"
 #include "ui_LoginForm.h"
 #include "ui_ViewForm.h"
@@ -106,8 +107,7 @@ void TViewForm::fillGrid(db::DataSet &dataSet, ui::DataSetModel *model, QTableVi
     dataSet.open();
     model->load(dataSet);
     grid->show();
-    for (int column = 0; column < widths.size() && column < model->columnCount(); ++column)
-        grid->setColumnWidth(column, widths.at(column));
+    ui::setColumnWidths(grid, widths);
     if (model->rowCount() > 0)
         grid->setCurrentIndex(model->index(0, 0));
 }

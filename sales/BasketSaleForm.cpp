@@ -8,6 +8,7 @@
 #include "members/ViewForm.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridWidths.h"
 #include "platform/ui/Ui.h"
 #include "ui_LoginForm.h"
 
@@ -364,9 +365,7 @@ int BasketSaleForm::ShowGrid()
     BasketQuery.prepare(sharedConnection(), SaleGridSQL);
     BasketQuery.open();
     BasketModel->load(BasketQuery);
-    for (int column = 0; column < BasketModel->columnCount() && column < int(std::size(BasketColumnWidths));
-         ++column)
-        grid->setColumnWidth(column, BasketColumnWidths[column]);
+    ui::setColumnWidths(grid, QList<int>(std::begin(BasketColumnWidths), std::end(BasketColumnWidths)));
     double money = 0;
     double points = 0;
     for (BasketQuery.first(); !BasketQuery.eof(); BasketQuery.next()) {

@@ -7,6 +7,7 @@
 #include "core/SpreadsheetExport.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridWidths.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 #include "ui_FPro2.h"
@@ -104,8 +105,7 @@ void TFPro2::ShowGrid(const QString &where)
     ADOQuery1.prepare(sharedConnection(), sql);
     ADOQuery1.open();
     GoodsModel->load(ADOQuery1);
-    for (int column = 0; column < GoodsModel->columnCount() && column < int(std::size(ListColumnWidths)); ++column)
-        ui->DBGrid1->setColumnWidth(column, ListColumnWidths[column]);
+    ui::setColumnWidths(ui->DBGrid1, QList<int>(std::begin(ListColumnWidths), std::end(ListColumnWidths)));
 }
 
 void TFPro2::BtnFindClick()

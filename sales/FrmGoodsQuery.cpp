@@ -5,6 +5,7 @@
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridColours.h"
+#include "platform/ui/GridWidths.h"
 #include "platform/ui/Ui.h"
 #include "ui_FrmGoodsQuery.h"
 
@@ -160,8 +161,7 @@ void TFrmGoodsQuery::FormatGrid()
         widths = {30, 80, 80, 80, 80, 80, 80, 80, 80};
     else if (ProductModel == QLatin1String("3"))
         widths = {60, 80, 80, 80, 80};
-    for (int column = 0; column < widths.size() && column < GoodsModel->columnCount(); ++column)
-        ui->DBGrid1->setColumnWidth(column, widths.at(column));
+    ui::setColumnWidths(ui->DBGrid1, widths);
 }
 
 QString TFrmGoodsQuery::QuoteStr(const QString &text)

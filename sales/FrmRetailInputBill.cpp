@@ -10,6 +10,7 @@
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridColours.h"
+#include "platform/ui/GridWidths.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 #include "ui_FrmRetailInputBill.h"
@@ -602,8 +603,7 @@ void TFrmRetailInputBill::showTotals()
 
 void TFrmRetailInputBill::FormatGrid()
 {
-    for (int column = 0; column < OrderModel->columnCount(); ++column)
-        ui->DBGrid1->setColumnWidth(column, column == 0 ? 30 : 80);
+    ui::setColumnWidths(ui->DBGrid1, {30}, 80);
 }
 
 // --- other screens ---

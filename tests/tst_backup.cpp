@@ -7,12 +7,14 @@
 #include "platform/db/Db.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Ui.h"
+#include "tests/support/DialogSteps.h"
 #include "tests/support/TestSupport.h"
 #include "ui_FrmBackupDatabase.h"
 #include "ui_Main.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileDialog>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QRandomGenerator>
@@ -185,6 +187,7 @@ private slots:
     void copiesTheConnectedFileFromAnotherFolder();
     void refusesAnEmptyFolder();
     void cancelledChooserKeepsTheFolder();
+    void folderChooserCannotRemoveAFolder();
     void failedCopyLeavesNoFile_data();
     void failedCopyLeavesNoFile();
     void twoBackupsInOneSecondReplaceTheFirst();
@@ -278,6 +281,20 @@ void TestBackup::cancelledChooserKeepsTheFolder()
     screen->ui->BtnBrowse->click();
     QCOMPARE(chooser.prompts(), QStringList{"请指定备份文件要存到的文件夹:"});
     QCOMPARE(screen->ui->edt_BackupPath->text(), QDir::currentPath());
+}
+
+// The folder chooser lists the folders beside the database; none of them can be deleted or
+// renamed from it.
+void TestBackup::folderChooserCannotRemoveAFolder()
+{
+    ProgramFixture f;
+    f.signIn();
+    QVERIFY(QDir(f.database().folder()).mkdir("备份"));
+    TFrmBackupDatabase *screen = openBackup(f);
+    QVERIFY(inspectFileDialog([screen] { screen->ui->BtnBrowse->click(); }, [&f](QFileDialog *dialog) {
+        verifyEntryCannotBeRemoved(dialog, f.database().folder(), "备份");
+    }));
+    QVERIFY(QFileInfo(QDir(f.database().folder()).filePath("备份")).isDir());
 }
 
 void TestBackup::failedCopyLeavesNoFile_data()

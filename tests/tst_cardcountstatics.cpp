@@ -6,6 +6,7 @@
 #include "countcards/CardCountStatics.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridWidths.h"
 #include "platform/ui/Ui.h"
 #include "tests/support/CountCardSteps.h"
 #include "tests/support/SheetReader.h"
@@ -202,7 +203,7 @@ void TestCardCountStatics::totalsAndList()
     QCOMPARE(t.totals(), totals);
     QCOMPARE(gridColumn(t.ui().DBGrid1, "序号"), keys);
     QCOMPARE(t.screen->DataSource1->titles(), topUps ? TopUpTitles : UseTitles);
-    QCOMPARE(t.ui().DBGrid1->columnWidth(9), topUps ? 80 : 120);
+    QCOMPARE(t.ui().DBGrid1->columnWidth(9), ui::fittedColumnWidth(t.ui().DBGrid1, 9, topUps ? 80 : 120));
 }
 
 void TestCardCountStatics::reversedPeriodRefused()

@@ -76,7 +76,9 @@ void TestCreateCard::showFillsPickListsOnce()
 
     Ui::TCreateCard &ui = *screen->ui;
     QCOMPARE(ui.UserSex->count(), 2);
-    QCOMPARE(ui.UserYear->count(), 61);
+    // The birth years run from 1950 to the year the database was made.
+    QCOMPARE(ui.UserYear->count(), QDate::currentDate().year() - 1949);
+    QCOMPARE(ui.UserYear->itemText(ui.UserYear->count() - 1), QString::number(QDate::currentDate().year()));
     QCOMPARE(ui.UserMonth->count(), 12);
     QCOMPARE(ui.UserDay->count(), 31);
     QCOMPARE(ui.UserSex->currentText(), QString("男"));

@@ -11,6 +11,7 @@
 #include "platform/shell/Shell.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/Ui.h"
+#include "tests/support/DialogSteps.h"
 #include "tests/support/SheetReader.h"
 #include "tests/support/TestSupport.h"
 #include "ui_AddMoney_Frm.h"
@@ -20,6 +21,7 @@
 #include "ui_ViewForm.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -54,6 +56,7 @@ private slots:
     void fileNameForms();
     void existingFileIsRefused();
     void cancelledDialogDoesNothing();
+    void saveDialogCannotRemoveTheJournal();
     void emptyListGivesHeaderOnly();
     void unwritableFolderLeavesNoFile();
     void topUpAndRedemptionLists_data();
@@ -135,6 +138,20 @@ void TestExport::cancelledDialogDoesNothing()
     QCOMPARE(dialog.shown(), 1);
     QCOMPARE(shown.texts(), QStringList());
     QCOMPARE(QDir(f.database().folder()).entryList({"*.xls"}), QStringList());
+}
+
+// The save dialog lists the database's folder; the journal other counters write into stays there
+// whatever the operator does in the dialog.
+void TestExport::saveDialogCannotRemoveTheJournal()
+{
+    ProgramFixture f;
+    TMemberForm *list = openMemberList(f);
+    const QString journal = QFileInfo(f.database().file()).fileName() + "-wal";
+    QVERIFY(QFileInfo::exists(pathIn(f, journal)));
+    QVERIFY(inspectFileDialog([list] { list->ui->btnExcel->click(); }, [&](QFileDialog *dialog) {
+        verifyEntryCannotBeRemoved(dialog, f.database().folder(), journal);
+    }));
+    QVERIFY(QFileInfo::exists(pathIn(f, journal)));
 }
 
 void TestExport::emptyListGivesHeaderOnly()

@@ -1,25 +1,33 @@
 // Every screen as the operator sees it: no label's text runs into another label or control,
 // with the longest texts the member fields can hold; client areas, frames and backgrounds; the
-// colours grids draw their cells on, and text that reads on them.
+// colours grids draw their cells on, and text that reads on them; grid columns wide enough for
+// their titles and values, message boxes for their caption, and every window on a 1366 x 768
+// screen (the size the tests' screen has).
+#include "core/Constants.h"
 #include "core/LoginForm.h"
 #include "app/Registry.h"
 #include "members/CreateCard.h"
 #include "platform/db/Db.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridColours.h"
+#include "platform/ui/Ui.h"
 #include "sales/FrmRetailInputBill.h"
 #include "sales/SaleForm.h"
 #include "ui_FrmRetailInputBill.h"
+#include "tests/support/DialogSteps.h"
 #include "tests/support/SaleSteps.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
@@ -106,6 +114,63 @@ int textContrast(const QImage &cell, const QColor &background)
 
 const QString LongNote = QStringLiteral("老顾客，喜欢深色系的外套和长裤，每季新款到店请电话通知，生日当月有双倍积分");
 
+// The names of every window the program has.
+const QStringList ProgramWindows = {
+    "kestrom", "LoginForm", "Main", "CreateCard", "MemberForm", "ModiMemberInfo", "OptionForm", "SaleForm",
+    "PayType_Frm", "FrmBackupDatabase", "FrmQueryUserInfo", "FrmCardPwd", "FrmServiceInfo",
+    "FrmModiServiceInfo", "FrmAddCardCount", "FrmCountCardSale", "FrmQueryService", "FrmServiceInfoQuery",
+    "ViewForm", "AddMoney_Frm", "CashForm", "FrmExcelOption", "Sale3Form", "FrmGoodsQuery",
+    "FrmCardCountReturn", "FrmCardCountStatics", "JiciForm", "FrmRetailInputBill", "FrmPayType",
+    "FrmThirdModel", "FrmThirdModelPayType", "FrmSaleReturn", "FrmReturnDialog"};
+
+// The texts a grid cuts: titles wider than their column, and values wider than theirs that are
+// no longer than a date and time (longer texts, such as addresses and notes, may be cut).
+QStringList cutTexts(const QTableView *grid)
+{
+    const QAbstractItemModel *model = grid->model();
+    const QFontMetrics cells = grid->fontMetrics();
+    const QFontMetrics titles = grid->horizontalHeader()->fontMetrics();
+    const int cellMargins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    const int titleMargins = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid->horizontalHeader());
+    const int longest = cells.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00"));
+    QStringList cut;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const int width = grid->columnWidth(column);
+        const QString title = model->headerData(column, Qt::Horizontal).toString();
+        if (titles.horizontalAdvance(title) + titleMargins > width)
+            cut << title;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString text = model->index(row, column).data().toString();
+            const int needed = cells.horizontalAdvance(text);
+            if (needed <= longest && needed + cellMargins > width - 1)
+                cut << title + ": " + text;
+        }
+    }
+    return cut;
+}
+
+using GridsShown = std::function<QList<QTableView *>(Registry &)>;
+
+QList<QTableView *> gridsOf(QWidget *screen) { return screen->findChildren<QTableView *>(); }
+
+// Shows the screen and the grids it holds.
+GridsShown screenGrids(const QString &name)
+{
+    return [name](Registry &registry) {
+        QWidget *screen = registry.byName(name);
+        screen->show();
+        return gridsOf(screen);
+    };
+}
+
+QList<QTableView *> inquiryOfACard(Registry &registry)
+{
+    QWidget *inquiry = registry.byName("ViewForm");
+    inquiry->show();
+    lookUpCard(inquiry, "0001001");
+    return gridsOf(inquiry);
+}
+
 } // namespace
 
 class TestLayout : public QObject {
@@ -118,19 +183,19 @@ private slots:
     void clientAreasAndFrames();
     void gridCellColours_data();
     void gridCellColours();
+    void gridsShowTheirValuesWhole_data();
+    void gridsShowTheirValuesWhole();
+    void messageBoxesShowTheirCaption_data();
+    void messageBoxesShowTheirCaption();
+    void windowsFitTheCounterScreen_data();
+    void windowsFitTheCounterScreen();
 };
 
 void TestLayout::noTextRunsIntoAnother_data()
 {
     QTest::addColumn<QString>("screen");
-    for (const char *name : {"kestrom", "LoginForm", "Main", "CreateCard", "MemberForm", "ModiMemberInfo",
-                             "OptionForm", "SaleForm", "PayType_Frm", "FrmBackupDatabase", "FrmQueryUserInfo",
-                             "FrmCardPwd", "FrmServiceInfo", "FrmModiServiceInfo", "FrmAddCardCount",
-                             "FrmCountCardSale", "FrmQueryService", "FrmServiceInfoQuery", "ViewForm",
-                             "AddMoney_Frm", "CashForm", "FrmExcelOption", "Sale3Form", "FrmGoodsQuery",
-                             "FrmCardCountReturn", "FrmCardCountStatics", "JiciForm", "FrmRetailInputBill", "FrmPayType",
-                             "FrmThirdModel", "FrmThirdModelPayType", "FrmSaleReturn", "FrmReturnDialog"})
-        QTest::newRow(name) << name;
+    for (const QString &name : ProgramWindows)
+        QTest::newRow(qPrintable(name)) << name;
 }
 
 void TestLayout::noTextRunsIntoAnother()
@@ -224,6 +289,99 @@ void TestLayout::gridCellColours()
             QVERIFY2(textContrast(drawn.copy(cell), expected) > 150, qPrintable(where));
         }
     }
+}
+
+// Card numbers, dates, amounts and every column title show whole in the program's font.
+void TestLayout::gridsShowTheirValuesWhole_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<GridsShown>("showGrids");
+    QTest::newRow("member list") << "0" << screenGrids("MemberForm");
+    QTest::newRow("member picker") << "0" << screenGrids("FrmQueryUserInfo");
+    QTest::newRow("inquiry of a card") << "0" << GridsShown(inquiryOfACard);
+    QTest::newRow("settings lists") << "0" << screenGrids("OptionForm");
+    QTest::newRow("goods picker, barcode goods") << "2" << screenGrids("FrmGoodsQuery");
+    QTest::newRow("goods picker, catalogue") << "3" << screenGrids("FrmGoodsQuery");
+}
+
+void TestLayout::gridsShowTheirValuesWhole()
+{
+    QFETCH(QString, mode);
+    QFETCH(GridsShown, showGrids);
+    ProgramFixture f;
+    db::addSampleGoods(f.database().file());
+    f.database().exec("update DataSeting set SaoMaYes = '" + mode + "'");
+    f.database().addMember("0001001", {{"User_Name", "王芳"}, {"User_Sex", "女"}, {"User_Brithday", "1970-01-01"},
+                                       {"User_Date", "2999-01-01"}, {"User_Stop", 0}, {"User_ChuZhi", 5000},
+                                       {"User_Num", 1234567}, {"User_MoneyAll", 12345678.9},
+                                       {"User_Tel", "0571-88886666"}, {"User_Mobi", "13900001111"}});
+    f.signIn();
+    const QList<QTableView *> grids = showGrids(f.registry());
+    QVERIFY(!grids.isEmpty());
+    for (const QTableView *grid : grids) {
+        const QStringList cut = cutTexts(grid);
+        QVERIFY2(cut.isEmpty(), qPrintable(grid->objectName() + ": " + cut.join(", ")));
+    }
+}
+
+// A box as wide as its caption needs in a title bar's bold font, beside the window's icon and
+// buttons (each about as wide as a line is high).
+void TestLayout::messageBoxesShowTheirCaption_data()
+{
+    QTest::addColumn<std::function<void()>>("showBox");
+    QTest::newRow("message") << std::function<void()>([] { ui::showMessage("设置成功!"); });
+    QTest::newRow("error") << std::function<void()>([] { ui::errorBox("x"); });
+    QTest::newRow("question") << std::function<void()>(
+        [] { ui::messageBox("真的要删除该用户吗？", "信息", ui::Buttons::YesNo); });
+}
+
+void TestLayout::messageBoxesShowTheirCaption()
+{
+    QFETCH(std::function<void()>, showBox);
+    ProgramFixture f;
+    f.signIn();
+    // The boxes' caption is the program's title, as the program sets it up.
+    QApplication::setApplicationName(ApplicationTitle);
+    int width = 0;
+    int needed = 0;
+    QVERIFY(inspectModalDialog(showBox, [&](QDialog *box) {
+        QVERIFY(qobject_cast<QMessageBox *>(box));
+        QFont titleFont = box->font();
+        titleFont.setBold(true);
+        const QFontMetrics metrics(titleFont);
+        width = box->width();
+        needed = metrics.horizontalAdvance(box->windowTitle()) + 4 * metrics.height();
+    }));
+    QVERIFY2(width >= needed, qPrintable(QString("%1 < %2").arg(width).arg(needed)));
+}
+
+// Every window, with a title bar of up to 40 pixels above it, stays on a 1366 x 768 screen. The
+// main window is as high as the screen less 30 pixels, at its top: its title bar has 30.
+void TestLayout::windowsFitTheCounterScreen_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<int>("titleBar");
+    for (const QString &name : ProgramWindows)
+        QTest::newRow(qPrintable(name)) << name << (name == QLatin1String("Main") ? 30 : 40);
+}
+
+void TestLayout::windowsFitTheCounterScreen()
+{
+    QFETCH(QString, screen);
+    QFETCH(int, titleBar);
+    const QRect display = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(display.size(), QSize(1366, 768));
+    ProgramFixture f;
+    f.signIn();
+    // What a screen says when shown out of its road does not matter here.
+    ui::MessageScript messages;
+    QWidget *shown = f.registry().byName(screen);
+    shown->show();
+    const QRect frame = shown->frameGeometry();
+    const QRect withTitleBar(frame.topLeft(), QSize(shown->width(), titleBar + shown->height()));
+    QVERIFY2(display.contains(withTitleBar),
+             qPrintable(QString("%1,%2 %3x%4").arg(withTitleBar.x()).arg(withTitleBar.y())
+                            .arg(withTitleBar.width()).arg(withTitleBar.height())));
 }
 
 QTEST_MAIN(TestLayout)

@@ -12,6 +12,7 @@
 #include "platform/ui/Ui.h"
 #include "sales/FrmGoodsQuery.h"
 #include "sales/Tongji.h"
+#include "tests/support/DialogSteps.h"
 #include "tests/support/TestSupport.h"
 #include "ui_CreateCard.h"
 #include "ui_FrmBackupDatabase.h"
@@ -21,7 +22,6 @@
 #include <QFileDialog>
 #include <QProcess>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -51,22 +51,10 @@ void verifyLocksHeld(const QString &file, const QString &after)
 // seconds (long enough to list and describe every file there) and cancelled.
 void showFolderThenCancel(const QString &folder, const std::function<void()> &open)
 {
-    bool shown = false;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll.stop();
-        shown = true;
+    QVERIFY(inspectFileDialog(open, [&folder](QFileDialog *dialog) {
         dialog->setDirectory(folder);
         QTest::qWait(2000);
-        dialog->reject();
-    });
-    poll.start();
-    open();
-    QVERIFY(shown);
+    }));
 }
 
 // The catalogue's goods picker reads through the sign-in's second connection.

@@ -6,6 +6,7 @@
 #include "members/MemberForm.h"
 #include "members/ModiMemberInfo.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridWidths.h"
 #include "platform/ui/Ui.h"
 #include "tests/support/TestSupport.h"
 #include "ui_LoginForm.h"
@@ -85,6 +86,8 @@ private slots:
     void editorRefusals_data();
     void editorRefusals();
     void editorStoresNewPasswordAsTyped();
+    void editorTakesBirthYearsUpToThisYear_data();
+    void editorTakesBirthYearsUpToThisYear();
     void updateStatementText_data();
     void updateStatementText();
     void cancelClosesAndEnablesMainWindow();
@@ -202,8 +205,10 @@ void TestMemberList::deleteAsAdministrator()
     QCOMPARE(gridColumn(list, 1), remaining);
     QCOMPARE(f.database().count("select count(*) from User_Info"), remaining.size());
     // After a delete the lock and education columns are laid out anew.
-    QCOMPARE(list->ui->DBGrid1->columnWidth(9), answer == ui::Yes ? 70 : 60);
-    QCOMPARE(list->ui->DBGrid1->columnWidth(11), answer == ui::Yes ? 40 : 50);
+    QCOMPARE(list->ui->DBGrid1->columnWidth(9),
+             ui::fittedColumnWidth(list->ui->DBGrid1, 9, answer == ui::Yes ? 70 : 60));
+    QCOMPARE(list->ui->DBGrid1->columnWidth(11),
+             ui::fittedColumnWidth(list->ui->DBGrid1, 11, answer == ui::Yes ? 40 : 50));
     // Only the member row goes; the member's top-ups stay.
     QCOMPARE(f.database().count("select count(*) from TblAddMoney"), 1);
 }
@@ -302,7 +307,7 @@ void TestMemberList::editorLoadsMember()
     QCOMPARE(ui.edt_FirstPwd->text(), QString("old"));
     QVERIFY(ui.edt_SecondPwd->isEnabled());
     QCOMPARE(ui.ComboBox1->currentText(), QString("女"));
-    QCOMPARE(ui.ComboBox2->count(), 61);
+    QCOMPARE(ui.ComboBox2->count(), QDate::currentDate().year() - 1949);
     QCOMPARE(ui.Label5->text(), QString("爱好颜色："));
 }
 
@@ -457,7 +462,7 @@ void TestMemberList::editorRefusals_data()
     // The birthday stays 29 February: only the year decides, and it must lie in the year list.
     QTest::newRow("year -1") << "ComboBox2" << "-1" << 1 << "出生日期的格式不对，请重试" << "ComboBox2";
     QTest::newRow("year before the list") << "ComboBox2" << "1948" << 1 << "出生日期的格式不对，请重试" << "ComboBox2";
-    QTest::newRow("year after the list") << "ComboBox2" << "2012" << 1 << "出生日期的格式不对，请重试" << "ComboBox2";
+    QTest::newRow("year after the list") << "ComboBox2" << QString::number(QDate::currentDate().year() + 1) << 1 << "出生日期的格式不对，请重试" << "ComboBox2";
 }
 
 void TestMemberList::editorRefusals()
@@ -505,6 +510,36 @@ void TestMemberList::editorStoresNewPasswordAsTyped()
 
     QCOMPARE(messages.texts(), QStringList{"修改成功！"});
     QCOMPARE(columnOf(f, "A1", "User_CardPWD"), QString("a'b"));
+}
+
+// A fresh database offers the birth years up to the year it was made.
+void TestMemberList::editorTakesBirthYearsUpToThisYear_data()
+{
+    QTest::addColumn<QString>("year");
+    QTest::newRow("2012") << "2012";
+    QTest::newRow("this year") << QString::number(QDate::currentDate().year());
+}
+
+void TestMemberList::editorTakesBirthYearsUpToThisYear()
+{
+    QFETCH(QString, year);
+    ProgramFixture f;
+    addMember(f, "A1", "甲");
+    f.signIn();
+    TModiMemberInfo *editor = openEditor(f, "A1");
+    Ui::TModiMemberInfo &ui = *editor->ui;
+    const int listed = ui.ComboBox2->findText(year);
+    QVERIFY(listed >= 0);
+    ui.ComboBox2->setCurrentIndex(listed);
+    ui.ComboBox3->setCurrentIndex(ui.ComboBox3->findText("1"));
+    ui.ComboBox4->setCurrentIndex(ui.ComboBox4->findText("2"));
+    ui.dtp_CardDate->setDate(QDate::currentDate().addDays(1));
+
+    ui::MessageScript messages;
+    ui.BtnOk->click();
+
+    QCOMPARE(messages.texts(), QStringList{"修改成功！"});
+    QCOMPARE(columnOf(f, "A1", "User_Brithday"), year + "-01-02");
 }
 
 void TestMemberList::updateStatementText_data()

@@ -121,7 +121,8 @@ private slots:
     void committedDecimalsObeyTheKeys();
     void masterListInsertAndEdit_data();
     void masterListInsertAndEdit();
-    void apostropheNamesAreFoundByLookups();
+    void typedNamesAreFoundByLookups_data();
+    void typedNamesAreFoundByLookups();
     void masterListsHaveNoDelete();
     void refusedPostKeepsTheRowInEditMode();
     void cancelDropsTheNewRow();
@@ -609,22 +610,36 @@ void TestOption::masterListInsertAndEdit()
     QVERIFY(!(model(form, list)->flags(model(form, list)->index(0, 0)) & Qt::ItemIsEditable));
 }
 
-void TestOption::apostropheNamesAreFoundByLookups()
+// A brand or category typed into its list is found by the sale screens' lookups under the name
+// they list it by: apostrophes as typed, blanks around it gone.
+void TestOption::typedNamesAreFoundByLookups_data()
 {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("listed");
+    QTest::addColumn<QString>("stored");   // the name as a quoted SQL text
+    QTest::newRow("apostrophe") << "Levi's" << "Levi's" << "'Levi''s'";
+    QTest::newRow("blanks around") << " 耐克 " << "耐克" << "'耐克'";
+}
+
+void TestOption::typedNamesAreFoundByLookups()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, listed);
+    QFETCH(QString, stored);
     ProgramFixture f;
     TOptionForm *form = openOptions(f);
     for (const int list : {4, 5}) {
         navigatorButton(form, list, "nbInsert")->click();
-        typeIntoOpenEditor(grid(form, list), "Levi's");
+        typeIntoOpenEditor(grid(form, list), typed);
         navigatorButton(form, list, "nbPost")->click();
     }
     TMyFunctionForm *helpers = f.registry().MyFunctionForm;
-    QCOMPARE(helpers->BrandIdByName("Levi's"),
-             f.database().count("select BrandID from SL_Brand where BrandName = 'Levi''s'"));
-    QVERIFY(helpers->BrandIdByName("Levi's") > 0);
-    QCOMPARE(helpers->ProSortIdByName("Levi's"),
-             f.database().count("select ProSortID from SL_ProSort where ProSortName = 'Levi''s'"));
-    QVERIFY(helpers->ProSortIdByName("Levi's") > 0);
+    QCOMPARE(helpers->BrandIdByName(listed),
+             f.database().count("select BrandID from SL_Brand where BrandName = " + stored));
+    QVERIFY(helpers->BrandIdByName(listed) > 0);
+    QCOMPARE(helpers->ProSortIdByName(listed),
+             f.database().count("select ProSortID from SL_ProSort where ProSortName = " + stored));
+    QVERIFY(helpers->ProSortIdByName(listed) > 0);
 }
 
 void TestOption::masterListsHaveNoDelete()
@@ -753,6 +768,19 @@ void TestOption::gridValuesAreChecked_data()
     QTest::newRow("store of 51") << 3 << false << 1 << fifty + "x" << "店名不能超过50个字符！" << "";
     QTest::newRow("brand of 300") << 4 << false << 1 << QString(300, u'x') << "品牌不能超过50个字符！" << "";
     QTest::newRow("category of 51") << 5 << false << 1 << fifty + "x" << "分类不能超过50个字符！" << "";
+    QTest::newRow("guide trimmed") << 2 << false << 1 << " 小张 " << "" << "小张";
+    QTest::newRow("store trimmed") << 3 << false << 1 << "分店 " << "" << "分店";
+    QTest::newRow("brand trimmed") << 4 << false << 1 << "耐克 " << "" << "耐克";
+    QTest::newRow("category trimmed") << 5 << false << 1 << "  外套" << "" << "外套";
+    QTest::newRow("new brand trimmed") << 4 << true << 1 << " 李宁 " << "" << "李宁";
+    QTest::newRow("guide of 50 in blanks") << 2 << false << 1 << " " + fifty + " " << "" << fifty;
+    QTest::newRow("full-width blank kept") << 4 << false << 1 << QStringLiteral("\u3000耐克") << ""
+                                           << QStringLiteral("\u3000耐克");
+    QTest::newRow("guide blank") << 2 << false << 1 << "  " << "姓名不能为空！" << "";
+    QTest::newRow("store blank") << 3 << false << 1 << " " << "店名不能为空！" << "";
+    QTest::newRow("brand blank") << 4 << false << 1 << "   " << "品牌不能为空！" << "";
+    QTest::newRow("category blank") << 5 << false << 1 << " " << "分类不能为空！" << "";
+    QTest::newRow("new store blank") << 3 << true << 1 << " " << "店名不能为空！" << "";
     QTest::newRow("rate") << 6 << false << 1 << "0.85" << "" << "0.85";
     QTest::newRow("rate trimmed") << 6 << false << 1 << " .5 " << "" << ".5";
     QTest::newRow("rate of 1") << 6 << false << 1 << "1" << "" << "1";

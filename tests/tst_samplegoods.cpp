@@ -29,6 +29,18 @@ TFrmRetailInputBill *saleScreenOfMode(const QString &mode)
     return screens().FrmRetailInputBill;
 }
 
+// The sample goods loaded, the member "王芳" with the card, and the sale screen of the mode open.
+TFrmRetailInputBill *openSaleOfMode(ProgramFixture &f, const QString &mode, const QString &card)
+{
+    loadSampleGoods(f.database());
+    f.database().addMember(card, {{"User_Name", "王芳"}, {"User_Date", "2999-01-01"}, {"User_Stop", 0}});
+    f.database().exec(QStringLiteral("update DataSeting set SaoMaYes = '%1'").arg(mode));
+    f.signIn();
+    TFrmRetailInputBill *sale = saleScreenOfMode(mode);
+    sale->show();
+    return sale;
+}
+
 } // namespace
 
 class TestSampleGoods : public QObject {
@@ -39,6 +51,8 @@ private slots:
     void samplesLoadOnceIntoAFreshDatabase();
     void saleModeFindsASampleGood_data();
     void saleModeFindsASampleGood();
+    void scannedCodeAndLongCardArriveWhole_data();
+    void scannedCodeAndLongCardArriveWhole();
     void missingFileIsNotCreated();
 };
 
@@ -84,12 +98,7 @@ void TestSampleGoods::saleModeFindsASampleGood()
     QFETCH(QString, brand);
     REQUIRE_ENGINE(engine);
     ProgramFixture f(engine);
-    loadSampleGoods(f.database());
-    f.database().addMember(QStringLiteral("C001"), {{"User_Name", "王芳"}, {"User_Date", "2999-01-01"}, {"User_Stop", 0}});
-    f.database().exec(QStringLiteral("update DataSeting set SaoMaYes = '%1'").arg(mode));
-    f.signIn();
-    TFrmRetailInputBill *sale = saleScreenOfMode(mode);
-    sale->show();
+    TFrmRetailInputBill *sale = openSaleOfMode(f, mode, QStringLiteral("C001"));
     ui::MessageScript messages;
     sale->ui->edt_CardNo->setText(QStringLiteral("C001"));
     ui::typeKey(sale->ui->edt_CardNo, QChar(13));
@@ -101,6 +110,42 @@ void TestSampleGoods::saleModeFindsASampleGood()
     sale->ui->btnJoinIn->click();
     QCOMPARE(messages.texts(), QStringList());
     QCOMPARE(f.database().scalar(QStringLiteral("select ProName from S_Order")), name);
+}
+
+// A scanner types a whole 13-digit code and Enter; a card may have as many characters as card
+// creation takes. Both arrive whole and are found.
+void TestSampleGoods::scannedCodeAndLongCardArriveWhole_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("barcode");
+    QTest::addColumn<QString>("name");
+    addEngineRows("retail bill, mode 2", QStringLiteral("2"), QStringLiteral("6920000000011"),
+                  QStringLiteral("样品纯棉衬衫"));
+    addEngineRows("catalogue bill, mode 3", QStringLiteral("3"), QStringLiteral("6930000000017"),
+                  QStringLiteral("样品羊毛夹克"));
+}
+
+void TestSampleGoods::scannedCodeAndLongCardArriveWhole()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, mode);
+    QFETCH(QString, barcode);
+    QFETCH(QString, name);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    const QString card = QStringLiteral("C00000000000000018");
+    TFrmRetailInputBill *sale = openSaleOfMode(f, mode, card);
+    ui::MessageScript messages;
+    QTest::keyClicks(sale->ui->edt_CardNo, card);
+    QCOMPARE(sale->ui->edt_CardNo->text(), card);
+    QTest::keyClick(sale->ui->edt_CardNo, Qt::Key_Return);
+    QCOMPARE(sale->ui->lbl_Name->text(), QStringLiteral("王芳"));
+    QTest::keyClicks(sale->ui->edt_ProdTiao, barcode);
+    QCOMPARE(sale->ui->edt_ProdTiao->text(), barcode);
+    QTest::keyClick(sale->ui->edt_ProdTiao, Qt::Key_Return);
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(sale->ui->edt_ProdName->text(), name);
 }
 
 void TestSampleGoods::missingFileIsNotCreated()

@@ -625,6 +625,11 @@ void SchemaTest::freshDatabaseHolds_data()
         << "SELECT COUNT(*) FROM Date_Year a JOIN Date_Year b ON a.YearID < b.YearID "
            "AND CAST(a.YearName AS INTEGER) >= CAST(b.YearName AS INTEGER)" << "0";
     QTest::newRow("first birth year") << "SELECT YearName FROM Date_Year ORDER BY YearID" << "1950";
+    QTest::newRow("preselected birth year") << "SELECT YearName FROM Date_Year ORDER BY YearID LIMIT 1 OFFSET 20"
+                                            << "1970";
+    QTest::newRow("birth years up to this year")
+        << "SELECT COUNT(*) || '|' || MAX(YearID) || '|' || MAX(CAST(YearName AS INTEGER)) FROM Date_Year"
+        << QStringLiteral("%1|%1|%2").arg(QDate::currentDate().year() - 1949).arg(QDate::currentDate().year());
     QTest::newRow("months") << "SELECT group_concat(MonthName, ',') FROM "
                                "(SELECT MonthName FROM Date_Month ORDER BY MonthID)"
                             << "1,2,3,4,5,6,7,8,9,10,11,12";

@@ -201,6 +201,8 @@ void TestServerDatabase::sameSeedRows()
     const QString rates = "select ZhekouValue from SL_Zhekou where ZhekouSelected = '1'";
     QCOMPARE(m_server->scalar(rates), m_file->scalar(rates));
     QCOMPARE(m_server->scalar("select YearName from Date_Year where YearID = 21"), QStringLiteral("1970"));
+    QCOMPARE(m_server->scalar("select YearName from Date_Year order by YearID desc limit 1"),
+             QString::number(QDate::currentDate().year()));
 }
 
 void TestServerDatabase::existingDatabaseIsNotWrittenOver()

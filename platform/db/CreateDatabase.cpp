@@ -4,6 +4,7 @@
 #include "platform/db/Internal.h"
 #include "platform/Resources.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -103,10 +104,26 @@ private:
     sqlite3 *m_handle = nullptr;
 };
 
+// A script to run and the name its failures are reported under.
+struct Script {
+    QString name;
+    QByteArray text;
+};
+
+Script resourceScript(const QString &resource) { return {QFileInfo(resource).fileName(), readResource(resource)}; }
+
+// The seed rows; the birth years run up to the year the database is made.
+Script seedScript()
+{
+    Script seed = resourceScript(QStringLiteral(":/schema/seed.sql"));
+    seed.text.replace("ThisYear", QByteArray::number(QDate::currentDate().year()));
+    return seed;
+}
+
 void writeSchemaAndSeed(const QString &path)
 {
     const QByteArray schema = readResource(QStringLiteral(":/schema/schema.sql"));
-    const QByteArray seed = readResource(QStringLiteral(":/schema/seed.sql"));
+    const QByteArray seed = seedScript().text;
     ScriptDatabase database(path, ScriptDatabase::Open::New);
     // The journal mode cannot change inside a transaction; it stays with the file.
     database.run("PRAGMA journal_mode=WAL;");
@@ -165,13 +182,13 @@ void requireNoTables(QSqlDatabase &database)
         throw DbError(QStringLiteral("The database %1 is not empty.").arg(database.databaseName()));
 }
 
-// Runs the named scripts in one transaction: all of them land or none does.
-void runServerScripts(QSqlDatabase &database, const QStringList &resources)
+// Runs the scripts in one transaction: all of them land or none does.
+void runServerScripts(QSqlDatabase &database, const QList<Script> &scripts)
 {
     runServerScript(database, "BEGIN", QStringLiteral("BEGIN"));
     try {
-        for (const QString &resource : resources)
-            runServerScript(database, readResource(resource), QFileInfo(resource).fileName());
+        for (const Script &script : scripts)
+            runServerScript(database, script.text, script.name);
         runServerScript(database, "COMMIT", QStringLiteral("COMMIT"));
     } catch (const DbError &) {
         QSqlQuery(database).exec(QStringLiteral("ROLLBACK"));
@@ -183,7 +200,7 @@ void writeServerSchemaAndSeed(QSqlDatabase &database)
 {
     requireNoTables(database);
     // The seed rows are the file's own: its statements run on both engines.
-    runServerScripts(database, {QStringLiteral(":/schema/server-schema.sql"), QStringLiteral(":/schema/seed.sql")});
+    runServerScripts(database, {resourceScript(QStringLiteral(":/schema/server-schema.sql")), seedScript()});
 }
 
 } // namespace
@@ -206,7 +223,7 @@ void addServerSampleGoods(const QString &serverInfo)
 {
     initResources();
     ServerConnection connection(parseServerInfo(serverInfo));
-    runServerScripts(connection.database(), {SampleGoods});
+    runServerScripts(connection.database(), {resourceScript(SampleGoods)});
 }
 
 void createDatabaseFile(const QString &path)

@@ -38,10 +38,13 @@ public:
 // Every file dialog the program shows: Qt's own widgets, since a desktop's native dialog cannot
 // be told to leave the files' contents alone. The provider is in place before any listed file
 // gets its type: the listing fills types in only once control is back in the event loop.
+// Nothing listed can be deleted or renamed: the folder may hold the database and its journal,
+// which other counters are writing.
 int runFileDialog(QFileDialog &dialog)
 {
     static NameOnlyIconProvider provider;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ReadOnly);
     dialog.setIconProvider(&provider);
     // The size, type and date columns show whole beside the names.
     dialog.resize(820, 480);

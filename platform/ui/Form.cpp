@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QStatusBar>
+#include <algorithm>
 
 namespace ui {
 
@@ -33,10 +34,22 @@ void Form::setDialogFrame(bool centred)
         centreOnScreen();
 }
 
+namespace {
+// A window manager's title bar and borders around a window are up to this tall.
+constexpr int TitleBarRoom = 40;
+} // namespace
+
+// The window and a title bar above it are centred on the screen's free area; a window as tall as
+// the area keeps its title bar on the screen.
 void Form::centreOnScreen()
 {
-    if (const QScreen *display = QGuiApplication::primaryScreen())
-        move(display->geometry().center() - rect().center());
+    const QScreen *display = QGuiApplication::primaryScreen();
+    if (!display)
+        return;
+    const QRect area = display->availableGeometry();
+    QRect framed(QPoint(0, 0), QSize(width(), height() + TitleBarRoom));
+    framed.moveCenter(area.center());
+    move(std::max(area.left(), framed.left()), std::max(area.top(), framed.top()));
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -18,6 +19,8 @@ namespace ui {
 namespace {
 
 MessageScript *g_messageScript = nullptr;
+// The window's icon and buttons beside a caption take about this many lines of its font.
+constexpr int CaptionRoomInLines = 8;
 ModalScript *g_modalScript = nullptr;
 ExitScript *g_exitScript = nullptr;
 
@@ -49,6 +52,22 @@ void requireNoTransaction(const QString &shown)
         qFatal("shown while a transaction is open: %s", qUtf8Printable(shown));
 }
 
+// A box takes the width its text needs, and a short text would leave the caption cut in the
+// title bar: the box is made as wide as the caption in a title bar's bold font, with room beside
+// it for the window's icon and buttons.
+void fitCaption(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    const int width = metrics.horizontalAdvance(box.windowTitle()) + CaptionRoomInLines * metrics.height();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 int present(const ShownMessage &message, QMessageBox::Icon icon)
 {
     if (g_messageScript)
@@ -56,6 +75,7 @@ int present(const ShownMessage &message, QMessageBox::Icon icon)
     QMessageBox box(icon, message.caption, message.text, standardButtons(message.buttons),
                     QApplication::activeWindow());
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    fitCaption(box);
     return toAnswer(box.exec());
 }
 

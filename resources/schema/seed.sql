@@ -12,8 +12,9 @@ INSERT INTO TblPrintSet (FAutoPrint) VALUES (0);
 
 INSERT INTO User_Sex (SexName) VALUES ('男'), ('女');
 
--- The card screen preselects the 21st year, so the list starts 20 years before 1970.
-WITH RECURSIVE Years(Year) AS (SELECT 1950 UNION ALL SELECT Year + 1 FROM Years WHERE Year < 2010)
+-- The card screen preselects the 21st year, so the list starts 20 years before 1970. It runs up
+-- to the year the database is made: the program writes that year in for ThisYear.
+WITH RECURSIVE Years(Year) AS (SELECT 1950 UNION ALL SELECT Year + 1 FROM Years WHERE Year < ThisYear)
 INSERT INTO Date_Year (YearID, YearName) SELECT Year - 1949, Year FROM Years;
 
 WITH RECURSIVE Months(Month) AS (SELECT 1 UNION ALL SELECT Month + 1 FROM Months WHERE Month < 12)
