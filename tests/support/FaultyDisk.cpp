@@ -31,7 +31,7 @@ int faultyRead(sqlite3_file *file, void *buffer, int amount, sqlite3_int64 offse
 
 int faultyWrite(sqlite3_file *file, const void *buffer, int amount, sqlite3_int64 offset)
 {
-    if (injected(FaultyDisk::Fault::JournalFull) && faulty(file).journal)
+    if (injected(FaultyDisk::Fault::DiskFull) || (injected(FaultyDisk::Fault::JournalFull) && faulty(file).journal))
         return SQLITE_FULL;
     return real(file)->pMethods->xWrite(real(file), buffer, amount, offset);
 }
