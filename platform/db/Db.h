@@ -279,7 +279,9 @@ QVariant postAliasedRow(Connection &connection, const AliasedColumns &select, co
 // "&" concatenation, True/False, dotted view-column names, and Left(...)/Right(...) (join
 // keywords to SQLite) as calls of JetLeft/JetRight.
 QString jetToSqlite(const QString &sql);
-// Rewrites a statement of the server dialect into PostgreSQL's.
+// Rewrites a statement of the server dialect into PostgreSQL's: TOP n, bracketed names, getdate(),
+// "+" beside a text, and an empty escape for every like without one of its own, so that "\" is
+// an ordinary character there as it is on the file.
 QString serverToPostgres(const QString &sql);
 
 // Registers the Jet functions the statements use (Now, Date, Year, Month, Day, IIf, Nz,
