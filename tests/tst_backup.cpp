@@ -211,10 +211,16 @@ bool withoutRootRights(Action action)
     return seteuid(0) == 0;
 }
 
+// A stand-in for pg_dump: a shell script running `commands`.
+QString dumpScript(const QString &commands)
+{
+    return "#!/bin/sh\n" + commands + "\n";
+}
+
 // A stand-in for pg_dump that writes `errorText` as pg_dump's error output and fails.
 QString failingDump(const QString &errorText)
 {
-    return "cat >&2 <<'END'\n" + errorText + "\nEND\nexit 1";
+    return dumpScript("cat >&2 <<'END'\n" + errorText + "\nEND\nexit 1");
 }
 
 // Points the program's connection at the throwaway server's catalog, as the server dialect does.
@@ -415,8 +421,8 @@ void TestBackup::serverBackupWithoutDumpProgram()
 
 void TestBackup::dumpFailureSaysWhy_data()
 {
-    QTest::addColumn<QString>("script");    // the body of a stand-in for pg_dump
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("script");    // the stand-in for pg_dump
+    QTest::addColumn<QString>("reason");    // %1: the stand-in's path
     const QString connectionFailed = "连不上数据库服务器：服务器没有运行，或地址、端口不对。";
     QTest::newRow("server refuses the connection")
         << failingDump("pg_dump: error: connection to server at \"localhost\" (127.0.0.1), port 5432 failed: "
@@ -447,8 +453,10 @@ void TestBackup::dumpFailureSaysWhy_data()
     QTest::newRow("anything else, in pg_dump's words as the last resort")
         << failingDump("pg_dump: error: something unforeseen")
         << "pg_dump 报告的错误：\npg_dump: error: something unforeseen";
-    QTest::newRow("failed without a word") << QString("exit 3") << "pg_dump 没有完成备份（退出代码 3）。";
-    QTest::newRow("killed") << QString("kill -9 $$") << "备份程序 pg_dump 意外中止，没有完成备份。";
+    QTest::newRow("failed without a word") << dumpScript("exit 3") << "pg_dump 没有完成备份（退出代码 3）。";
+    QTest::newRow("killed") << dumpScript("kill -9 $$") << "备份程序 pg_dump 意外中止，没有完成备份。";
+    QTest::newRow("cannot be run") << QString("#!/no/such/interpreter\n")
+                                   << "无法运行备份程序 %1（没有执行权限，或程序已损坏）。";
 }
 
 void TestBackup::dumpFailureSaysWhy()
@@ -461,7 +469,7 @@ void TestBackup::dumpFailureSaysWhy()
     QTemporaryDir tools;
     QFile dump(tools.filePath("pg_dump"));
     QVERIFY(dump.open(QIODevice::WriteOnly));
-    dump.write(("#!/bin/sh\n" + script + "\n").toUtf8());
+    dump.write(script.toUtf8());
     dump.close();
     QVERIFY(dump.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     const QByteArray path = qgetenv("PATH");
@@ -472,7 +480,8 @@ void TestBackup::dumpFailureSaysWhy()
     TFrmBackupDatabase *screen = openBackup(f);
     backUpInto(screen, target.path());
 
-    QCOMPARE(messages.texts(), QStringList{"备份失败!\n" + reason});
+    const QString shown = reason.contains("%1") ? reason.arg(dump.fileName()) : reason;
+    QCOMPARE(messages.texts(), QStringList{"备份失败!\n" + shown});
     QVERIFY(filesIn(target.path()).isEmpty());
 }
 
