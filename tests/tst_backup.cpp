@@ -8,6 +8,7 @@
 #include "platform/shell/Shell.h"
 #include "platform/ui/Ui.h"
 #include "tests/support/DialogSteps.h"
+#include "tests/support/FaultyDisk.h"
 #include "tests/support/TestSupport.h"
 #include "ui_FrmBackupDatabase.h"
 #include "ui_Main.h"
@@ -18,6 +19,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <pwd.h>
 #include <unistd.h>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -165,6 +168,63 @@ private:
     bool m_started = false;
 };
 
+// What stands in the way of a backup into a folder.
+enum class Obstacle { MissingFolder, NameTakenByFolder, FileInPath, NoRight, DiskFull };
+
+// Prepares the obstacle inside `parent` for a backup named `name`; returns the folder to choose.
+QString placeObstacle(Obstacle obstacle, const QString &parent, const QString &name)
+{
+    QDir folder(parent);
+    switch (obstacle) {
+    case Obstacle::MissingFolder:
+        return folder.filePath("missing");
+    case Obstacle::NameTakenByFolder:
+        folder.mkdir(name);
+        return parent;
+    case Obstacle::FileInPath: {
+        QFile file(folder.filePath("a-file"));
+        file.open(QIODevice::WriteOnly);
+        return file.fileName() + "/inside";
+    }
+    case Obstacle::NoRight:
+        folder.mkdir("locked");
+        QFile::setPermissions(folder.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                                             | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        return folder.filePath("locked");
+    case Obstacle::DiskFull:
+        return parent;
+    }
+    return parent;
+}
+
+// Runs `action` without the right to write into folders one does not own: tests may run as root,
+// who may write anywhere, so root acts as the user nobody meanwhile. False when that cannot be.
+template <class Action>
+bool withoutRootRights(Action action)
+{
+    if (geteuid() != 0) {
+        action();
+        return true;
+    }
+    const passwd *nobody = getpwnam("nobody");
+    if (!nobody || seteuid(nobody->pw_uid) != 0)
+        return false;
+    action();
+    return seteuid(0) == 0;
+}
+
+// A stand-in for pg_dump: a shell script running `commands`.
+QString dumpScript(const QString &commands)
+{
+    return "#!/bin/sh\n" + commands + "\n";
+}
+
+// A stand-in for pg_dump that writes `errorText` as pg_dump's error output and fails.
+QString failingDump(const QString &errorText)
+{
+    return dumpScript("cat >&2 <<'END'\n" + errorText + "\nEND\nexit 1");
+}
+
 // Points the program's connection at the throwaway server's catalog, as the server dialect does.
 void connectToServer(ProgramFixture &f, const QString &catalog)
 {
@@ -192,6 +252,8 @@ private slots:
     void failedCopyLeavesNoFile();
     void twoBackupsInOneSecondReplaceTheFirst();
     void serverBackupWithoutDumpProgram();
+    void dumpFailureSaysWhy_data();
+    void dumpFailureSaysWhy();
     void unknownDatabaseKindDoesNothing();
     void serverBackupIsARestorableDump();
 };
@@ -299,30 +361,39 @@ void TestBackup::folderChooserCannotRemoveAFolder()
 
 void TestBackup::failedCopyLeavesNoFile_data()
 {
-    QTest::addColumn<bool>("missingFolder");
-    QTest::newRow("folder does not exist") << true;
-    QTest::newRow("name taken by a folder") << false;
+    QTest::addColumn<Obstacle>("obstacle");
+    QTest::addColumn<QString>("reason");    // %1: the chosen folder
+    QTest::newRow("folder does not exist") << Obstacle::MissingFolder << "文件夹 %1 不存在。";
+    QTest::newRow("name taken by a folder") << Obstacle::NameTakenByFolder
+                                            << "文件夹 %1 中已有同名的文件夹，请换一个备份文件名。";
+    QTest::newRow("a file in the folder's path") << Obstacle::FileInPath << "%1 不是文件夹：路径中有一部分是文件。";
+    QTest::newRow("no right to write") << Obstacle::NoRight << "没有在文件夹 %1 中写入文件的权限。";
+    QTest::newRow("disk full") << Obstacle::DiskFull << "磁盘空间不足，写不下备份文件。";
 }
 
+// Whatever language the system speaks, the operator reads why in the program's own words.
 void TestBackup::failedCopyLeavesNoFile()
 {
-    QFETCH(bool, missingFolder);
+    QFETCH(Obstacle, obstacle);
+    QFETCH(QString, reason);
     ProgramFixture f;
     f.signIn();
     QTemporaryDir target;
     TFrmBackupDatabase *screen = openBackup(f);
     const QString name = screen->ui->edt_BackupDBName->text();
-    if (!missingFolder)
-        QVERIFY(QDir(target.path()).mkdir(name));
-    const QString folder = missingFolder ? target.filePath("missing") : target.path();
+    const QString folder = placeObstacle(obstacle, target.path(), name);
     ui::MessageScript messages;
-    backUpInto(screen, folder);
+    FaultyDisk disk;
+    if (obstacle == Obstacle::DiskFull)
+        disk.inject(FaultyDisk::Fault::DiskFull);
+    if (obstacle == Obstacle::NoRight)
+        QVERIFY(withoutRootRights([&] { backUpInto(screen, folder); }));
+    else
+        backUpInto(screen, folder);
 
-    QCOMPARE(messages.shown().size(), 1);
-    QVERIFY(messages.last().startsWith("备份失败!\n"));
-    QVERIFY(messages.last().size() > QString("备份失败!\n").size());
-    QCOMPARE(filesIn(target.path()), missingFolder ? QStringList() : QStringList{name});
-    QVERIFY(missingFolder || QFileInfo(target.filePath(name)).isDir());
+    QCOMPARE(messages.texts(), QStringList{"备份失败!\n" + reason.arg(folder)});
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY(obstacle != Obstacle::NameTakenByFolder || QFileInfo(target.filePath(name)).isDir());
     QCOMPARE(screen->ui->edt_BackupPath->text(), QDir::currentPath());
 }
 
@@ -362,6 +433,72 @@ void TestBackup::serverBackupWithoutDumpProgram()
     QVERIFY(messages.last().startsWith("备份失败!\n"));
     QVERIFY(messages.last().contains("pg_dump"));
     QVERIFY(messages.last().contains("postgresql-client"));
+    QVERIFY(filesIn(target.path()).isEmpty());
+}
+
+void TestBackup::dumpFailureSaysWhy_data()
+{
+    QTest::addColumn<QString>("script");    // the stand-in for pg_dump
+    QTest::addColumn<QString>("reason");    // %1: the stand-in's path
+    const QString connectionFailed = "连不上数据库服务器：服务器没有运行，或地址、端口不对。";
+    QTest::newRow("server refuses the connection")
+        << failingDump("pg_dump: error: connection to server at \"localhost\" (127.0.0.1), port 5432 failed: "
+                       "Connection refused\n\tIs the server running on that host and accepting TCP/IP connections?")
+        << connectionFailed;
+    QTest::newRow("no server socket, whose system error is not the folder's")
+        << failingDump("pg_dump: error: connection to server on socket \"/var/run/postgresql/.s.PGSQL.5432\" "
+                       "failed: No such file or directory")
+        << connectionFailed;
+    QTest::newRow("no such catalog")
+        << failingDump("pg_dump: error: connection to server at \"localhost\" (::1), port 5432 failed: FATAL:  "
+                       "database \"Shop\" does not exist")
+        << "数据库服务器上没有名为 Shop 的数据库。";
+    QTest::newRow("wrong password")
+        << failingDump("pg_dump: error: connection to server at \"localhost\" (::1), port 5432 failed: FATAL:  "
+                       "password authentication failed for user \"shop\"")
+        << "数据库服务器拒绝了登录：用户名或密码不对。";
+    QTest::newRow("login may not read a table")
+        << failingDump("pg_dump: error: query failed: ERROR:  permission denied for table user_info")
+        << "登录用户没有读取整个数据库的权限。";
+    QTest::newRow("older pg_dump than the server")
+        << failingDump("pg_dump: error: aborting because of server version mismatch\npg_dump: detail: server "
+                       "version: 16.2; pg_dump version: 15.6")
+        << "本机的 pg_dump 比数据库服务器的版本旧，请安装与服务器同版本的 postgresql-client。";
+    QTest::newRow("disk full")
+        << failingDump("pg_dump: error: could not write to output file: No space left on device")
+        << "磁盘空间不足，写不下备份文件。";
+    QTest::newRow("anything else, in pg_dump's words as the last resort")
+        << failingDump("pg_dump: error: something unforeseen")
+        << "pg_dump 报告的错误：\npg_dump: error: something unforeseen";
+    QTest::newRow("failed without a word") << dumpScript("exit 3") << "pg_dump 没有完成备份（退出代码 3）。";
+    QTest::newRow("killed") << dumpScript("kill -9 $$") << "备份程序 pg_dump 意外中止，没有完成备份。";
+    QTest::newRow("cannot be run") << QString("#!/no/such/interpreter\n")
+                                   << "无法运行备份程序 %1（没有执行权限，或程序已损坏）。";
+}
+
+void TestBackup::dumpFailureSaysWhy()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, reason);
+    ProgramFixture f;
+    f.signIn();
+    settings().DatabaseKind = 2;
+    QTemporaryDir tools;
+    QFile dump(tools.filePath("pg_dump"));
+    QVERIFY(dump.open(QIODevice::WriteOnly));
+    dump.write(script.toUtf8());
+    dump.close();
+    QVERIFY(dump.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", tools.path().toLocal8Bit() + ":" + path);
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+    QTemporaryDir target;
+    ui::MessageScript messages;
+    TFrmBackupDatabase *screen = openBackup(f);
+    backUpInto(screen, target.path());
+
+    const QString shown = reason.contains("%1") ? reason.arg(dump.fileName()) : reason;
+    QCOMPARE(messages.texts(), QStringList{"备份失败!\n" + shown});
     QVERIFY(filesIn(target.path()).isEmpty());
 }
 
@@ -414,8 +551,7 @@ void TestBackup::serverBackupIsARestorableDump()
     messages.clear();
     backUpInto(screen, second.path());
     QCOMPARE(messages.shown().size(), 1);
-    QVERIFY(messages.last().startsWith("备份失败!\n"));
-    QVERIFY2(messages.last().contains("NoSuchCatalog"), qPrintable(messages.last()));
+    QCOMPARE(messages.last(), QString("备份失败!\n数据库服务器上没有名为 NoSuchCatalog 的数据库。"));
     QVERIFY(filesIn(second.path()).isEmpty());
 }
 

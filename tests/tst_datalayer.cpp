@@ -70,6 +70,21 @@ QStringList dataSetRow(const db::DataSet &dataSet, int row)
     return cells;
 }
 
+// Pages SQLite has read from the disk (or the operating system's cache), on every handle of the process.
+qint64 pagesReadFromDisk()
+{
+    qint64 pages = 0;
+    for (const QString &name : QSqlDatabase::connectionNames()) {
+        QSqlDatabase database = QSqlDatabase::database(name, false);
+        sqlite3 *handle = database.isOpen() ? db::internal::sqliteHandle(database) : nullptr;
+        int current = 0;
+        int highest = 0;
+        if (handle && sqlite3_db_status(handle, SQLITE_DBSTATUS_CACHE_MISS, &current, &highest, 0) == SQLITE_OK)
+            pages += current;
+    }
+    return pages;
+}
+
 void showEveryRow(ui::DataSetModel &model)
 {
     while (model.canFetchMore({}))
@@ -118,6 +133,7 @@ private slots:
     void openGridsAreReadNoFurtherThanShown();
     void transactionReadsItsOwnWrites();
     void closedScreenDropsItsUnreadRows();
+    void memberShownAgainAfterAPostingReadsCachedPages();
 
 private:
     void addManyMembers();
@@ -662,6 +678,28 @@ void TestDataLayer::closedScreenDropsItsUnreadRows()
     QVERIFY(grid.rows()->complete());
     QCOMPARE(model->rowCount(), shown);
     QVERIFY(!model->canFetchMore({}));
+}
+
+// SQLite empties a handle's page cache whenever another handle commits. A member found, changed
+// by a posting and shown again is read where the posting read and wrote its pages, not from the
+// disk again.
+void TestDataLayer::memberShownAgainAfterAPostingReadsCachedPages()
+{
+    addManyMembers();
+    const QString find = QStringLiteral("select * from User_Info where User_Card = 'C42'");
+    db::DataSet member(m_connection.get());
+    openOn(member, find);
+    {
+        db::Transaction posting(*m_connection);
+        db::DataSet write(m_connection.get());
+        write.prepare(m_connection.get(), "update User_Info set User_Num = User_Num + 1 where User_Card = 'C42'");
+        QCOMPARE(write.execute(), 1);
+        posting.commit();
+    }
+    const qint64 pagesBefore = pagesReadFromDisk();
+    openOn(member, find);
+    QCOMPARE(member.fieldByName("User_Num").asInteger(), 1);
+    QCOMPARE(pagesReadFromDisk(), pagesBefore);
 }
 
 QTEST_MAIN(TestDataLayer)

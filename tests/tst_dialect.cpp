@@ -19,8 +19,8 @@ const QString kServerConnection =
 // and one count-card account.
 void addSampleRows(const TestDatabase &database)
 {
-    database.exec("INSERT INTO User_Info (User_Card, User_Name) VALUES ('AB', '张三'), ('cd01', '李四'), "
-                  "('XX2026121', '散客')");
+    database.exec("INSERT INTO User_Info (User_Card, User_Name, User_Address) VALUES ('AB', '张三', '甲\\乙'), "
+                  "('cd01', '李四', ''), ('XX2026121', '散客', '')");
     database.exec("INSERT INTO S_Sale (UserID, AdminID, StoreID, PriceAll, JiFenAll, SaleDate, FCashAll, FCardAll) "
                   "VALUES (1, 1, 1, 100, 10, '2026-12-01 09:00:00', 100, 0), "
                   "(1, 1, 1, 50, 5, '2026-12-12 18:30:00', 30, 20), "
@@ -177,6 +177,8 @@ void TestDialect::jetStatementRewrittenAndRun_data()
         << "Select * From User_Info where User_Card Like '%Ab%'" << same << 1 << "User_Card" << "AB";
     QTest::newRow("walk-in cards by like")
         << "Select * From User_Info where User_Card Like '%XX%'" << same << 1 << "User_Name" << "散客";
+    QTest::newRow("like takes a backslash as typed")
+        << "Select * From User_Info where User_Address like '%甲\\乙%'" << same << 1 << "User_Card" << "AB";
     QTest::newRow("sign-in")
         << "Select * from admin where admin_name = 'qorvu' and admin_pwd = 'qorvu'" << same << 1 << "Admin_Group" << "99";
     QTest::newRow("ampersand concatenates")
@@ -386,7 +388,28 @@ void TestDialect::serverStatementRewritten_data()
     QTest::newRow("text equality ignores case")
         << "Select * from User_Info where User_Card='ab'" << same << 1 << "User_Name" << "张三";
     QTest::newRow("like ignores case")
-        << "Select * From User_Info where User_Card Like '%Ab%'" << same << 1 << "User_Card" << "AB";
+        << "Select * From User_Info where User_Card Like '%Ab%'"
+        << "Select * From User_Info where User_Card Like '%Ab%' escape ''" << 1 << "User_Card" << "AB";
+    // The server's like would take a backslash as its escape character, the file's takes none.
+    QTest::newRow("like takes a backslash as typed")
+        << "Select * From User_Info where User_Address like '%甲\\乙%' Order by User_ID"
+        << "Select * From User_Info where User_Address like '%甲\\乙%' escape '' Order by User_ID" << 1 << "User_Card"
+        << "AB";
+    QTest::newRow("like ending in a backslash")
+        << "Select * From User_Info where User_Address like '%\\'"
+        << "Select * From User_Info where User_Address like '%\\' escape ''" << 0 << "" << "";
+    QTest::newRow("every like of the statement, patterns joined, in parentheses and before and")
+        << "select * from User_Info where (User_Card like 'zz%' or User_Address like '%' + '\\乙') and User_ID < 9"
+        << "select * from User_Info where (User_Card like 'zz%' escape '' or User_Address like '%' || '\\乙' escape '') and User_ID < 9"
+        << 1 << "User_Name" << "张三";
+    QTest::newRow("not like, and a like with an escape of its own keeps it")
+        << "select count(*) as 数量 from User_Info where User_Address not like '%\\乙' and User_Card like 'A!%' escape '!'"
+        << "select count(*) as 数量 from User_Info where User_Address not like '%\\乙' escape '' and User_Card like 'A!%' escape '!'"
+        << 1 << "数量" << "0";
+    QTest::newRow("like in a case, and in a select list before a comma")
+        << "select case when User_Address like '%\\%' then '有' else '无' end as 斜杠, User_Card like 'a%' as 是 from User_Info where User_ID = 1"
+        << "select case when User_Address like '%\\%' escape '' then '有' else '无' end as 斜杠, User_Card like 'a%' escape '' as 是 from User_Info where User_ID = 1"
+        << 1 << "斜杠" << "有";
     QTest::newRow("sign-in compares the name without case")
         << "Select * from admin where admin_name = 'QORVU' and admin_pwd = 'qorvu'" << same << 1 << "Admin_Group" << "99";
     QTest::newRow("blanks and the full-width quote compare as typed")
@@ -409,7 +432,8 @@ void TestDialect::serverStatementRewritten_data()
         << same << 1 << "交费日期" << "2026-12-02 10:00:00";
     QTest::newRow("count cards: the service picker by part of the code")
         << "Select TACC.FID 序号, TSI.FServiceCard 计次项目代码, TSI.FserviceName 计次项目名称, TSI.FMemo 备注 From TblAddCardCount TACC Inner Join TblServiceInfo TSI On TACC.FServiceID = TSI.FID Left Join User_Info UI On TACC.FUserID = UI.User_ID  where TSI.FShowed = 1 and TACC.FUserID = 1  And TSI.FServiceCard like '%s%'"
-        << same << 1 << "计次项目代码" << "S01";
+        << "Select TACC.FID 序号, TSI.FServiceCard 计次项目代码, TSI.FserviceName 计次项目名称, TSI.FMemo 备注 From TblAddCardCount TACC Inner Join TblServiceInfo TSI On TACC.FServiceID = TSI.FID Left Join User_Info UI On TACC.FUserID = UI.User_ID  where TSI.FShowed = 1 and TACC.FUserID = 1  And TSI.FServiceCard like '%s%' escape ''"
+        << 1 << "计次项目代码" << "S01";
     QTest::newRow("count cards: the uses of an item")
         << "Select TCCSH.FID 序号, UI.User_Name 姓名, UI.User_Card 卡号, TSI.FServiceName 计次项目, TCCSH.FCount 消费次数, SD.DaoGouName 销售员, SS.StoreName 门店, TCCSH.FDate 消费日期, AA.Admin_Name 操作员, TCCSH.FMemo 备注 From TblCardCountSaleHistory TCCSH Inner Join TblServiceInfo TSI On TCCSH.FServiceID = TSI.FID Left Join User_Info UI On TCCSH.FUserID = UI.User_ID Left Join SL_DaoGou SD On TCCSH.FDaoGouID = SD.DaoGouID Left Join SL_Store SS On TCCSH.FStoreID = SS.StoreID Left Join Admin AA On TCCSH.FAdminID = AA.Admin_ID Where TCCSH.FServiceID = 1"
         << same << 1 << "销售员" << "营业员";

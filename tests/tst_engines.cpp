@@ -10,6 +10,7 @@
 #include "members/FrmQueryUserInfo.h"
 #include "members/MemberForm.h"
 #include "members/ModiMemberInfo.h"
+#include "members/ViewForm.h"
 #include "platform/db/Db.h"
 #include "platform/print/Print.h"
 #include "platform/ui/DataSetModel.h"
@@ -25,6 +26,7 @@
 #include "ui_ModiMemberInfo.h"
 #include "ui_PayType_Frm.h"
 #include "ui_SaleForm.h"
+#include "ui_ViewForm.h"
 
 #include <QTest>
 
@@ -78,6 +80,8 @@ private slots:
     void editsMember();
     void pickerFindsMembers_data();
     void pickerFindsMembers();
+    void inquiryFindsNamesWithABackslash_data();
+    void inquiryFindsNamesWithABackslash();
     void postsAFreeEntrySale_data();
     void postsAFreeEntrySale();
     void failingPostingLeavesNothing_data();
@@ -310,6 +314,38 @@ void TestEngines::pickerFindsMembers()
 
     picker->findChild<QLineEdit *>(edit)->setText(typed);
     QCOMPARE(columnTexts(picker->DataSource1, 1), cards);
+}
+
+void TestEngines::inquiryFindsNamesWithABackslash_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("cards");
+    addEngineRows("the backslash alone", QStringLiteral("\\"), QStringList({"C13", "C12", "C10"}));
+    addEngineRows("inside the name, in other letters", QStringLiteral("a\\b"), QStringList{"C12"});
+    addEngineRows("at the end", QStringLiteral("B\\"), QStringList{"C13"});
+}
+
+// The server's like would take a typed backslash as its escape character and find nothing.
+void TestEngines::inquiryFindsNamesWithABackslash()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, cards);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    addMember(f, "C10", "王\\小明");
+    addMember(f, "C11", "AB 王");
+    addMember(f, "C12", "A\\B 李");
+    addMember(f, "C13", "AB\\");
+    f.signIn();
+    ui::MessageScript messages;
+    TViewForm *inquiry = f.registry().ViewForm;
+    inquiry->show();
+    QTest::keyClicks(inquiry->ui->Edit2, typed);
+    inquiry->ui->BitBtn4->click();
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(columnTexts(inquiry->DataSource3, 1), cards);
 }
 
 void TestEngines::postsAFreeEntrySale_data()

@@ -150,6 +150,8 @@ void TestEnginesGoods::pickerFilters_data()
     QTest::addColumn<QStringList>("found");
     addEngineRows("name begins", QStringLiteral("衬"), QString(), QStringList{"P001"});
     addEngineRows("brand with apostrophe", QString(), QStringLiteral("Lin's"), QStringList{"P002"});
+    // The server's like would take the backslash as its escape character.
+    addEngineRows("name with a backslash", QStringLiteral("T\\"), QString(), QStringList{"P004"});
 }
 
 void TestEnginesGoods::pickerFilters()
@@ -161,13 +163,14 @@ void TestEnginesGoods::pickerFilters()
     REQUIRE_ENGINE(engine);
     ProgramFixture f(engine);
     stock(f);
+    addGoods(f.database(), "P004", "T\\恤", "30", "上衣", "墨泉舟");
     f.database().exec("update DataSeting set SaoMaYes = '1'");
     ui::MessageScript shown;
     f.signIn();
     TFrmGoodsQuery *picker = f.registry().FrmGoodsQuery;
     picker->show();
     QCOMPARE(shown.texts().join(" | "), QString());
-    QCOMPARE(codes(picker->GoodsModel, "编码"), (QStringList{"P001", "P002", "A’1"}));
+    QCOMPARE(codes(picker->GoodsModel, "编码"), (QStringList{"P001", "P002", "A’1", "P004"}));
     picker->ui->edt_ProCard->setText(name);
     const int index = brand.isEmpty() ? 0 : picker->ui->cb_ProBrand->findText(brand);
     picker->ui->cb_ProBrand->setCurrentIndex(index);

@@ -5,34 +5,38 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <sqlite3.h>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace db {
 
 namespace {
 
+QString folderOf(const QString &target) { return QFileInfo(target).path(); }
+
 // A fresh, empty file beside the target; the copy is written there and renamed onto the target
 // only when complete, so a failed attempt never leaves a truncated file under the target's name.
+// Made by mkstemp, whose errno says why it could not be made.
 QString partFileBeside(const QString &target)
 {
-    QTemporaryFile part(target + QStringLiteral(".part-XXXXXX"));
-    part.setAutoRemove(false);
-    if (!part.open())
-        throw DbError(QString("无法在 %1 中写入文件：%2").arg(QFileInfo(target).absolutePath(), part.errorString()));
-    return part.fileName();
+    QByteArray name = QFile::encodeName(target + QStringLiteral(".part-XXXXXX"));
+    const int descriptor = ::mkstemp(name.data());
+    if (descriptor < 0)
+        throw DbError(internal::backupFolderFailure(errno, folderOf(target)));
+    ::close(descriptor);
+    return QFile::decodeName(name);
 }
 
 // Replaces a same-named older copy in one step.
 void moveOnto(const QString &part, const QString &target)
 {
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        const int error = errno;
         QFile::remove(part);
-        throw DbError(QString("无法写入备份文件 %1：%2").arg(target, reason));
+        throw DbError(internal::backupFolderFailure(error, folderOf(target)));
     }
 }
 
@@ -50,11 +54,11 @@ void copyPages(sqlite3 *source, const QString &path)
             rc = sqlite3_errcode(copy);
         }
     }
-    const QString message = rc == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errstr(rc));
+    const int systemError = copy ? sqlite3_system_errno(copy) : 0;
     if (sqlite3_close(copy) != SQLITE_OK && rc == SQLITE_OK)
-        throw DbError(QStringLiteral("无法关闭备份文件 %1").arg(path));
+        rc = SQLITE_IOERR;
     if (rc != SQLITE_OK)
-        throw DbError(message);
+        throw DbError(internal::backupCopyFailure(rc, systemError, folderOf(path)));
 }
 
 QString dumpProgram()
@@ -65,7 +69,8 @@ QString dumpProgram()
     return program;
 }
 
-// Runs pg_dump into `path`; the password travels only in the child's environment.
+// Runs pg_dump into `path`; the password travels only in the child's environment. Its messages
+// are asked for in English, the language the reasons of a failure are recognised in.
 void runDump(const ConnectionSettings &server, const QString &catalog, const QString &path)
 {
     QProcess dump;
@@ -74,13 +79,22 @@ void runDump(const ConnectionSettings &server, const QString &catalog, const QSt
     // An unreachable server is reported instead of holding the counter's screen indefinitely.
     if (!environment.contains(QStringLiteral("PGCONNECT_TIMEOUT")))
         environment.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("15"));
+    environment.remove(QStringLiteral("LC_ALL"));
+    environment.remove(QStringLiteral("LANGUAGE"));
+    environment.insert(QStringLiteral("LC_MESSAGES"), QStringLiteral("C"));
     dump.setProcessEnvironment(environment);
-    dump.start(dumpProgram(), {"--format=custom", "--no-password", "--file=" + path,
-                               "--host=" + internal::serverHost(server.dataSource), "--username=" + server.user,
-                               "--dbname=" + catalog});
-    if (!dump.waitForFinished(-1) || dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
+    const QString program = dumpProgram();
+    dump.start(program, {"--format=custom", "--no-password", "--file=" + path,
+                         "--host=" + internal::serverHost(server.dataSource), "--username=" + server.user,
+                         "--dbname=" + catalog});
+    if (!dump.waitForStarted(-1))
+        throw DbError(QStringLiteral("无法运行备份程序 %1（没有执行权限，或程序已损坏）。").arg(program));
+    dump.waitForFinished(-1);
+    if (dump.exitStatus() != QProcess::NormalExit)
+        throw DbError(QStringLiteral("备份程序 pg_dump 意外中止，没有完成备份。"));
+    if (dump.exitCode() != 0) {
         const QString errorText = QString::fromLocal8Bit(dump.readAllStandardError()).trimmed();
-        throw DbError(errorText.isEmpty() ? dump.errorString() : errorText);
+        throw DbError(internal::dumpFailure(dump.exitCode(), errorText));
     }
 }
 

@@ -122,12 +122,12 @@ Connection &DataSet::requireConnection() const
 
 void DataSet::open()
 {
-    Connection &owner = requireConnection();
+    Connection &connection = requireConnection();
     close();
-    Connection &connection = owner.readingConnection();
     m_rows = std::make_shared<Rows>(internal::runRewritten(connection, m_sql, m_parameters), m_sql,
                                     connection.statements());
     m_rows->readThrough(kFirstRows);
+    connection.handOverUnfinishedResult();
     m_open = true;
 }
 

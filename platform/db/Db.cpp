@@ -308,12 +308,13 @@ qint64 Connection::statementsRun() const
     return run;
 }
 
-Connection &Connection::readingConnection()
+void Connection::handOverUnfinishedResult()
 {
-    if (m_isReader || m_inTransaction)
-        return *this;
-    statements();   // this connection opens first: it names the database its readers open
-    return *freeReader();
+    if (m_inTransaction || !m_statements->isReading())
+        return;
+    Connection *reader = freeReader();
+    reader->statements();   // open: this connection goes on with the reader's handle at once
+    swapHandles(*reader);
 }
 
 // Readers stay open once made, so their prepared statements are reused; there are only ever as
@@ -326,12 +327,19 @@ Connection *Connection::freeReader()
             return reader.get();
     }
     auto reader = std::make_unique<Connection>();
-    reader->m_isReader = true;
     reader->setConnectionString(m_settings.dialect == Dialect::Jet
                                     ? "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + m_openedFile
                                     : m_connectionString);
     m_readers.push_back(std::move(reader));
     return m_readers.back().get();
+}
+
+// Both handles are open on the same database outside a transaction: they differ only in what they
+// hold, the result in flight and the pages cached.
+void Connection::swapHandles(Connection &other)
+{
+    std::swap(m_name, other.m_name);
+    std::swap(m_statements, other.m_statements);
 }
 
 bool Connection::isOpen() const

@@ -99,24 +99,28 @@ public:
     // prepared statements, rewritten texts, table keys and the result still being read.
     internal::StatementCache &statements();
 
-    // Where a result is read that may be left unfinished (a grid reads only what it shows): inside
-    // a transaction this connection, which must see its own writes; else a read connection of its
-    // own to the same database with no other result in flight. Such a result pins only its own
-    // connection's snapshot: it never holds back this connection's commits, never hides other
-    // counters' writes from this connection's later statements, and no statement waits for its rows.
-    Connection &readingConnection();
+    // Called once a result has been opened here and its first rows read. A result still unfinished
+    // then (a grid reads only what it shows) outside a transaction keeps the database handle it is
+    // read on: that handle goes to a reader of this connection, and this connection goes on with a
+    // free reader's handle to the same database. Such a result pins only its own handle's snapshot:
+    // it never holds back this connection's commits, never hides other counters' writes from this
+    // connection's later statements, and no statement waits for its rows. Every other result is
+    // read here, on the handle whose page cache holds what its own postings read and wrote (SQLite
+    // empties a handle's cache whenever another handle commits). Inside a transaction the result
+    // stays here, since it must see the transaction's writes.
+    void handOverUnfinishedResult();
 
 private:
     void open();
     void closeHandle();
     Connection *freeReader();
+    void swapHandles(Connection &other);
     [[noreturn]] void failedCommit(QSqlDatabase &db, const QSqlError &error);
     QString m_connectionString;
     ConnectionSettings m_settings;
     QString m_name;
     QString m_openedFile;   // the database file as found when the connection opened
     bool m_inTransaction = false;
-    bool m_isReader = false;
     std::unique_ptr<internal::StatementCache> m_statements;
     std::vector<std::unique_ptr<Connection>> m_readers;
 };
@@ -165,8 +169,9 @@ private:
 // reads only what it shows, whoever needs every row reads them all. A dataset and the grids that
 // show it share one Rows, so no cell is copied. While rows remain to be read the result holds its
 // connection's one cursor in flight; any other statement on that connection first reads the rest.
-// A dataset outside a transaction reads on a connection of its own (Connection::readingConnection),
-// so its unread rows hold up no other statement; stopReading lets them go.
+// A dataset outside a transaction whose rows are not all read when it opens goes on reading on a
+// handle of its own (Connection::handOverUnfinishedResult), so its unread rows hold up no other
+// statement; stopReading lets them go.
 class Rows {
 public:
     Rows(std::shared_ptr<internal::PreparedStatement> cursor, const QString &statement,
@@ -290,7 +295,9 @@ QVariant postAliasedRow(Connection &connection, const AliasedColumns &select, co
 // "&" concatenation, True/False, dotted view-column names, and Left(...)/Right(...) (join
 // keywords to SQLite) as calls of JetLeft/JetRight.
 QString jetToSqlite(const QString &sql);
-// Rewrites a statement of the server dialect into PostgreSQL's.
+// Rewrites a statement of the server dialect into PostgreSQL's: TOP n, bracketed names, getdate(),
+// "+" beside a text, and an empty escape for every like without one of its own, so that "\" is
+// an ordinary character there as it is on the file.
 QString serverToPostgres(const QString &sql);
 
 // Registers the Jet functions the statements use (Now, Date, Year, Month, Day, IIf, Nz,

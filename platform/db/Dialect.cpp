@@ -22,32 +22,44 @@ QString applyRules(const QString &sql, const QVector<Rule> &rules)
     return join(tokens);
 }
 
-// Where the query that starts at `select` ends: before the ')' closing its parentheses, before
-// a ';', or at the end of the statement; trailing blanks stay after the insertion point.
-int queryEnd(const Tokens &tokens, int select)
+// The place after the last significant token before the first token after `from` that `stops`
+// outside parentheses (or before the statement's end): blanks before that token stay after it.
+template <class Stop>
+int endBefore(const Tokens &tokens, int from, Stop stops)
 {
     int depth = 0;
-    int end = tokens.size();
-    for (int at = select + 1; at < tokens.size(); ++at) {
-        if (isSymbol(tokens.at(at), "("))
-            ++depth;
-        else if (isSymbol(tokens.at(at), ")") && depth-- == 0)
-            end = at;
-        else if (isSymbol(tokens.at(at), ";") && depth == 0)
-            end = at;
-        if (end != tokens.size())
+    int at = from + 1;
+    for (; at < tokens.size(); ++at) {
+        const Token &token = tokens.at(at);
+        if (depth == 0 && stops(token))
             break;
+        if (isSymbol(token, "("))
+            ++depth;
+        else if (isSymbol(token, ")"))
+            --depth;
     }
-    return previousSignificant(tokens, end - 1) + 1;
+    return previousSignificant(tokens, at - 1) + 1;
+}
+
+void insertTokens(Tokens &tokens, int at, const Tokens &inserted)
+{
+    for (int i = 0; i < inserted.size(); ++i)
+        tokens.insert(at + i, inserted.at(i));
+}
+
+// Where the query that starts at `select` ends: before the ')' closing its parentheses, before
+// a ';', or at the end of the statement.
+int queryEnd(const Tokens &tokens, int select)
+{
+    return endBefore(tokens, select,
+                     [](const Token &token) { return isSymbol(token, ")") || isSymbol(token, ";"); });
 }
 
 void insertLimit(Tokens &tokens, int select, const QString &limit)
 {
-    const Tokens clause = {{TokenKind::Space, " "}, {TokenKind::Word, "LIMIT"},
-                           {TokenKind::Space, " "}, {TokenKind::Number, limit}};
-    const int end = queryEnd(tokens, select);
-    for (int i = 0; i < clause.size(); ++i)
-        tokens.insert(end + i, clause.at(i));
+    insertTokens(tokens, queryEnd(tokens, select),
+                 {{TokenKind::Space, " "}, {TokenKind::Word, "LIMIT"}, {TokenKind::Space, " "},
+                  {TokenKind::Number, limit}});
 }
 
 // The "select" of a "top" at `at` ("select top" or "select distinct top"), or -1.
@@ -204,6 +216,38 @@ void plusBesideTextToBars(Tokens &tokens)
     }
 }
 
+// Where the pattern of the "like" at `like` ends: before the first "and", "or", "as", clause
+// word, ')', ',' or ';' outside parentheses, or at the end of the statement.
+int patternEnd(const Tokens &tokens, int like)
+{
+    static const QSet<QString> endWords = {
+        "and",  "or",    "escape", "as",     "from",   "where",     "on",   "join", "inner", "cross",
+        "full", "order", "group",  "having", "limit",  "offset",    "union", "except", "intersect",
+        "then", "when",  "else",   "end"};
+    return endBefore(tokens, like, [](const Token &token) {
+        return isSymbol(token, ")") || isSymbol(token, ",") || isSymbol(token, ";")
+            || (token.kind == TokenKind::Word && endWords.contains(token.text.toLower()));
+    });
+}
+
+// PostgreSQL's like takes "\" as its escape character unless told otherwise, so a typed "\"
+// changes the meaning of the character after it and the search misses; the file's like has no
+// escape character. Every like without an escape of its own gets an empty one, so "\" is an
+// ordinary character on both engines.
+void likeWithoutEscape(Tokens &tokens)
+{
+    for (int at = 0; at < tokens.size(); ++at) {
+        if (!isWord(tokens.at(at), "like") || isDotAt(tokens, at - 1) || isDotAt(tokens, at + 1))
+            continue;
+        const int end = patternEnd(tokens, at);
+        const int following = nextSignificant(tokens, end);
+        if (following >= 0 && isWord(tokens.at(following), "escape"))
+            continue;
+        insertTokens(tokens, end, {{TokenKind::Space, " "}, {TokenKind::Word, "escape"},
+                                   {TokenKind::Space, " "}, {TokenKind::String, "''"}});
+    }
+}
+
 } // namespace
 
 QString jetToSqlite(const QString &sql)
@@ -219,7 +263,8 @@ QString serverToPostgres(const QString &sql)
     // Quoted 'yyyy-mm-dd' dates and Case forms need no rule: the server's date columns are
     // timestamps, which take the quoted text, and Case is the server's own.
     static const QVector<Rule> rules = {
-        moveTopToLimit, bracketViewColumns, bracketsToServerNames, getdateToLocalTimestamp, plusBesideTextToBars};
+        moveTopToLimit, bracketViewColumns, bracketsToServerNames, getdateToLocalTimestamp, plusBesideTextToBars,
+        likeWithoutEscape};
     return applyRules(sql, rules);
 }
 

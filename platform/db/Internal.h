@@ -61,6 +61,15 @@ void finishWrite(Connection &connection, const Statement &query, const QString &
 // Rewrites the screen's statement for the connection's engine, then runs it.
 Statement runRewritten(Connection &connection, const QString &sql, const QVector<QVariant> &values = {});
 
+// Why a backup failed, in Chinese whatever language the system speaks: the common reasons come
+// from the program's own table, the system's or the tool's own text only for any other.
+// A system error number (errno) met while writing into `folder`:
+QString backupFolderFailure(int systemError, const QString &folder);
+// An SQLite result code of the copy into `folder`, with the system error behind it (0: none):
+QString backupCopyFailure(int sqliteCode, int systemError, const QString &folder);
+// pg_dump's exit code and what it wrote on its error output (its messages in English):
+QString dumpFailure(int exitCode, const QString &errorOutput);
+
 // The host a server connection string's data source names ("(local)" and "." are this machine, or
 // where the test seam setLocalServer put it).
 QString serverHost(const QString &dataSource);

@@ -31,7 +31,7 @@ int faultyRead(sqlite3_file *file, void *buffer, int amount, sqlite3_int64 offse
 
 int faultyWrite(sqlite3_file *file, const void *buffer, int amount, sqlite3_int64 offset)
 {
-    if (injected(FaultyDisk::Fault::JournalFull) && faulty(file).journal)
+    if (injected(FaultyDisk::Fault::DiskFull) || (injected(FaultyDisk::Fault::JournalFull) && faulty(file).journal))
         return SQLITE_FULL;
     return real(file)->pMethods->xWrite(real(file), buffer, amount, offset);
 }
@@ -65,8 +65,12 @@ int faultyShmMap(sqlite3_file *file, int region, int size, int extend, void vola
 {
     return real(file)->pMethods->xShmMap(real(file), region, size, extend, out);
 }
+// A read begins with a shared lock on the journal's index; a connection whose pages are cached
+// reads nothing else, so an unreadable disk fails it there.
 int faultyShmLock(sqlite3_file *file, int offset, int n, int flags)
 {
+    if (injected(FaultyDisk::Fault::Unreadable) && flags == (SQLITE_SHM_LOCK | SQLITE_SHM_SHARED))
+        return SQLITE_IOERR_SHMLOCK;
     return real(file)->pMethods->xShmLock(real(file), offset, n, flags);
 }
 void faultyShmBarrier(sqlite3_file *file) { real(file)->pMethods->xShmBarrier(real(file)); }

@@ -8,6 +8,7 @@ public:
         None,
         JournalNotSynced,   // the journal's writes go through, its sync fails: a commit may be on disk
         JournalFull,        // writing the journal fails as on a full disk
+        DiskFull,           // writing any file fails as on a full disk
         Unreadable,         // reading the database or its journal fails
         UnreadableAfterCommit,  // reading fails once a commit has reached the disk (its journal's sync)
     };
