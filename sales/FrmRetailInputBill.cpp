@@ -182,7 +182,14 @@ void TFrmRetailInputBill::showBillNo(const QString &number)
     ui->lbl_BillDate->setText(rtl::dateToStr(QDate::currentDate()));
 }
 
-void TFrmRetailInputBill::NewBillNo() { showBillNo(takeBillNo(rtl::trim(ui->lbl_BillNo->text()))); }
+// Until the new number is taken the screen shows none: a walk-in sale chosen while the database
+// is busy posts nothing rather than going on under the member's bill it leaves.
+void TFrmRetailInputBill::NewBillNo()
+{
+    const QString held = rtl::trim(ui->lbl_BillNo->text());
+    ui->lbl_BillNo->clear();
+    showBillNo(takeBillNo(held));
+}
 
 // --- the customer ---
 

@@ -7,6 +7,7 @@
 #include "countcards/CountCardSale.h"
 #include "members/AddMoneyForm.h"
 #include "platform/db/Db.h"
+#include "platform/rtl/Rtl.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 #include "sales/FrmPayType.h"
@@ -149,6 +150,8 @@ private slots:
     void busyOpeningTakesItsNumberAtTheNextAction();
     void screenWithoutANumberPostsNothing_data();
     void screenWithoutANumberPostsNothing();
+    void walkInChosenWhileBusyPostsNothing_data();
+    void walkInChosenWhileBusyPostsNothing();
 };
 
 void TestBusyOpening::busyOpeningTakesItsNumberAtTheNextAction_data() { addScreenRows(); }
@@ -201,6 +204,46 @@ void TestBusyOpening::screenWithoutANumberPostsNothing()
 
     QVERIFY2(messages.texts().contains(NoNumber), qPrintable(messages.texts().join('\n')));
     QCOMPARE(f.database().count("select count(*) from (" + numbered.postedNumbers + ") posted"), 0);
+}
+
+void TestBusyOpening::walkInChosenWhileBusyPostsNothing_data()
+{
+    addEngineColumn();
+    addEngineRows("walk-in after a member's line");
+}
+
+// The walk-in bill could not take its number: nothing is added under the member's bill it left.
+void TestBusyOpening::walkInChosenWhileBusyPostsNothing()
+{
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    loadSampleGoods(f.database());
+    f.database().addMember(QStringLiteral("C001"), {{"User_Date", "2999-01-01"}, {"User_ChuZhi", 0}});
+    f.signIn();
+    TFrmRetailInputBill *bill = screens().FrmRetailInputBill;
+    bill->show();
+    typeEnter(bill->ui->edt_CardNo, QStringLiteral("C001"));
+    typeEnter(bill->ui->edt_ProdTiao, QStringLiteral("6920000000011"));
+    bill->ui->btnJoinIn->click();
+    QCOMPARE(f.database().count("select count(*) from S_Order"), 1);
+
+    const int previousTimeout = db::busyTimeout();
+    db::setBusyTimeout(100);
+    ui::MessageScript messages;
+    holdTheDatabase(f.database());
+    bill->ui->RB_ClientRetail->setChecked(true);
+    f.database().exec(QStringLiteral("rollback"));
+    db::setBusyTimeout(previousTimeout);
+    QVERIFY2(messages.texts().value(0).startsWith(Busy), qPrintable(messages.texts().join('\n')));
+    QVERIFY(rtl::trim(bill->ui->lbl_BillNo->text()).isEmpty());
+
+    messages.clear();
+    typeEnter(bill->ui->edt_ProdTiao, QStringLiteral("6920000000028"));
+    bill->ui->btnJoinIn->click();
+    QVERIFY2(messages.texts().contains(NoNumber), qPrintable(messages.texts().join('\n')));
+    QCOMPARE(f.database().count("select count(*) from S_Order"), 1);
+    QCOMPARE(rowsWithoutNumber(f.database()), 0);
 }
 
 QTEST_MAIN(TestBusyOpening)
