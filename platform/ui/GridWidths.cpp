@@ -11,8 +11,12 @@ namespace ui {
 
 namespace {
 
-// The longest value a column widens for: a date and time (about as wide as an 18-character card).
-const QString LongestWidening = QStringLiteral("0000-00-00 00:00:00");
+// The longest values a column widens for: a date and time, and the longest card number.
+const QString LongestDateTime = QStringLiteral("0000-00-00 00:00:00");
+const QString LongestCard = QString(18, u'0');
+// The cell lays its text out a little wider than the font measures it; without room to spare the
+// text wraps onto a second line.
+constexpr int LayoutSlack = 4;
 
 // Text widths in one font, remembered across the grids' reloads: titles come back with every
 // reload, and with its digits made the font's widest one a date, card number or amount measures
@@ -71,9 +75,10 @@ public:
     explicit GridMeasures(const QTableView *grid)
         : m_grid(grid), m_cellWidths(grid->font()), m_titleWidths(grid->horizontalHeader()->font()),
           // a cell's text has a margin on each side and the grid line beside it
-          m_cellMargins(2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1),
+          m_cellMargins(2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1
+                        + LayoutSlack),
           m_titleMargins(2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid->horizontalHeader()) + 1),
-          m_widest(cellRoom(LongestWidening))
+          m_widest(std::max(cellRoom(LongestDateTime), cellRoom(LongestCard)))
     {
     }
 
