@@ -308,8 +308,7 @@ bool TAddMoney_Frm::post(double amount)
                       "Select * from User_Info where User_Card = '" + members::typedText(card()) + "'" + lock);
     ADOQuery2.open();
     if (ADOQuery2.recordCount() != 1) {
-        transaction.rollback();
-        ui::showMessage(WrongCard);
+        core::refusePosting(WrongCard);
         return false;
     }
     const int userId = ADOQuery2.fieldByName("User_ID").asInteger();
@@ -327,8 +326,7 @@ bool TAddMoney_Frm::post(double amount)
     ADOQuery2.prepare(&connection, QStringLiteral("Update User_info Set user_ChuZhi = ? where User_ID = ?"));
     ADOQuery2.setParameters({after, userId});
     if (ADOQuery2.execute() != 1) {
-        transaction.rollback();
-        ui::showMessage(QStringLiteral("会员的储值金额没有更新，本次充值未保存，请重新刷卡！"));
+        core::refusePosting(QStringLiteral("会员的储值金额没有更新，本次充值未保存，请重新刷卡！"));
         return false;
     }
     // The next top-up's number is taken with this one, so it skips the number just booked.

@@ -325,8 +325,7 @@ std::optional<double> TCashForm::post(const Entries &entered)
     db::Transaction transaction(connection);
     openMember(settings().DatabaseKind == 2 ? QStringLiteral(" FOR UPDATE") : QString());
     if (ADOQuery1.eof()) {
-        transaction.rollback();
-        ui::showMessage(QStringLiteral("没有查到此用户!"));
+        core::refusePosting(QStringLiteral("没有查到此用户!"));
         return std::nullopt;
     }
     const int before = ADOQuery1.fieldByName("User_Num").asInteger();
@@ -356,8 +355,7 @@ std::optional<double> TCashForm::post(const Entries &entered)
     ADOQuery1.prepare(&connection, QStringLiteral("Update User_Info set User_Num=? where User_ID=?"));
     ADOQuery1.setParameters({after, m_userId});
     if (ADOQuery1.execute() != 1) {
-        transaction.rollback();
-        ui::showMessage(QStringLiteral("会员积分没有更新，本次兑分未保存，请重新刷卡！"));
+        core::refusePosting(QStringLiteral("会员积分没有更新，本次兑分未保存，请重新刷卡！"));
         return std::nullopt;
     }
     transaction.commit();
