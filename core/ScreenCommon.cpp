@@ -100,6 +100,19 @@ int memberByCard(db::DataSet &dataSet, const QString &card, const QString &lock)
     return dataSet.eof() ? 0 : dataSet.fieldByName("User_ID").asInteger();
 }
 
+bool memberHoldsCard(db::DataSet &dataSet, int member, const QString &card)
+{
+    openQuery(dataSet, {QStringLiteral("Select * From User_Info where User_ID = ? and User_Card = ?") + rowLock(),
+                        {member, rtl::trim(card)}});
+    return member > 0 && !dataSet.eof();
+}
+
+QString cardChangedHands(const QString &card)
+{
+    return QStringLiteral("卡号“") + rtl::trim(card)
+           + QStringLiteral("”已不属于本窗口读取的会员（可能刚在另一台收银机上换卡或补发），本次操作没有保存，请重新刷卡！");
+}
+
 void fillKeyedList(QComboBox *list, db::DataSet &dataSet, const QString &sql, const QString &nameColumn,
                    const QString &keyColumn)
 {
@@ -149,6 +162,7 @@ double payment(const QString &text) { return rtl::strToCurr(rtl::trim(text)); }
 bool runStep(db::DataSet &dataSet, const Statement &statement, const QString &message, bool withStatement,
              int expectedRows)
 {
+    QString reason;
     try {
         bind(dataSet, statement);
         const int rows = dataSet.execute();
@@ -157,8 +171,10 @@ bool runStep(db::DataSet &dataSet, const Statement &statement, const QString &me
     } catch (const db::DbError &error) {
         if (db::isBusy(error))
             throw;
+        // What the engine said, which also says that nothing of the posting was kept.
+        reason = QStringLiteral("\n") + error.message();
     }
-    refusePosting(withStatement ? message + statement.shown() : message);
+    refusePosting((withStatement ? message + statement.shown() : message) + reason);
     return false;
 }
 

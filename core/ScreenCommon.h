@@ -46,6 +46,14 @@ void showRows(db::DataSet &dataSet, QTableView *grid, const Statement &statement
 // posting passes rowLock() to lock the member's row as it reads it.
 int memberByCard(db::DataSet &dataSet, const QString &card, const QString &lock = {});
 
+// Inside a posting: whether the member whose card the screen accepted (read by its key then)
+// still holds that card. The member's row is read, and on the server locked, and stays open in
+// the data set; false when the member is gone or the card now is another's or changed. A card can
+// change hands at another counter while a screen is open: a posting acts on the member it read.
+bool memberHoldsCard(db::DataSet &dataSet, int member, const QString &card);
+// The refusal of a posting whose member no longer holds the card on screen.
+QString cardChangedHands(const QString &card);
+
 // Fills a list with one column's texts, each entry carrying its row's key, so a choice is
 // never turned back into a key by its (possibly shared) name.
 void fillKeyedList(QComboBox *list, db::DataSet &dataSet, const QString &sql, const QString &nameColumn,

@@ -438,6 +438,13 @@ void Connection::rollbackTrans()
         throw DbError("没有进行中的事务可以回滚");
     m_inTransaction = false;
     QSqlDatabase db = database();
+    // SQLite ends the transaction itself on some errors (a disk read failing among them); what
+    // it undid needs no rollback, and asking for one would only report that none is active.
+    if (m_settings.dialect == Dialect::Jet) {
+        sqlite3 *handle = internal::sqliteHandle(db);
+        if (handle && sqlite3_get_autocommit(handle) != 0)
+            return;
+    }
     if (!db.rollback())
         throw DbError(internal::engineMessage(db.lastError()), "ROLLBACK");
 }

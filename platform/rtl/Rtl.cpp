@@ -268,16 +268,33 @@ ConvertError::ConvertError(const QString &message) : std::runtime_error(message.
 
 QString ConvertError::message() const { return QString::fromStdString(what()); }
 
-QString trim(const QString &text)
+namespace {
+
+template <class Blank>
+QString trimmedOf(const QString &text, Blank blank)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && isBlank(text[begin]))
+    while (begin < end && blank(text[begin]))
         ++begin;
-    while (end > begin && isBlank(text[end - 1]))
+    while (end > begin && blank(text[end - 1]))
         --end;
     return text.mid(begin, end - begin);
 }
+
+// What a keyboard or an input method types as a blank: the full-width blank of a Chinese input
+// method in full-width mode and the no-break blanks besides the ASCII ones.
+bool isTypedBlank(QChar character)
+{
+    const char16_t code = character.unicode();
+    return isBlank(character) || code == 0x3000 || code == 0x00A0 || code == 0x202F || code == 0x2007;
+}
+
+} // namespace
+
+QString trim(const QString &text) { return trimmedOf(text, isBlank); }
+
+QString trimName(const QString &text) { return trimmedOf(text, isTypedBlank); }
 
 QString dropUnpairedSurrogates(const QString &text)
 {

@@ -27,6 +27,9 @@ QString divisionByZeroMessage();
 
 // Removes leading and trailing characters up to U+0020 only (a full-width blank stays).
 QString trim(const QString &text);
+// A name or code as it is stored: also without the full-width (U+3000) and no-break blanks at
+// either end that an input method types; a name blank after this is no name.
+QString trimName(const QString &text);
 
 // The text without halves of character pairs that have lost their other half (an emoji cut
 // by a length limit): such a half must never reach a statement.
