@@ -1,5 +1,6 @@
 #include "bench/support/BenchSupport.h"
 
+#include "app/Program.h"
 #include "app/Registry.h"
 #include "core/LoginForm.h"
 #include "platform/db/Db.h"
@@ -118,6 +119,12 @@ QString series(int count)
 
 void signIn(Registry &registry)
 {
+    // The screens are measured as the program shows them: in its style and language.
+    static const bool programSetUp = [] {
+        setUpProgram(*qApp);
+        return true;
+    }();
+    Q_UNUSED(programSetUp);
     registry.LoginForm->show();
     registry.LoginForm->ui->edtUserName->setText(QStringLiteral("qorvu"));
     registry.LoginForm->ui->edtUserPWD->setText(QStringLiteral("qorvu"));

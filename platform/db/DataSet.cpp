@@ -82,8 +82,10 @@ QStringList placeholders(qsizetype count) { return QStringList(count, "?"); }
 // Names compare case-insensitively, as the engines compare them; -1 when there is no such name.
 int indexOfName(const QStringList &names, const QString &name)
 {
+    // Qt folds case one unit at a time, so names of other lengths never match: the length rules
+    // most of a wide row's columns out before any comparison.
     for (int i = 0; i < names.size(); ++i) {
-        if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+        if (names.at(i).size() == name.size() && names.at(i).compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;

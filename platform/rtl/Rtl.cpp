@@ -248,7 +248,8 @@ QString withBlankBeforeTime(const QString &text)
 {
     static const QRegularExpression isoDateTime(
         QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}(:[0-9]{2}(\\.[0-9]+)?)?$"));
-    if (!isoDateTime.match(text).hasMatch())
+    // Most texts of a grid are no date: they are told by one character, not by the pattern.
+    if (text.size() < 16 || text[10] != u'T' || !isoDateTime.match(text).hasMatch())
         return text;
     QString result = text;
     result[10] = u' ';
