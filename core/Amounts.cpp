@@ -69,6 +69,11 @@ QString countLimitMessage(const QString &what)
     return what + QStringLiteral("超出范围，不能超过") + QString::number(CountLimit) + u'!';
 }
 
+QString centsMessage(const QString &what)
+{
+    return what + QStringLiteral("最多只能有%1位小数!").arg(PriceDecimals);
+}
+
 qint64 wholePoints(double piecePoints) { return rtl::trunc(piecePoints); }
 
 qint64 linePoints(double piecePoints, qint64 quantity) { return wholePoints(piecePoints) * quantity; }
@@ -78,7 +83,7 @@ std::optional<LineRefusal> refuseLine(const SaleLine &line)
     if (!moneyKept(line.price))
         return LineRefusal{LineRefusal::Price, moneyLimitMessage(QStringLiteral("价格"))};
     if (!inCents(line.salePrice))
-        return LineRefusal{LineRefusal::SalePrice, QStringLiteral("打折价最多只能有%1位小数!").arg(PriceDecimals)};
+        return LineRefusal{LineRefusal::SalePrice, centsMessage(QStringLiteral("打折价"))};
     if (!moneyKept(line.salePrice))
         return LineRefusal{LineRefusal::SalePrice, moneyLimitMessage(QStringLiteral("打折价"))};
     // Compared as a float first: a whole part beyond 64 bits has no integer to compare.

@@ -32,6 +32,8 @@ bool unkeptCount(const QString &text);
 // The refusals, in the screens' words: what names the entry ("交费金额", "数量").
 QString moneyLimitMessage(const QString &what);
 QString countLimitMessage(const QString &what);
+// A price finer than cents, in the screens' words: what names the price ("零售价").
+QString centsMessage(const QString &what);
 
 // The decimals a computed discounted price is rounded to: the setting (保留小数位), read within
 // 0 to PriceDecimals, so a value stored outside them still prices in cents.

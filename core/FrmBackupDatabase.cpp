@@ -48,7 +48,9 @@ void TFrmBackupDatabase::ResetDefaults()
 
 void TFrmBackupDatabase::btnBrowseClick()
 {
-    if (const auto folder = shell::chooseFolder(QStringLiteral("请指定备份文件要存到的文件夹:")))
+    // The chooser opens at the folder the field shows: 选择 at once keeps it.
+    if (const auto folder = shell::chooseFolder(QStringLiteral("请指定备份文件要存到的文件夹:"),
+                                                rtl::trim(ui->edt_BackupPath->text())))
         ui->edt_BackupPath->setText(*folder);
 }
 

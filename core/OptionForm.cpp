@@ -3,6 +3,7 @@
 #include "core/Amounts.h"
 #include "core/LoginForm.h"
 #include "core/MyFunctionForm.h"
+#include "core/ScreenCommon.h"
 #include "core/Settings.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DbNavigator.h"
@@ -29,6 +30,9 @@ constexpr QChar Backspace = QChar(8);
 
 using Row = ui::EditableDataSetModel::Row;
 
+const QString StoredSettingsReread =
+    QStringLiteral("打开设置时没有读到已保存的设置，现已重新读取并显示，请核对后再保存。");
+
 // The sign-in and password screens take names and passwords of this many characters.
 constexpr int OperatorTextLength = 20;
 // The pick lists of the sale and goods screens show names of up to this many characters.
@@ -43,7 +47,7 @@ QString tooLong(const QString &title, int limit)
 // blank or longer than those screens show is refused.
 QString checkName(Row &row, const QString &title, int limit, QString (*stored)(const QString &))
 {
-    const QString text = stored(rtl::trim(row.value(title).toString()));
+    const QString text = stored(row.value(title).toString());
     if (text.isEmpty())
         return title + QStringLiteral("不能为空！");
     if (text.size() > limit)
@@ -52,24 +56,27 @@ QString checkName(Row &row, const QString &title, int limit, QString (*stored)(c
     return {};
 }
 
-QString asTyped(const QString &text) { return text; }
+// The master lists keep a name's apostrophes as typed, and none of the blanks an input method
+// types around it.
+QString listName(const QString &text) { return rtl::trimName(text); }
 
 // Name and password are stored as sign-in compares them: trimmed, with "'" as "’". So a
 // password typed with an apostrophe signs in, as one set on the password screen does.
+QString signInText(const QString &text) { return TMyFunctionForm::SafeSql(rtl::trim(text)); }
+
 QString checkOperator(Row &row)
 {
     for (const QString &title : {QStringLiteral("操作员"), QStringLiteral("密码")}) {
-        const QString refusal = checkName(row, title, OperatorTextLength, TMyFunctionForm::SafeSql);
+        const QString refusal = checkName(row, title, OperatorTextLength, signInText);
         if (!refusal.isEmpty())
             return refusal;
     }
     return {};
 }
 
-// The master lists keep a name's apostrophes as typed.
 ui::EditableDataSetModel::RowCheck nameCheck(const QString &title)
 {
-    return [title](Row &row) { return checkName(row, title, ListNameLength, asTyped); };
+    return [title](Row &row) { return checkName(row, title, ListNameLength, listName); };
 }
 
 // The sale screens multiply the list price by the rate and refuse a discounted price that is
@@ -131,6 +138,12 @@ void TOptionForm::setUpMasterLists()
         list.navigator = navigators.at(at);
         list.model = new ui::EditableDataSetModel(this);
         list.model->setRowCheck(checks.at(at));
+        // A row posted is saved: the list is read again as what follows a posting, and when that
+        // fails it is read before the next action instead of inviting the row to be typed again.
+        list.model->setAfterPost([this, model = list.model](const std::function<void()> &reload) {
+            if (!core::afterCommit(reload))
+                redoBeforeNextAction([model] { model->refresh(); });
+        });
         list.grid->setModel(list.model);
         list.grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                    | QAbstractItemView::AnyKeyPressed);
@@ -139,17 +152,19 @@ void TOptionForm::setUpMasterLists()
     }
 }
 
+// What the settings row holds is read again before a save when it could not be read now: the
+// save then stops, and the operator sees what is stored before saving over it.
 void TOptionForm::OptoinFormOnShow()
 {
     showProgramSettings();
-    showStoredSettings();
+    openingRead([this] { showStoredSettings(); }, StoredSettingsReread);
     ui->edtFloatNum->setText(QString::number(settings().FFloatNum));
-    ShowDaoGou();
-    ShowStore();
-    ShowBrand();
-    ShowProSort();
-    ShowZhekou();
-    ShowAdmin();
+    openingStep([this] { ShowDaoGou(); });
+    openingStep([this] { ShowStore(); });
+    openingStep([this] { ShowBrand(); });
+    openingStep([this] { ShowProSort(); });
+    openingStep([this] { ShowZhekou(); });
+    openingStep([this] { ShowAdmin(); });
 }
 
 // The values the program works with now, as loaded at sign-in or saved here since.

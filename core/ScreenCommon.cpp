@@ -178,6 +178,14 @@ bool runStep(db::DataSet &dataSet, const Statement &statement, const QString &me
     return false;
 }
 
+void lockAgainstWriters(const QString &table)
+{
+    if (sharedConnection()->dialect() != db::Dialect::Server)
+        return;
+    db::DataSet lock(sharedConnection());
+    openQuery(lock, {QStringLiteral("Select pg_advisory_xact_lock(hashtext(?))"), {table.toLower()}});
+}
+
 void refusePosting(const QString &message)
 {
     db::Connection &connection = *sharedConnection();
@@ -188,9 +196,9 @@ void refusePosting(const QString &message)
 
 bool afterPosting(const QString &notDone, const std::function<void()> &step) { return ui::guard(step, notDone); }
 
-void afterCommit(const std::function<void()> &step, const QString &what)
+bool afterCommit(const std::function<void()> &step, const QString &what)
 {
-    afterPosting(QStringLiteral("本次操作已经保存，请勿重复录入；") + what + QStringLiteral("时出错：\n"), step);
+    return afterPosting(QStringLiteral("本次操作已经保存，请勿重复录入；") + what + QStringLiteral("时出错：\n"), step);
 }
 
 void enterClicks(QLineEdit *edit, QAbstractButton *button)

@@ -3,6 +3,7 @@
 #include "core/Amounts.h"
 #include "core/LoginForm.h"
 #include "core/MyFunctionForm.h"
+#include "core/ScreenCommon.h"
 #include "core/Screens.h"
 #include "core/SpreadsheetExport.h"
 #include "platform/rtl/Rtl.h"
@@ -82,6 +83,7 @@ void TFPro2::fillList(QComboBox *list, const QString &sql, const QString &nameCo
     list->setCurrentIndex(list->count() > 0 ? 0 : -1);
 }
 
+// Each list and the goods are read again before the next action when they could not be read now.
 void TFPro2::FormShow()
 {
     const QString sorts = QStringLiteral(
@@ -90,18 +92,24 @@ void TFPro2::FormShow()
         "Select * from SL_Brand where BrandShow='1' order by BrandOrder DESC, BrandID");
     const QString units = QStringLiteral(
         "Select * from SL_Danwei where DanweiShow='1' order by DanweiOrder DESC, DanweiID");
-    fillList(ui->ComboBox1, sorts, QStringLiteral("ProSortName"), AllSorts);
-    fillList(ui->ComboBox3, sorts, QStringLiteral("ProSortName"), {});
-    fillList(ui->ComboBox2, brands, QStringLiteral("BrandName"), AllBrands);
-    fillList(ui->ComboBox4, brands, QStringLiteral("BrandName"), {});
-    fillList(ui->ComboBox5, units, QStringLiteral("DanweiName"), {});
-    ShowGrid(listWhere());
+    openingStep([this, sorts] {
+        fillList(ui->ComboBox1, sorts, QStringLiteral("ProSortName"), AllSorts);
+        fillList(ui->ComboBox3, sorts, QStringLiteral("ProSortName"), {});
+    });
+    openingStep([this, brands] {
+        fillList(ui->ComboBox2, brands, QStringLiteral("BrandName"), AllBrands);
+        fillList(ui->ComboBox4, brands, QStringLiteral("BrandName"), {});
+    });
+    openingStep([this, units] { fillList(ui->ComboBox5, units, QStringLiteral("DanweiName"), {}); });
+    openingStep([this] { ShowGrid(listWhere()); });
 }
 
 void TFPro2::ShowGrid(const QString &where)
 {
     const QString sql = where == Refresh ? ui->LSql->text() : ListSelect + where + " Order by Pro2ID";
     ui->LSql->setText(sql);
+    // A list that could not be read shows nothing rather than the goods read before.
+    GoodsModel->clear();
     ADOQuery1.prepare(sharedConnection(), sql);
     ADOQuery1.open();
     GoodsModel->load(ADOQuery1);
@@ -153,8 +161,13 @@ int TFPro2::currentRowKey() const
     return rtl::strToInt(GoodsModel->text(current.row(), 0));
 }
 
+// The entry is emptied and closed before the product is read: a product that cannot be read (the
+// database busy or unreadable) or is gone leaves nothing of the one shown before to be saved.
 bool TFPro2::loadProduct(int key)
 {
+    clearEntry();
+    AllEnabledTrue(0);
+    ModifyKey = 0;
     ADOQuery2.prepare(sharedConnection(), "Select * from Pro2_View_All where Pro2ID=" + QString::number(key));
     ADOQuery2.open();
     if (ADOQuery2.eof())
@@ -184,13 +197,21 @@ void TFPro2::DBGrid1CellClick()
     AllEnabledTrue(0);
 }
 
-void TFPro2::AllStart()
+void TFPro2::clearEntry()
 {
     for (QComboBox *list : {ui->ComboBox3, ui->ComboBox4, ui->ComboBox5})
-        list->setCurrentIndex(list->count() > 0 ? 0 : -1);
+        list->setCurrentIndex(-1);
     for (QLineEdit *edit : {ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5, ui->Edit6, ui->Edit7, ui->Edit8, ui->Edit9})
         edit->clear();
     ui->CheckBox2->setChecked(false);
+    ui->CheckBox3->setChecked(false);
+}
+
+void TFPro2::AllStart()
+{
+    clearEntry();
+    for (QComboBox *list : {ui->ComboBox3, ui->ComboBox4, ui->ComboBox5})
+        list->setCurrentIndex(list->count() > 0 ? 0 : -1);
     ui->CheckBox3->setChecked(true);
 }
 
@@ -234,6 +255,10 @@ bool TFPro2::entryIsComplete()
     const auto unkept = [this](const QLineEdit *edit) {
         return [this, edit] { return amounts::unkeptMoney(entryText(edit)); };
     };
+    // The goods are sold at the retail price: a sale's lines and totals are in cents.
+    const auto finerThanCents = [this](const QLineEdit *edit) {
+        return [this, edit] { return !amounts::inCents(rtl::strToFloat(entryText(edit))); };
+    };
     const QList<ui::EntryCheck> checks = {
         {empty(ui->Edit2), QStringLiteral("编码不能为空！"), ui->Edit2},
         {empty(ui->Edit3), QStringLiteral("产品名不能为空！"), ui->Edit3},
@@ -245,17 +270,20 @@ bool TFPro2::entryIsComplete()
         {unkept(ui->Edit5), amounts::moneyLimitMessage(QStringLiteral("进货价")), ui->Edit5},
         {unkept(ui->Edit6), amounts::moneyLimitMessage(QStringLiteral("零售价")), ui->Edit6},
         {unkept(ui->Edit7), amounts::moneyLimitMessage(QStringLiteral("批发价")), ui->Edit7},
+        {finerThanCents(ui->Edit6), amounts::centsMessage(QStringLiteral("零售价")), ui->Edit6},
     };
     return ui::passesChecks(checks);
 }
 
+// Inside the save's transaction, after the goods are locked against other counters' writes: a
+// code taken is refused once the transaction is rolled back.
 bool TFPro2::codeIsTaken(const QString &sql, const QString &message)
 {
     ADOQuery2.prepare(sharedConnection(), sql);
     ADOQuery2.open();
     if (ADOQuery2.eof())
         return false;
-    ui::showMessage(message);
+    core::refusePosting(message);
     ui->Edit2->setFocus();
     return true;
 }
@@ -284,6 +312,8 @@ void TFPro2::BitBtn7Click()
 {
     if (!entryIsComplete())
         return;
+    db::Transaction transaction(*sharedConnection());
+    core::lockAgainstWriters(QStringLiteral("Pro2"));
     if (codeIsTaken("Select * from Pro2 where Pro2Card='" + entryText(ui->Edit2) + "'",
                     QStringLiteral("此产品编码已经存在，不能重复，请换一个试试！")))
         return;
@@ -291,9 +321,19 @@ void TFPro2::BitBtn7Click()
     ADOQuery2.open();
     ADOQuery2.insert();
     writeEntry(ADOQuery2);
-    ui::showMessage(QStringLiteral("添加成功！暂不销售的产品，只有选中上面的选择框才能显示。"));
+    transaction.commit();
+    // Saved: the entry is emptied before anything else, so the product is not added twice.
     AllStart();
-    ShowGrid(listWhere());
+    ui::showMessage(QStringLiteral("添加成功！暂不销售的产品，只有选中上面的选择框才能显示。"));
+    reloadAfterCommit(listWhere());
+}
+
+// The list read again after a save; when that fails the operator is told the save stands, and
+// the list is read before the next action.
+void TFPro2::reloadAfterCommit(const QString &where)
+{
+    if (!core::afterCommit([this, where] { ShowGrid(where); }))
+        redoBeforeNextAction([this] { ShowGrid(Refresh); });
 }
 
 void TFPro2::BitBtn8Click() { AllEnabledTrue(0); }
@@ -301,9 +341,9 @@ void TFPro2::BitBtn8Click() { AllEnabledTrue(0); }
 void TFPro2::BtnModifyClick()
 {
     const int key = currentRowKey();
-    if (key == 0)
+    // Only a product read now is changed: one that could not be read or is gone leaves the entry closed.
+    if (key == 0 || !loadProduct(key))
         return;
-    loadProduct(key);
     ModifyKey = key;
     AllEnabledTrue(1);
     ui->BtnCancelModify->setVisible(true);
@@ -315,6 +355,8 @@ void TFPro2::BtnPostClick()
     if (!entryIsComplete())
         return;
     const QString key = QString::number(ModifyKey);
+    db::Transaction transaction(*sharedConnection());
+    core::lockAgainstWriters(QStringLiteral("Pro2"));
     if (codeIsTaken("Select * from Pro2 where Pro2Card='" + entryText(ui->Edit2) + "' and Pro2id<>" + key,
                     QStringLiteral("这个编码已经存在，不能为重复，请换一个！")))
         return;
@@ -322,11 +364,12 @@ void TFPro2::BtnPostClick()
     ADOQuery2.open();
     ADOQuery2.edit();
     writeEntry(ADOQuery2);
-    ui::showMessage(QStringLiteral("修改成功！"));
-    ShowGrid(Refresh);
+    transaction.commit();
     AllEnabledTrue(0);
     ui->BtnAppend->setVisible(true);
     ui->BtnModify->setVisible(true);
+    ui::showMessage(QStringLiteral("修改成功！"));
+    reloadAfterCommit(Refresh);
 }
 
 void TFPro2::BtnCancelModifyClick() { AllEnabledTrue(0); }

@@ -59,6 +59,8 @@ private:
     void fillList(QComboBox *list, const QString &sql, const QString &nameColumn, const QString &allEntry);
     int currentRowKey() const;
     bool loadProduct(int key);
+    void clearEntry();
+    void reloadAfterCommit(const QString &where);
     // The entry as it will be stored: trimmed, apostrophes as "’".
     QString entryText(const QLineEdit *edit) const;
     // The checks both saves run, in order; the first failure is shown and focused.

@@ -4,6 +4,7 @@
 // under SQLite whose reads fail from the posting's commit on.
 #include "app/Registry.h"
 #include "core/LoginForm.h"
+#include "core/OptionForm.h"
 #include "countcards/AddCardCount.h"
 #include "countcards/CardCountReturn.h"
 #include "countcards/CountCardSale.h"
@@ -12,6 +13,7 @@
 #include "members/CashForm.h"
 #include "members/MemberForm.h"
 #include "members/ModiMemberInfo.h"
+#include "platform/ui/DbNavigator.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 #include "sales/FrmRetailInputBill.h"
@@ -30,7 +32,10 @@
 #include "ui_MemberForm.h"
 #include "ui_ModiMemberInfo.h"
 
+#include <QLineEdit>
+#include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <functional>
 
 using namespace countcardsteps;
@@ -186,6 +191,22 @@ Press retailLine(ProgramFixture &f)
     return [screen] { screen->ui->btnJoinIn->click(); };
 }
 
+// A new row of a master list of the settings screen, typed and ready to post.
+Press masterListRow(ProgramFixture &f, int list)
+{
+    f.signIn();
+    TOptionForm *screen = screens().OptionForm;
+    screen->show();
+    auto *navigator = screen->findChild<ui::DbNavigator *>(QString("DBNavigator%1").arg(list));
+    auto *grid = screen->findChild<QTableView *>(QString("DBGrid%1").arg(list));
+    navigator->findChild<QToolButton *>("nbInsert")->click();
+    qobject_cast<QLineEdit *>(grid->indexWidget(grid->currentIndex()))->setText(QStringLiteral("二店"));
+    return [navigator] { navigator->findChild<QToolButton *>("nbPost")->click(); };
+}
+
+Press newStore(ProgramFixture &f) { return masterListRow(f, 3); }
+Press newBrand(ProgramFixture &f) { return masterListRow(f, 4); }
+
 } // namespace
 
 Q_DECLARE_METATYPE(Setup)
@@ -224,6 +245,10 @@ void TestAfterCommit::postingIsBookedOnceWhenItsListsFailToReload_data()
                             << QStringList{QStringLiteral("充值成功!")} << 2;
     QTest::newRow("points redemption") << Setup(pointsRedemption) << "select count(*) from User_Cash"
                                        << QStringList{QStringLiteral("兑分成功！")} << 2;
+    QTest::newRow("new store") << Setup(newStore) << "select count(*) from SL_Store where StoreName = '二店'"
+                               << QStringList() << 2;
+    QTest::newRow("new brand") << Setup(newBrand) << "select count(*) from SL_Brand where BrandName = '二店'"
+                               << QStringList() << 2;
     QTest::newRow("retail bill line") << Setup(retailLine) << "select count(*) from S_Order" << QStringList() << 2;
 }
 

@@ -13,7 +13,9 @@
 #include "ui_FrmBackupDatabase.h"
 #include "ui_Main.h"
 
+#include <QAbstractButton>
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QProcess>
@@ -248,6 +250,8 @@ private slots:
     void refusesAnEmptyFolder();
     void cancelledChooserKeepsTheFolder();
     void folderChooserCannotRemoveAFolder();
+    void folderChooserOpensAtTheShownFolder_data();
+    void folderChooserOpensAtTheShownFolder();
     void failedCopyLeavesNoFile_data();
     void failedCopyLeavesNoFile();
     void twoBackupsInOneSecondReplaceTheFirst();
@@ -357,6 +361,41 @@ void TestBackup::folderChooserCannotRemoveAFolder()
         verifyEntryCannotBeRemoved(dialog, f.database().folder(), "备份");
     }));
     QVERIFY(QFileInfo(QDir(f.database().folder()).filePath("备份")).isDir());
+}
+
+// The chooser opens at the folder the path field shows, ready to choose it; a folder that is
+// missing (a desktop that was never made) gives way to the home folder, or the current one.
+void TestBackup::folderChooserOpensAtTheShownFolder_data()
+{
+    QTest::addColumn<bool>("missing");
+    QTest::newRow("shown folder") << false;
+    QTest::newRow("missing folder") << true;
+}
+
+void TestBackup::folderChooserOpensAtTheShownFolder()
+{
+    QFETCH(bool, missing);
+    ProgramFixture f;
+    f.signIn();
+    QVERIFY(QDir(f.database().folder()).mkdir("备份"));
+    TFrmBackupDatabase *screen = openBackup(f);
+    const QString shown = QDir(f.database().folder()).filePath(missing ? "Desktop" : "备份");
+    screen->ui->edt_BackupPath->setText(shown);
+    const QString home = QFileInfo(QDir::homePath()).isDir() ? QDir::homePath() : QDir::currentPath();
+    const QString expected = QFileInfo(missing ? home : shown).canonicalFilePath();
+    QString opened;
+    bool choosable = false;
+    QVERIFY(inspectFileDialog([screen] { screen->ui->BtnBrowse->click(); }, [&](QFileDialog *dialog) {
+        opened = QFileInfo(dialog->directory().absolutePath()).canonicalFilePath();
+        const auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        for (const QAbstractButton *button : buttons->buttons()) {
+            if (buttons->buttonRole(const_cast<QAbstractButton *>(button)) == QDialogButtonBox::AcceptRole)
+                choosable = button->isEnabled();
+        }
+    }));
+    QCOMPARE(opened, expected);
+    QVERIFY(choosable);
+    QCOMPARE(screen->ui->edt_BackupPath->text(), shown);
 }
 
 void TestBackup::failedCopyLeavesNoFile_data()

@@ -6,7 +6,9 @@
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 #include "sales/FPro2.h"
+#include "tests/support/FaultyDisk.h"
 #include "tests/support/GoodsSteps.h"
+#include "tests/support/HeldChange.h"
 #include "tests/support/SheetReader.h"
 #include "tests/support/TestSupport.h"
 #include "ui_FPro2.h"
@@ -90,6 +92,12 @@ private slots:
     void priceKeys();
     void enterInTheEntryPressesNothing();
     void exportWritesTheList();
+    void retailPriceIsInCents_data();
+    void retailPriceIsInCents();
+    void unreadableProductLeavesNothingToSave_data();
+    void unreadableProductLeavesNothingToSave();
+    void codeTakenMeanwhileAtAnotherCounterIsRefused_data();
+    void codeTakenMeanwhileAtAnotherCounterIsRefused();
 };
 
 void TestFPro2::showListsGoodsForSale()
@@ -163,7 +171,7 @@ void TestFPro2::entryChecks_data()
                                          << "进货价超出范围，最多9位整数、4位小数!" << "Edit5";
         row("wholesale of ten whole digits") << changing << "H01" << "帽子" << "MZ" << "" << "30" << "1000000000"
                                              << "批发价超出范围，最多9位整数、4位小数!" << "Edit7";
-        row("largest prices") << changing << "H01" << "帽子" << "MZ" << "999999999.9999" << "999999999.9999"
+        row("largest prices") << changing << "H01" << "帽子" << "MZ" << "999999999.9999" << "999999999.99"
                               << "0.0001" << "" << "";
     }
     QTest::newRow("add: the code of a retired product") << false << "P003" << "帽子" << "MZ" << "" << "30" << ""
@@ -460,6 +468,153 @@ void TestFPro2::exportWritesTheList()
     QCOMPARE(sheet.rows.at(0).mid(0, 3), (QStringList{"序号", "编码", "产品名"}));
     QCOMPARE(sheet.rows.at(1).mid(1, 2), (QStringList{"P002", "长裤"}));
     QCOMPARE(sheet.rows.at(2).mid(1, 2), (QStringList{"P003", "旧衬衫"}));
+}
+
+// Goods are sold at their retail price, and a sale's lines and totals are in cents: a price finer
+// than that is refused on both saves, with the focus on it; cents are taken as typed.
+void TestFPro2::retailPriceIsInCents_data()
+{
+    QTest::addColumn<bool>("changing");   // the change of P001 instead of an addition
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("saved");
+    for (const bool changing : {false, true}) {
+        const QString prefix = changing ? "change: " : "add: ";
+        for (const auto &[typed, saved] : {std::pair{"9.995", false}, std::pair{"12.345", false},
+                                           std::pair{"0.005", false}, std::pair{"1.0001", false},
+                                           std::pair{"9.99", true}, std::pair{"0.01", true},
+                                           std::pair{"12.340", true}, std::pair{"88", true}})
+            QTest::newRow(qPrintable(prefix + typed)) << changing << QString(typed) << saved;
+    }
+}
+
+void TestFPro2::retailPriceIsInCents()
+{
+    QFETCH(bool, changing);
+    QFETCH(QString, typed);
+    QFETCH(bool, saved);
+    ProgramFixture f;
+    stock(f);
+    auto goods = openGoods(f);
+    goods->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(goods.get()));
+    if (changing) {
+        clickRow(goods.get(), rowOf(goods.get(), "P001"));
+        goods->ui->BtnModify->click();
+    } else {
+        goods->ui->BtnAppend->click();
+    }
+    fillEntry(goods.get(), {"H01", "帽子", "MZ", "", "", ""});
+    goods->ui->Edit6->setFocus();
+    for (const QChar key : typed)
+        ui::typeKey(goods->ui->Edit6, key);
+    QCOMPARE(goods->ui->Edit6->text(), typed);
+    goods->ui->Edit3->setFocus();
+    const QString before = f.database().scalar("select group_concat(Pro2Card||'='||Pro2ShouJia, ',') from Pro2");
+    ui::MessageScript shown;
+
+    (changing ? goods->ui->BtnPost : goods->ui->BitBtn7)->click();
+
+    if (!saved) {
+        QCOMPARE(shown.texts(), QStringList{"零售价最多只能有2位小数!"});
+        QCOMPARE(focusedName(goods.get()), QString("Edit6"));
+        QCOMPARE(f.database().scalar("select group_concat(Pro2Card||'='||Pro2ShouJia, ',') from Pro2"), before);
+        return;
+    }
+    QCOMPARE(shown.texts().size(), 1);
+    QCOMPARE(f.database().scalar("select Pro2ShouJia from Pro2 where Pro2Card = 'H01'"), typed);
+    QCOMPARE(f.database().count("select count(*) from Pro2"), changing ? 4 : 5);
+}
+
+// The product to show could not be read (the disk failing): the entry is emptied and closed, so
+// nothing of the product shown before can be saved, over it or over another.
+void TestFPro2::unreadableProductLeavesNothingToSave_data()
+{
+    QTest::addColumn<bool>("changing");   // in a change of P001 when P002 is clicked; else 修改 on P002
+    QTest::newRow("修改 on another row") << false;
+    QTest::newRow("row clicked while changing") << true;
+}
+
+void TestFPro2::unreadableProductLeavesNothingToSave()
+{
+    QFETCH(bool, changing);
+    FaultyDisk disk;
+    ProgramFixture f;
+    stock(f);
+    auto goods = openGoods(f);
+    clickRow(goods.get(), rowOf(goods.get(), "P001"));
+    QCOMPARE(goods->ui->Edit3->text(), QString("衬衫"));
+    if (changing) {
+        goods->ui->BtnModify->click();
+        goods->ui->Edit3->setText("改了");
+    } else {
+        goods->ui->DBGrid1->setCurrentIndex(goods->GoodsModel->index(rowOf(goods.get(), "P002"), 1));
+    }
+    const QString before = f.database().scalar("select group_concat(Pro2Card||'='||Pro2Name, ',') from Pro2");
+    ui::MessageScript shown;
+    disk.inject(FaultyDisk::Fault::Unreadable);
+    if (changing)
+        clickRow(goods.get(), rowOf(goods.get(), "P002"));
+    else
+        goods->ui->BtnModify->click();
+    disk.inject(FaultyDisk::Fault::None);
+
+    QCOMPARE(shown.shown().size(), 1);
+    QCOMPARE(shown.shown().first().kind, QString("error"));
+    for (const QLineEdit *edit : goods->findChildren<QLineEdit *>()) {
+        if (edit != goods->ui->Edit1 && edit->parent() != goods->ui->DBGrid1->viewport())
+            QVERIFY2(edit->text().isEmpty(), qPrintable(edit->objectName() + ": " + edit->text()));
+    }
+    QVERIFY(!goods->ui->Edit3->isEnabled());
+    QVERIFY(!goods->ui->BtnPost->isVisible());
+    QVERIFY(goods->ui->BtnModify->isVisible());
+    QCOMPARE(f.database().scalar("select group_concat(Pro2Card||'='||Pro2Name, ',') from Pro2"), before);
+
+    // With the disk back, 修改 reads the product and shows it.
+    goods->ui->BtnModify->click();
+    QCOMPARE(goods->ui->Edit3->text(), QString("长裤"));
+    QVERIFY(goods->ui->BtnPost->isVisible());
+}
+
+void TestFPro2::codeTakenMeanwhileAtAnotherCounterIsRefused_data()
+{
+    addEngineColumn();
+    QTest::addColumn<bool>("changing");   // P001 takes the code instead of a new product
+    addEngineRows("add", false);
+    addEngineRows("change", true);
+}
+
+// Another counter is saving a product with the code when this one saves it too: the check waits
+// for that save and refuses the code, which stays on one product.
+void TestFPro2::codeTakenMeanwhileAtAnotherCounterIsRefused()
+{
+    QFETCH(Engine, engine);
+    QFETCH(bool, changing);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    stock(f);
+    auto goods = openGoods(f);
+    if (changing) {
+        clickRow(goods.get(), rowOf(goods.get(), "P001"));
+        goods->ui->BtnModify->click();
+    } else {
+        goods->ui->BtnAppend->click();
+    }
+    fillEntry(goods.get(), {"H01", "帽子", "MZ", "", "30", ""});
+    QStringList otherSave;
+    if (engine == Engine::Server)
+        otherSave << "select pg_advisory_xact_lock(hashtext('pro2'))";
+    otherSave << "insert into Pro2 (Pro2Card, Pro2Name, Pro2PinYing, Pro2ShouJia) values ('H01', '别处', 'BC', '40')";
+    HeldChange otherCounter(f.database(), otherSave);
+    ui::MessageScript shown;
+
+    (changing ? goods->ui->BtnPost : goods->ui->BitBtn7)->click();
+
+    QCOMPARE(otherCounter.finish(), QString());
+    QCOMPARE(shown.texts(), QStringList{changing ? "这个编码已经存在，不能为重复，请换一个！"
+                                                 : "此产品编码已经存在，不能重复，请换一个试试！"});
+    QCOMPARE(f.database().count("select count(*) from Pro2 where Pro2Card = 'H01'"), 1);
+    QCOMPARE(f.database().scalar("select Pro2Name from Pro2 where Pro2Card = 'H01'"), QString("别处"));
+    QCOMPARE(f.database().scalar("select Pro2Name from Pro2 where Pro2Card = 'P001'"), QString("衬衫"));
 }
 
 QTEST_MAIN(TestFPro2)

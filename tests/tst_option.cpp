@@ -12,6 +12,7 @@
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 #include "sales/SaleForm.h"
+#include "tests/support/FaultyDisk.h"
 #include "tests/support/SaleSteps.h"
 #include "tests/support/TestSupport.h"
 #include "ui_LoginForm.h"
@@ -130,6 +131,11 @@ private slots:
     void gridValuesAreChecked_data();
     void gridValuesAreChecked();
     void passwordWithApostropheSignsIn();
+    void unreadableSettingsAreReadAgainBeforeASave_data();
+    void unreadableSettingsAreReadAgainBeforeASave();
+    void rowSavedWhileTheListCannotBeReadIsNotInvitedAgain_data();
+    void rowSavedWhileTheListCannotBeReadIsNotInvitedAgain();
+    void unreadableListIsReadBeforeTheNextAction();
 };
 
 void TestOption::showLoadsSettingsAndLists()
@@ -774,8 +780,18 @@ void TestOption::gridValuesAreChecked_data()
     QTest::newRow("category trimmed") << 5 << false << 1 << "  外套" << "" << "外套";
     QTest::newRow("new brand trimmed") << 4 << true << 1 << " 李宁 " << "" << "李宁";
     QTest::newRow("guide of 50 in blanks") << 2 << false << 1 << " " + fifty + " " << "" << fifty;
-    QTest::newRow("full-width blank kept") << 4 << false << 1 << QStringLiteral("\u3000耐克") << ""
-                                           << QStringLiteral("\u3000耐克");
+    QTest::newRow("full-width blank trimmed") << 4 << false << 1 << QStringLiteral("\u3000耐克\u3000") << ""
+                                              << QStringLiteral("耐克");
+    QTest::newRow("no-break blanks trimmed") << 4 << true << 1 << QStringLiteral("\u00a0阿迪\u00a0") << ""
+                                             << QStringLiteral("阿迪");
+    QTest::newRow("store in full-width blanks") << 3 << false << 1 << QStringLiteral("\u3000 二店\u3000") << ""
+                                                << QStringLiteral("二店");
+    QTest::newRow("blank inside kept") << 5 << false << 1 << QStringLiteral("\u3000外\u3000套\u3000") << ""
+                                       << QStringLiteral("外\u3000套");
+    QTest::newRow("brand of full-width blanks") << 4 << true << 1 << QStringLiteral("\u3000\u3000")
+                                                << "品牌不能为空！" << "";
+    QTest::newRow("guide of no-break blanks") << 2 << false << 1 << QStringLiteral("\u00a0 \u00a0")
+                                              << "姓名不能为空！" << "";
     QTest::newRow("guide blank") << 2 << false << 1 << "  " << "姓名不能为空！" << "";
     QTest::newRow("store blank") << 3 << false << 1 << " " << "店名不能为空！" << "";
     QTest::newRow("brand blank") << 4 << false << 1 << "   " << "品牌不能为空！" << "";
@@ -856,6 +872,130 @@ void TestOption::passwordWithApostropheSignsIn()
     signIn(f.registry(), "xiaoli", "it's");
     QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(", ")));
     QCOMPARE(f.registry().LoginForm->ui->MyAdminName->text(), QString("xiaoli"));
+}
+
+using Fault = FaultyDisk::Fault;
+
+// The settings row could not be read when the screen opened, so its fields still show what an
+// earlier showing read: a save does not write them. It reads the row again, shows it and stops;
+// the next save writes what is shown.
+void TestOption::unreadableSettingsAreReadAgainBeforeASave_data()
+{
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("success");
+    QTest::newRow("basic save") << "BitBtn1" << "设置成功!";
+    QTest::newRow("print save") << "BitBtn2" << "设置成功！";
+}
+
+void TestOption::unreadableSettingsAreReadAgainBeforeASave()
+{
+    QFETCH(QString, save);
+    QFETCH(QString, success);
+    FaultyDisk disk;
+    ProgramFixture f;
+    f.database().exec("update DataSeting set FEnabledCard = 0, PrintYesOrNo = 1, FPrintCount = 2");
+    TOptionForm *form = openOptions(f);
+    QVERIFY(!form->ui->chk_EnabledCardPwd->isChecked());
+    QCOMPARE(form->ui->edt_PrintCount->text(), QString("2"));
+    form->hide();
+    // Another counter changes the stored settings meanwhile.
+    f.database().exec("update DataSeting set FEnabledCard = 1, FPrintCount = 3");
+    const QString stored = "select FEnabledCard || '|' || FPrintCount from DataSeting";
+    ui::MessageScript messages;
+    disk.inject(Fault::Unreadable);
+    openOptions(f);
+    disk.inject(Fault::None);
+    QVERIFY(!messages.texts().isEmpty());
+    QVERIFY(!form->ui->chk_EnabledCardPwd->isChecked());
+    messages.clear();
+
+    form->findChild<QPushButton *>(save)->click();
+
+    QCOMPARE(messages.texts(),
+             QStringList{"打开设置时没有读到已保存的设置，现已重新读取并显示，请核对后再保存。"});
+    QVERIFY(form->ui->chk_EnabledCardPwd->isChecked());
+    QCOMPARE(form->ui->edt_PrintCount->text(), QString("3"));
+    QCOMPARE(f.database().scalar(stored), QString("1|3"));
+    messages.clear();
+    form->findChild<QPushButton *>(save)->click();
+    QCOMPARE(messages.texts(), QStringList{success});
+    QCOMPARE(f.database().scalar(stored), QString("1|3"));
+    QCOMPARE(settings().FEnabledCard, save == "BitBtn1" ? 1 : 0);
+}
+
+void TestOption::rowSavedWhileTheListCannotBeReadIsNotInvitedAgain_data()
+{
+    QTest::addColumn<int>("list");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("nameColumn");
+    QTest::newRow("store") << 3 << "SL_Store" << "StoreName";
+    QTest::newRow("brand") << 4 << "SL_Brand" << "BrandName";
+}
+
+// A new row is saved and its list cannot be read again: the operator is told it was saved, the
+// grid shows none of the rows from before it (where the new one is missing), nothing is left to
+// post, and the next action reads the list first: the row is listed once.
+void TestOption::rowSavedWhileTheListCannotBeReadIsNotInvitedAgain()
+{
+    QFETCH(int, list);
+    QFETCH(QString, table);
+    QFETCH(QString, nameColumn);
+    FaultyDisk disk;
+    ProgramFixture f;
+    TOptionForm *form = openOptions(f);
+    const int before = f.database().count("select count(*) from " + table);
+    navigatorButton(form, list, "nbInsert")->click();
+    typeIntoOpenEditor(grid(form, list), QStringLiteral("二店"));
+    ui::MessageScript messages;
+    disk.inject(Fault::UnreadableAfterCommit);
+    navigatorButton(form, list, "nbPost")->click();
+    disk.inject(Fault::None);
+
+    QCOMPARE(messages.shown().size(), 1);
+    QVERIFY2(messages.last().startsWith(QStringLiteral("本次操作已经保存，请勿重复录入；刷新列表时出错："))
+                 && messages.last().contains("disk I/O error"),
+             qPrintable(messages.last()));
+    QVERIFY(!model(form, list)->isEditing());
+    QCOMPARE(model(form, list)->rowCount(), 0);
+    QVERIFY(!navigatorButton(form, list, "nbPost")->isEnabled());
+
+    navigatorButton(form, list, "nbLast")->click();
+    QCOMPARE(model(form, list)->rowCount(), before + 1);
+    QCOMPARE(model(form, list)->text(before, 1), QStringLiteral("二店"));
+    QCOMPARE(grid(form, list)->currentIndex().row(), before);
+    QCOMPARE(f.database().count("select count(*) from " + table + " where " + nameColumn + " = '二店'"), 1);
+}
+
+// A list that could not be read at the opening shows no rows (none from an earlier showing), and
+// is read before the next action on it.
+void TestOption::unreadableListIsReadBeforeTheNextAction()
+{
+    FaultyDisk disk;
+    ProgramFixture f;
+    TOptionForm *form = openOptions(f);
+    form->hide();
+    f.database().exec("insert into SL_Brand (BrandName) values ('新牌')");
+    ui::MessageScript messages;
+    disk.inject(Fault::Unreadable);
+    openOptions(f);
+    disk.inject(Fault::None);
+    QVERIFY(!messages.texts().isEmpty());
+    QCOMPARE(model(form, 4)->rowCount(), 0);
+
+    // The settings row was not read either: the first action reads everything and says so.
+    messages.clear();
+    navigatorButton(form, 4, "nbInsert")->click();
+    QCOMPARE(messages.texts(), QStringList{"打开设置时没有读到已保存的设置，现已重新读取并显示，请核对后再保存。"});
+    const int rows = f.database().count("select count(*) from SL_Brand");
+    QCOMPARE(model(form, 4)->rowCount(), rows);
+    QVERIFY(!model(form, 4)->isEditing());
+
+    messages.clear();
+    navigatorButton(form, 4, "nbInsert")->click();
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(model(form, 4)->rowCount(), rows + 1);
+    QCOMPARE(model(form, 4)->text(rows - 1, 1), QStringLiteral("新牌"));
+    QVERIFY(model(form, 4)->isEditing());
 }
 
 QTEST_MAIN(TestOption)

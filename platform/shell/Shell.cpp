@@ -2,11 +2,12 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileIconProvider>
 #include <QHeaderView>
 #include <QMimeDatabase>
-#include <QStandardPaths>
 #include <QTreeView>
 #include <QUrl>
 
@@ -55,6 +56,16 @@ int runFileDialog(QFileDialog &dialog)
     return dialog.exec();
 }
 
+// The first of these that is a folder now; only the folders are looked at, no file is opened.
+QString existingFolder(const QString &wanted)
+{
+    for (const QString &folder : {wanted, QDir::homePath(), QDir::currentPath()}) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QDir::rootPath();
+}
+
 QString chosenFile(const QFileDialog &dialog)
 {
     const QStringList files = dialog.selectedFiles();
@@ -72,12 +83,11 @@ bool openWebPage(const QString &address)
 WebPageScript::WebPageScript(bool opens) : m_opens(opens), m_previous(g_webPageScript) { g_webPageScript = this; }
 WebPageScript::~WebPageScript() { g_webPageScript = m_previous; }
 
-std::optional<QString> chooseFolder(const QString &prompt)
+std::optional<QString> chooseFolder(const QString &prompt, const QString &startAt)
 {
     if (g_folderScript)
         return g_folderScript->take(prompt);
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    QFileDialog dialog(QApplication::activeWindow(), prompt, desktop);
+    QFileDialog dialog(QApplication::activeWindow(), prompt, existingFolder(startAt));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (runFileDialog(dialog) != QDialog::Accepted)

@@ -30,9 +30,10 @@ private:
     WebPageScript *m_previous;
 };
 
-// The desktop's folder chooser showing `prompt`, starting at the desktop. Nothing when the
-// operator cancels; an empty text for a chosen item that has no file-system path.
-std::optional<QString> chooseFolder(const QString &prompt);
+// The desktop's folder chooser showing `prompt`, opened at `startAt` (when that folder is missing,
+// at the home folder, then the current one: a chooser opened at no folder chooses nothing).
+// Nothing when the operator cancels; an empty text for a chosen item that has no file-system path.
+std::optional<QString> chooseFolder(const QString &prompt, const QString &startAt);
 
 // While alive, the folder chooser is answered from a queue (cancel when it is empty) and the
 // prompts it showed are recorded.

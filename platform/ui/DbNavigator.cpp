@@ -1,6 +1,7 @@
 #include "platform/ui/DbNavigator.h"
 
 #include "platform/ui/EditableDataSetModel.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Ui.h"
 
 #include <QAbstractItemDelegate>
@@ -38,8 +39,17 @@ QToolButton *DbNavigator::addButton(const QString &name, const QString &glyph, c
     button->setToolTip(hint);
     button->setMinimumSize(28, 24);
     layout()->addWidget(button);
-    connect(button, &QToolButton::clicked, this, [this, action] { guard([this, action] { (this->*action)(); }); });
+    connect(button, &QToolButton::clicked, this, [this, action] { run([this, action] { (this->*action)(); }); });
     return button;
+}
+
+// The buttons are actions of the screen the navigator sits on: they wait for what its opening lacks.
+void DbNavigator::run(const std::function<void()> &action)
+{
+    if (auto *form = qobject_cast<Form *>(window()))
+        form->act(action);
+    else
+        guard(action);
 }
 
 void DbNavigator::bind(QTableView *grid, EditableDataSetModel *model)
@@ -167,7 +177,7 @@ void DbNavigator::rowChanged(int current, int previous)
     if (m_returning || !m_model->isEditing() || previous != m_model->editingRow() || current == previous)
         return;
     const int column = qMax(0, m_grid->currentIndex().column());
-    guard([this] { post(); });
+    run([this] { post(); });
     // After a post the grid goes where the operator moved; a refused row stays current, in edit mode.
     const int target = m_model->isEditing() ? m_model->editingRow() : current;
     m_returning = true;

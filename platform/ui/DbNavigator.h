@@ -3,6 +3,7 @@
 // and refresh (rows are never deleted here). Moving the grid off an edited row posts it; a
 // refused post keeps the grid on that row.
 #include <QWidget>
+#include <functional>
 
 class QTableView;
 class QToolButton;
@@ -31,6 +32,7 @@ public:
 
 private:
     QToolButton *addButton(const QString &name, const QString &glyph, const QString &hint, void (DbNavigator::*action)());
+    void run(const std::function<void()> &action);
     void moveTo(int row);
     int currentRow() const;
     int firstEditableColumn() const;

@@ -7,8 +7,11 @@ namespace ui {
 
 EditableDataSetModel::EditableDataSetModel(QObject *parent) : DataSetModel(parent) {}
 
+// A list that cannot be read shows no rows, never those read before.
 void EditableDataSetModel::open(db::DataSet *dataSet)
 {
+    setState(State::Browse, -1);
+    clear();
     m_dataSet = dataSet;
     m_columns = db::describeAliasedSelect(*dataSet->connection(), dataSet->commandText());
     m_dataSet->open();
@@ -108,8 +111,13 @@ int EditableDataSetModel::post()
     const QVariant key = m_state == State::Insert ? QVariant() : keyOf(m_row);
     const QVariant posted = db::postAliasedRow(*m_dataSet->connection(), m_columns, key, values);
     setState(State::Browse, -1);
-    reload();
-    return rowOfKey(posted);
+    clear();
+    bool reloaded = false;
+    m_afterPost([this, &reloaded] {
+        reload();
+        reloaded = true;
+    });
+    return reloaded ? rowOfKey(posted) : -1;
 }
 
 // The check sees every editable cell of the row; only what it rewrites in typed cells is kept.

@@ -28,6 +28,11 @@ public:
     void setRowCheck(RowCheck check) { m_rowCheck = std::move(check); }
     // Re-reads the rows; unposted changes are dropped.
     void refresh();
+    // How the rows are read again once a post has been written: at once by default (a failure
+    // raised as it came); a screen may run the reading as what follows a committed posting. A
+    // reading that fails leaves the list empty, never showing the rows from before the post.
+    using AfterPost = std::function<void(const std::function<void()> &reload)>;
+    void setAfterPost(AfterPost afterPost) { m_afterPost = std::move(afterPost); }
 
     State state() const { return m_state; }
     bool isEditing() const { return m_state != State::Browse; }
@@ -35,7 +40,8 @@ public:
     // The row a new record takes (after every stored row), shown until it is posted or cancelled.
     void insertRecord();
     void editRecord(int row);
-    // Writes the edited or inserted row and re-reads the rows; returns the row now showing it.
+    // Writes the edited or inserted row and re-reads the rows; returns the row now showing it
+    // (-1 when the rows could not be read again).
     // A refused write raises the database error and keeps the row in edit mode; a row the check
     // refuses shows its message, stays in edit mode and returns -1.
     int post();
@@ -64,6 +70,7 @@ private:
     int m_row = -1;
     QMap<int, QVariant> m_pending;      // column → typed value of the edited row
     RowCheck m_rowCheck;
+    AfterPost m_afterPost = [](const std::function<void()> &reload) { reload(); };
 };
 
 } // namespace ui

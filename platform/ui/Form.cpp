@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStatusBar>
 #include <algorithm>
@@ -133,12 +134,14 @@ void Form::focusMoved(QWidget *, QWidget *to)
 void Form::act(const std::function<void()> &handler)
 {
     guard([this, &handler] {
-        completeOpening();
-        handler();
+        if (completeOpening())
+            handler();
     });
 }
 
-void Form::openingStep(const std::function<void()> &step)
+void Form::openingStep(const std::function<void()> &step) { openingRead(step, {}); }
+
+void Form::openingRead(const std::function<void()> &step, const QString &reread)
 {
     bool done = false;
     guard([&] {
@@ -146,20 +149,31 @@ void Form::openingStep(const std::function<void()> &step)
         done = true;
     });
     if (!done)
-        m_unfinished.append(step);
+        m_unfinished.append({step, reread});
 }
 
+void Form::redoBeforeNextAction(const std::function<void()> &step) { m_unfinished.append({step, {}}); }
+
 // A step that fails again throws, and the action waiting for it does not run. The opening's own
-// handlers (a radio it turns on) run while the opening is still going on, and wait for nothing.
-void Form::completeOpening()
+// handlers (a radio it turns on) run while the opening is still going on, and wait for nothing;
+// so do those that a step redone here sets off. An editor's record read again stops the action.
+bool Form::completeOpening()
 {
     if (m_opening)
-        return;
+        return true;
+    const QScopedValueRollback opening(m_opening, true);
+    QString reread;
     while (!m_unfinished.isEmpty()) {
-        const std::function<void()> step = m_unfinished.constFirst();
-        step();
+        const Unfinished unfinished = m_unfinished.constFirst();
+        unfinished.step();
         m_unfinished.removeFirst();
+        if (!unfinished.reread.isEmpty())
+            reread = unfinished.reread;
     }
+    if (reread.isEmpty())
+        return true;
+    showMessage(reread);
+    return false;
 }
 
 void Form::showEvent(QShowEvent *event)

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPointer>
+#include <QString>
 #include <functional>
 
 class QAbstractButton;
@@ -37,6 +38,17 @@ public:
     // goes on without it, and the part is done again before the screen's next action: no action
     // runs on a screen that lacks what its opening should have given it.
     void openingStep(const std::function<void()> &step);
+    // The opening's reading of the record an editor shows: as openingStep, but an action that had
+    // to read it again stops once the record is shown again, telling the operator `reread`, so no
+    // save writes fields the operator has not seen (nor those left from the record shown before).
+    void openingRead(const std::function<void()> &step, const QString &reread);
+    // A read that failed after the opening (a list reloaded after a posting): done again before
+    // the screen's next action, as a failed opening step is.
+    void redoBeforeNextAction(const std::function<void()> &step);
+
+    // Runs a handler as the screen's own events run (see handle): controls that are not the
+    // screen's own widgets (a grid's navigator) act through it.
+    void act(const std::function<void()> &handler);
 
     // Enter and exit handlers of a control: they run when the screen's focus moves from one of
     // its controls to another, also when that happened while another window was in front (a
@@ -69,8 +81,11 @@ protected:
 
 private:
     using ControlHandlers = QList<QPair<QWidget *, std::function<void()>>>;
-    void act(const std::function<void()> &handler);
-    void completeOpening();
+    struct Unfinished {
+        std::function<void()> step;
+        QString reread;   // empty for a step whose redoing lets the action go on
+    };
+    bool completeOpening();
     void watchFocus();
     void focusMoved(QWidget *from, QWidget *to);
     ControlHandlers m_enterHandlers;
@@ -79,7 +94,7 @@ private:
     QPointer<QWidget> m_lastFocus;  // the control of this screen that last held the focus
     std::function<void()> m_onShow;
     bool m_opening = false;                          // the show handler is running
-    QList<std::function<void()>> m_unfinished;       // opening steps that failed, in order
+    QList<Unfinished> m_unfinished;                  // opening steps that failed, in order
     std::function<void()> m_onClose;
 };
 
