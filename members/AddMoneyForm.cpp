@@ -197,6 +197,8 @@ void TAddMoney_Frm::refuseCard()
 
 void TAddMoney_Frm::acceptCard(const db::DataSet &member)
 {
+    m_memberKey = member.fieldByName("User_ID").asInteger();
+    m_memberCard = member.fieldByName("User_Card").asString();
     ui->edt_CardNo->setEnabled(false);
     paintBackground(ui->edt_CardNo, GrayTextColour);
     ui->edt_AddMoney->setEnabled(true);
@@ -298,33 +300,38 @@ bool TAddMoney_Frm::bookingRefused(double *amount)
 }
 
 // The row and the new balance land together or not at all. The transaction takes the write
-// lock first, so the balance read here is the one the new balance is computed from.
+// lock first (on the server the member's row), so the balance read here is the one the new balance
+// is computed from and the one a withdrawal is checked against.
 bool TAddMoney_Frm::post(double amount)
 {
     db::Connection &connection = *sharedConnection();
     db::Transaction transaction(connection);
-    const QString lock = fileDatabase() ? QString() : QStringLiteral(" FOR UPDATE");
-    ADOQuery2.prepare(&connection,
-                      "Select * from User_Info where User_Card = '" + members::typedText(card()) + "'" + lock);
-    ADOQuery2.open();
-    if (ADOQuery2.recordCount() != 1) {
-        core::refusePosting(WrongCard);
+    if (!core::memberHoldsCard(ADOQuery2, m_memberKey, m_memberCard)) {
+        core::refusePosting(core::cardChangedHands(m_memberCard));
+        // The card is to be swiped again: the screen waits for it.
+        clearEntry();
         return false;
     }
-    const int userId = ADOQuery2.fieldByName("User_ID").asInteger();
     const double before = ADOQuery2.fieldByName("User_ChuZhi").asCurrency();
+    if (amount < 0 && before + amount < 0) {
+        core::refusePosting(QStringLiteral("提现金额不能大于卡内储值金额！卡内储值金额为 %1 元，本次提现没有保存。")
+                                .arg(rtl::floatToStr(before)));
+        ui->edt_AddMoney->selectAll();
+        ui->edt_AddMoney->setFocus();
+        return false;
+    }
     const double after = rtl::toCurrency(before + amount);
     const auto *login = screens().LoginForm->ui.get();
     ADOQuery2.prepare(&connection, QStringLiteral(
         "Insert Into TblAddMoney(FBillNo, UserID, FStoreID, FAddMoney, FBeforeMoney, FAfterMoney, FDate, "
         "FMaker, FAdminID) values(?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    ADOQuery2.setParameters({billnumbers::required(ui->lbl_BillNo->text()), userId,
+    ADOQuery2.setParameters({billnumbers::required(ui->lbl_BillNo->text()), m_memberKey,
                              ui->cbStore->currentData().toInt(), amount, before, after,
                              rtl::dateTimeToStr(QDateTime::currentDateTime()),
                              rtl::trim(login->MyAdminName->text()), rtl::strToInt(login->MyAdminID->text())});
     ADOQuery2.execute();
     ADOQuery2.prepare(&connection, QStringLiteral("Update User_info Set user_ChuZhi = ? where User_ID = ?"));
-    ADOQuery2.setParameters({after, userId});
+    ADOQuery2.setParameters({after, m_memberKey});
     if (ADOQuery2.execute() != 1) {
         core::refusePosting(QStringLiteral("会员的储值金额没有更新，本次充值未保存，请重新刷卡！"));
         return false;

@@ -65,4 +65,7 @@ private:
     // the screen's own number, kept when it comes up again unused (none after a booking).
     QString takeBillNo(const QString &held);
     QString m_nextBillNo;
+    // The member whose card was accepted, as read then: a booking acts on this member.
+    int m_memberKey = 0;
+    QString m_memberCard;
 };

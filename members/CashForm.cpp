@@ -130,7 +130,7 @@ void TCashForm::SashFormOnshow()
     for (QLineEdit *edit : entryEdits())
         edit->clear();
     setClothingCaptions();
-    ShowCashGrid(0);
+    openingStep([this] { ShowCashGrid(0); });
     ui->Edit1->setFocus();
     setDefaultButton(true);
 }
@@ -170,9 +170,7 @@ void TCashForm::BtnMemberClick()
     const int cashSeting = settings().CashSeting;
     if (ADOQuery1.fieldByName("User_Num").asInteger() < cashSeting) {
         ui::showMessage("积分不够" + QString::number(cashSeting) + "分，不能兑分！");
-        enableEntries(false);
-        m_userId = 0;
-        ResetMemberLabels();
+        dropMember();
         return;
     }
     acceptMember(ADOQuery1);
@@ -195,11 +193,19 @@ bool TCashForm::passwordConfirmed(const db::DataSet &member)
     return false;
 }
 
+void TCashForm::dropMember()
+{
+    enableEntries(false);
+    m_userId = 0;
+    ResetMemberLabels();
+}
+
 void TCashForm::acceptMember(const db::DataSet &member)
 {
     enableEntries(true);
     ui->Edit2->setFocus();
     m_userId = member.fieldByName("User_ID").asInteger();
+    m_userCard = member.fieldByName("User_Card").asString();
     for (const auto &[label, column] : memberLabels())
         label->setText(member.fieldByName(column).asString());
     ui->Edit1->clear();
@@ -257,9 +263,9 @@ double TCashForm::addedCash(const Entries &entered)
 
 // --- booking ---
 
-void TCashForm::openMember(const QString &lock)
+void TCashForm::openMember()
 {
-    ADOQuery1.prepare(sharedConnection(), "Select * from User_Info where User_ID = ?" + lock);
+    ADOQuery1.prepare(sharedConnection(), QStringLiteral("Select * from User_Info where User_ID = ?"));
     ADOQuery1.setParameters({m_userId});
     ADOQuery1.open();
 }
@@ -323,9 +329,10 @@ std::optional<double> TCashForm::post(const Entries &entered)
 {
     db::Connection &connection = *sharedConnection();
     db::Transaction transaction(connection);
-    openMember(settings().DatabaseKind == 2 ? QStringLiteral(" FOR UPDATE") : QString());
-    if (ADOQuery1.eof()) {
-        core::refusePosting(QStringLiteral("没有查到此用户!"));
+    if (!core::memberHoldsCard(ADOQuery1, m_userId, m_userCard)) {
+        core::refusePosting(core::cardChangedHands(m_userCard));
+        // The card is to be swiped again: no member stays accepted.
+        dropMember();
         return std::nullopt;
     }
     const int before = ADOQuery1.fieldByName("User_Num").asInteger();

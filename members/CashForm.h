@@ -56,12 +56,15 @@ private:
     void setDefaultButton(bool lookUp);
     bool passwordConfirmed(const db::DataSet &member);
     void acceptMember(const db::DataSet &member);
+    void dropMember();
     bool pointsAndValueRefused(const Entries &entered, double currentPoints);
     static double addedCash(const Entries &entered);
     bool bookingRefused(const Entries &entered);
     std::optional<int> currentPoints();
     std::optional<double> post(const Entries &entered);
-    void openMember(const QString &lock = {});
+    void openMember();
 
+    // The member whose card was accepted, as read then: a booking acts on this member.
     int m_userId = 0;
+    QString m_userCard;
 };

@@ -38,12 +38,12 @@ void TCreateCard::FormShow()
 {
     enablePasswords();
     ui->UserOther->clear();
-    fillPickLists();
     ui->Label5->setText(CaptionLikeColor + "：");
     ui->Label14->setText(CaptionSize + "：");
     ui->Label16->setText(CaptionYaowei + "：");
     ui->dtp_CardDate->setDate(rtl::strToDate(QStringLiteral("2999-01-01")));
     ui->UserCard->setFocus();
+    m_pickLists.open(this, [this] { fillPickLists(); });
 }
 
 void TCreateCard::enablePasswords()
@@ -61,17 +61,18 @@ void TCreateCard::fillPickLists()
         return members::columnTexts(table, QStringLiteral("select * from ") + name, column);
     };
     refill(ui->UserSex, whole(ADOTableSex, "User_Sex", "SexName"), 0);
-    refill(ui->UserYear, whole(ADOTableYear, "Date_Year", "YearName"), PresetYearIndex);
+    refill(ui->UserYear, members::birthYears(whole(ADOTableYear, "Date_Year", "YearName")), PresetYearIndex);
     refill(ui->UserMonth, whole(ADOTableMonth, "Date_Month", "MonthName"), 0);
     refill(ui->UserDay, whole(ADOTableDay, "Date_Day", "DayName"), 0);
 }
 
 void TCreateCard::BtnOkClick()
 {
-    Entries entries = collectEntries();
-    if (!entriesAccepted(entries))
+    if (!m_pickLists.seen(QStringLiteral("性别和出生日期的选择列表刚刚读出，请核对后再点确定！")))
         return;
-    insertMember(entries);
+    Entries entries = collectEntries();
+    if (!entriesAccepted(entries) || !insertMember(entries))
+        return;
     clearAfterCreation();
     ui::showMessage(QStringLiteral("建卡成功！"));
     ui->UserCard->setFocus();
@@ -118,7 +119,7 @@ bool TCreateCard::entriesAccepted(Entries &entries)
     if (settings().FEnabledCard == 1 && entries.firstPwd != entries.confirmPwd)
         return members::refuseSelected(QStringLiteral("两次输入的卡密码不一致!"), ui->edt_FirstPwd,
                                        ui->edt_ConfirmPwd);
-    return cardIsNew(entries.card);
+    return true;
 }
 
 bool TCreateCard::passwordsPresent(const Entries &entries)
@@ -152,12 +153,31 @@ bool TCreateCard::cardIsNew(const QString &card)
 {
     ADODataSet2.prepare(sharedConnection(), "select * from User_Info where User_Card='" + card + "'");
     ADODataSet2.open();
-    if (ADODataSet2.eof())
-        return true;
-    return members::refuse(QStringLiteral("此卡号已存在！"), ui->UserCard);
+    return ADODataSet2.eof();
 }
 
-void TCreateCard::insertMember(const Entries &entries)
+void TCreateCard::refuseTakenCard()
+{
+    members::refuse(QStringLiteral("此卡号已存在！"), ui->UserCard);
+}
+
+// The card is checked new in the transaction that stores it: on the file no other counter writes
+// in between, and on the server the card's unique key refuses the one stored second.
+bool TCreateCard::insertMember(const Entries &entries)
+{
+    db::Transaction transaction(*sharedConnection());
+    if (!cardIsNew(entries.card)) {
+        transaction.rollback();
+        refuseTakenCard();
+        return false;
+    }
+    if (!members::cardWritten(transaction, [&] { appendMember(entries); }, [this] { refuseTakenCard(); }))
+        return false;
+    transaction.commit();
+    return true;
+}
+
+void TCreateCard::appendMember(const Entries &entries)
 {
     // A query that matches no row: appending needs the columns, not the members already stored.
     ADOTableInput.prepare(sharedConnection(), QStringLiteral("select * from User_Info where User_ID=0"));

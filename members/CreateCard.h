@@ -1,4 +1,5 @@
 #pragma once
+#include "members/MemberCommon.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Form.h"
 
@@ -44,6 +45,10 @@ private:
     bool passwordsPresent(const Entries &entries);
     bool birthdayAccepted(Entries &entries);
     bool cardIsNew(const QString &card);
-    void insertMember(const Entries &entries);
+    void refuseTakenCard();
+    bool insertMember(const Entries &entries);
+    void appendMember(const Entries &entries);
     void clearAfterCreation();
+
+    members::ShownReading m_pickLists;
 };

@@ -55,7 +55,12 @@ TFrmQueryUserInfo::TFrmQueryUserInfo(QWidget *parent)
 
 TFrmQueryUserInfo::~TFrmQueryUserInfo() = default;
 
-void TFrmQueryUserInfo::FormShow() { ShowAllUsers(); }
+// A list that could not be read shows no member of an earlier opening.
+void TFrmQueryUserInfo::FormShow()
+{
+    DataSource1->clear();
+    m_list.open(this, [this] { ShowAllUsers(); });
+}
 
 void TFrmQueryUserInfo::ShowAllUsers() { showUsers(QString()); }
 
@@ -84,6 +89,8 @@ void TFrmQueryUserInfo::DBGrid1DblClick()
 {
     const QModelIndex current = ui->DBGrid1->currentIndex();
     if (DataSource1->rowCount() == 0 || !current.isValid())
+        return;
+    if (!m_list.seen(QStringLiteral("会员列表刚刚读出，请重新选择会员！")))
         return;
     const QString card = cardOfMember(DataSource1->text(current.row(), 0));
     answerWaitingScreens(card);

@@ -1,4 +1,5 @@
 #pragma once
+#include "members/MemberCommon.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Form.h"
 
@@ -36,4 +37,6 @@ private:
     void showUsers(const QString &condition);
     QString cardOfMember(const QString &key);
     static void answerWaitingScreens(const QString &card);
+
+    members::ShownReading m_list;
 };

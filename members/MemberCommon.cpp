@@ -4,10 +4,12 @@
 #include "core/MyFunctionForm.h"
 #include "platform/db/Db.h"
 #include "platform/rtl/Rtl.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Ui.h"
 
 #include <QDateTime>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace members {
 
@@ -46,6 +48,58 @@ QStringList trimmedAll(const QStringList &texts)
     for (const QString &text : texts)
         result << rtl::trim(text);
     return result;
+}
+
+QStringList birthYears(const QStringList &listed)
+{
+    int latest = 0;
+    for (const QString &text : listed) {
+        bool isNumber = false;
+        const int year = rtl::trim(text).toInt(&isNumber);
+        if (isNumber)
+            latest = std::max(latest, year);
+    }
+    QStringList years = listed;
+    if (latest == 0)
+        return years;
+    for (int year = latest + 1; year <= QDate::currentDate().year(); ++year)
+        years << QString::number(year);
+    return years;
+}
+
+void ShownReading::open(ui::Form *screen, const std::function<void()> &read)
+{
+    m_readLate = false;
+    m_opening = true;
+    screen->openingStep([this, read] {
+        read();
+        m_readLate = !m_opening;
+    });
+    m_opening = false;
+}
+
+bool ShownReading::seen(const QString &notice)
+{
+    if (!m_readLate)
+        return true;
+    m_readLate = false;
+    ui::showMessage(notice);
+    return false;
+}
+
+bool cardWritten(db::Transaction &transaction, const std::function<void()> &write,
+                 const std::function<void()> &cardTaken)
+{
+    try {
+        write();
+        return true;
+    } catch (const db::DbError &error) {
+        if (!db::isDuplicateKey(error))
+            throw;
+    }
+    transaction.rollback();
+    cardTaken();
+    return false;
 }
 
 QDate birthdayOf(const QString &year, const QString &month, const QString &day)

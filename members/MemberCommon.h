@@ -4,14 +4,20 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QComboBox;
 class QLineEdit;
 class QWidget;
 
+namespace ui {
+class Form;
+}
+
 namespace db {
 class Connection;
 class DataSet;
+class Transaction;
 }
 
 namespace members {
@@ -30,6 +36,31 @@ bool refuseSelected(const QString &message, QLineEdit *selected, QWidget *focus)
 // The texts of one column of a query's rows, in the rows' order.
 QStringList columnTexts(db::DataSet &dataSet, const QString &sql, const QString &column);
 QStringList trimmedAll(const QStringList &texts);
+
+// The birth years of the year list followed by those after its last one up to this year: the
+// list table was filled up to the year the database was made.
+QStringList birthYears(const QStringList &listed);
+
+// What a screen reads when it opens (a member, its pick lists) and the operator must have seen
+// before it is saved. When the reading fails it is done again before the next action (an opening
+// step); that action then stops with the notice, so nothing is saved on what the operator has
+// not seen yet.
+class ShownReading {
+public:
+    void open(ui::Form *screen, const std::function<void()> &read);
+    // True when what was read has been on the screen; else the notice is shown, once.
+    bool seen(const QString &notice);
+
+private:
+    bool m_opening = false;
+    bool m_readLate = false;
+};
+
+// Runs a write of a member's card inside the transaction. A unique key that already holds the
+// card (another counter stored it meanwhile) rolls the transaction back, then `cardTaken` tells
+// the operator; false then, with nothing written.
+bool cardWritten(db::Transaction &transaction, const std::function<void()> &write,
+                 const std::function<void()> &cardTaken);
 
 // Year, month and day texts converted as integers (a conversion error when one is not a
 // number); the date they name, invalid when the calendar has no such day.

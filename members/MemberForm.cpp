@@ -20,6 +20,7 @@ namespace {
 
 // Widths of the first fifteen columns; the last three keep the grid's default width.
 const QList<int> ListWidths = {50, 60, 60, 30, 50, 50, 60, 60, 50, 60, 50, 50, 80, 80, 90};
+const QString ListReadLate = QStringLiteral("会员列表刚刚读出，请核对所选会员后再操作！");
 
 // After a delete the lock and education columns are laid out a little differently.
 QList<int> widthsAfterDelete()
@@ -112,7 +113,9 @@ void TMemberForm::loadGrid(const QList<int> &widths)
 void TMemberForm::MemberFormOnShow()
 {
     ui->BtnDelete->setVisible(signedInAsAdministrator());
-    ShowMemberGrid();
+    // A list that could not be read shows no member of an earlier opening.
+    DataSource1->clear();
+    m_list.open(this, [this] { ShowMemberGrid(); });
 }
 
 void TMemberForm::CheckBox1Click() { ShowMemberGrid(); }
@@ -125,6 +128,8 @@ QString TMemberForm::currentKey() const
 
 void TMemberForm::BtnModifyClick()
 {
+    if (!m_list.seen(ListReadLate))
+        return;
     const QString key = rtl::trim(currentKey());
     if (key.isEmpty())
         return;
@@ -140,6 +145,8 @@ void TMemberForm::BtnDeleteClick()
         ui::showMessage(QStringLiteral("你不是管理员，无此权限！"));
         return;
     }
+    if (!m_list.seen(ListReadLate))
+        return;
     if (ui::messageBox(QStringLiteral("真的要删除该用户吗？"), QStringLiteral("信息"), ui::Buttons::YesNo) != ui::Yes)
         return;
     const QString key = currentKey();

@@ -1,4 +1,5 @@
 #pragma once
+#include "members/MemberCommon.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Form.h"
 
@@ -39,4 +40,6 @@ private:
     QString currentKey() const;
     void moveCurrent(int row);
     void connectNavigator();
+
+    members::ShownReading m_list;
 };

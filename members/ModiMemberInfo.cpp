@@ -77,10 +77,23 @@ void TModiMemberInfo::ModiMemberInfoOnShow()
     ui->Label5->setText(CaptionLikeColor + "：");
     ui->Label2->setText(CaptionSize + "：");
     ui->Label6->setText(CaptionYaowei + "：");
+    // Nothing of the member shown before stays: a member that cannot be read shows empty fields.
+    m_key = 0;
+    ADODataSet1.close();
+    showMember();
+    showPasswords();
+    for (QComboBox *box : {ui->ComboBox1, ui->ComboBox2, ui->ComboBox3, ui->ComboBox4})
+        box->clear();
     if (memberKeyText().isEmpty())
         return;
-    ADODataSet1.prepare(sharedConnection(),
-                        "Select * from User_Info where User_ID=" + QString::number(memberKey()));
+    const int key = memberKey();
+    m_member.open(this, [this, key] { loadMember(key); });
+}
+
+// The member and the pick lists, read as one step: the fields are shown from what it read.
+void TModiMemberInfo::loadMember(int key)
+{
+    ADODataSet1.prepare(sharedConnection(), "Select * from User_Info where User_ID=" + QString::number(key));
     ADODataSet1.open();
     showMember();
     // An empty or unreadable birthday leaves the three boxes empty instead of failing the load.
@@ -89,13 +102,15 @@ void TModiMemberInfo::ModiMemberInfoOnShow()
     showPasswords();
     fillSexList();
     fillBirthdayLists(birthday);
+    m_key = key;
 }
 
 // A column of the loaded member; empty when the member is gone, so nothing of the
 // previously shown member stays on the page.
 QString TModiMemberInfo::memberText(const QString &column) const
 {
-    return ADODataSet1.eof() ? QString() : rtl::trim(ADODataSet1.fieldByName(column).asString());
+    return !ADODataSet1.isOpen() || ADODataSet1.eof() ? QString()
+                                                        : rtl::trim(ADODataSet1.fieldByName(column).asString());
 }
 
 void TModiMemberInfo::showMember()
@@ -119,7 +134,8 @@ void TModiMemberInfo::showMember()
 // an expiry instead of silently taking the previously shown member's.
 QDate TModiMemberInfo::memberExpiry() const
 {
-    const QDate expiry = ADODataSet1.eof() ? QDate() : ADODataSet1.fieldByName("User_Date").asDateTime().date();
+    const QDate expiry = memberText("User_Date").isEmpty() ? QDate()
+                                                           : ADODataSet1.fieldByName("User_Date").asDateTime().date();
     return expiry.isValid() ? expiry : ui->dtp_CardDate->minimumDate();
 }
 
@@ -151,26 +167,51 @@ void TModiMemberInfo::fillBirthdayLists(const QDate &birthday)
         return members::trimmedAll(members::columnTexts(ADODataSet2, sql, column));
     };
     const bool known = birthday.isValid();
-    fillPart(ui->ComboBox2, list("Select * from Date_Year Order by YearID", "YearName"), known ? birthday.year() : 0);
+    fillPart(ui->ComboBox2, members::birthYears(list("Select * from Date_Year Order by YearID", "YearName")),
+             known ? birthday.year() : 0);
     fillPart(ui->ComboBox3, list("Select * from Date_Month Order by MonthID", "MonthName"), known ? birthday.month() : 0);
     fillPart(ui->ComboBox4, list("Select * from Date_Day Order by DayID", "DayName"), known ? birthday.day() : 0);
 }
 
 void TModiMemberInfo::BtnOkClick()
 {
+    if (!m_member.seen(QStringLiteral("会员资料刚刚读出，请核对后再点确定！")))
+        return;
+    if (m_key == 0)
+        return;
     Entries entries = collectEntries();
-    if (!entriesAccepted(entries))
+    if (!entriesAccepted(entries) || !saveMember(entries))
         return;
-    ADOQuery1.prepare(sharedConnection(), updateStatement(entries, memberKey()));
-    if (ADOQuery1.execute() == 0) {
-        // The member was deleted while the editor was open: nothing was saved.
-        ui::showMessage(QStringLiteral("该会员已不存在，修改没有保存！"));
-        return;
-    }
     ui::showMessage(QStringLiteral("修改成功！"));
     close();
     if (screens().MemberForm)
         core::afterCommit([] { screens().MemberForm->ShowMemberGrid(); });
+}
+
+// The card is checked free in the transaction that writes it: on the file no other counter writes
+// in between, and on the server the card's unique key refuses the one stored second.
+bool TModiMemberInfo::saveMember(const Entries &entries)
+{
+    db::Transaction transaction(*sharedConnection());
+    if (!cardIsFree(entries.card, m_key)) {
+        transaction.rollback();
+        refuseTakenCard();
+        return false;
+    }
+    int rows = 0;
+    const auto update = [&] {
+        ADOQuery1.prepare(sharedConnection(), updateStatement(entries, m_key));
+        rows = ADOQuery1.execute();
+    };
+    if (!members::cardWritten(transaction, update, [this] { refuseTakenCard(); }))
+        return false;
+    if (rows == 0) {
+        // The member was deleted while the editor was open: nothing was saved.
+        core::refusePosting(QStringLiteral("该会员已不存在，修改没有保存！"));
+        return false;
+    }
+    transaction.commit();
+    return true;
 }
 
 TModiMemberInfo::Entries TModiMemberInfo::collectEntries() const
@@ -204,7 +245,7 @@ bool TModiMemberInfo::entriesAccepted(Entries &entries)
         return members::refuse(QStringLiteral("出生日期的格式不对，请重试"), ui->ComboBox2);
     if (members::expiresBeforeNow(ui->dtp_CardDate->date()))
         return members::refuse(QStringLiteral("所修改卡有效日期不能小于当前日期!"), ui->dtp_CardDate);
-    return cardIsFree(entries.card, memberKey());
+    return true;
 }
 
 bool TModiMemberInfo::requiredPresent(const Entries &entries)
@@ -246,12 +287,14 @@ bool TModiMemberInfo::cardIsFree(const QString &card, int key)
     ADODataSet3.prepare(sharedConnection(), "Select * from User_Info Where User_Card='" + card
                                                 + "' and User_id<>" + QString::number(key));
     ADODataSet3.open();
-    if (ADODataSet3.eof())
-        return true;
+    return ADODataSet3.eof();
+}
+
+void TModiMemberInfo::refuseTakenCard()
+{
     ui::showMessage(QStringLiteral("已经卡号已经存在，不能重复，请换一个！"));
     ui->Edit1->clear();
     ui->Edit1->setFocus();
-    return false;
 }
 
 QString TModiMemberInfo::updateStatement(const Entries &entries, int key) const

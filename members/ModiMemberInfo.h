@@ -1,4 +1,5 @@
 #pragma once
+#include "members/MemberCommon.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Form.h"
 
@@ -35,6 +36,7 @@ private:
         QString newPwd;
     };
 
+    void loadMember(int key);
     QString memberText(const QString &column) const;
     void showMember();
     QDate memberExpiry() const;
@@ -46,5 +48,10 @@ private:
     bool requiredPresent(const Entries &entries);
     bool passwordsAccepted(Entries &entries);
     bool cardIsFree(const QString &card, int key);
+    void refuseTakenCard();
+    bool saveMember(const Entries &entries);
     QString updateStatement(const Entries &entries, int key) const;
+
+    int m_key = 0;                  // the member read when the editor opened; 0 while none is
+    members::ShownReading m_member;
 };

@@ -160,9 +160,12 @@ void TViewForm::ViewFormOnShow()
     ui->lbl_ExcelFlag->setText(QStringLiteral("0"));
     ui->chk_ExcelAll->setChecked(false);
     ClearMemberLabels();
-    ShowSaleList(0);
-    ShowSaleDetail(0);
-    ShowQueryResult(QStringLiteral("UserID"), QStringLiteral("0"));
+    // Grids that could not be read show nothing of an earlier opening.
+    for (ui::DataSetModel *grid : {DataSource1, DataSource2, DataSource3})
+        grid->clear();
+    openingStep([this] { ShowSaleList(0); });
+    openingStep([this] { ShowSaleDetail(0); });
+    openingStep([this] { ShowQueryResult(QStringLiteral("UserID"), QStringLiteral("0")); });
     ui->Label8->setText(CaptionLikeColor + "：");
     ui->Label28->setText(CaptionSize + "：");
     ui->Label14->setText(CaptionYaowei + "：");

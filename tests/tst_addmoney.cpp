@@ -9,6 +9,8 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
+#include "core/ScreenCommon.h"
+#include "tests/support/HeldChange.h"
 #include "tests/support/TestSupport.h"
 #include "ui_AddMoney_Frm.h"
 #include "ui_LoginForm.h"
@@ -96,7 +98,10 @@ private slots:
     void amounts();
     void bookingWritesOneRow();
     void bookingResetsScreen();
-    void withdrawalBelowZeroIsBooked();
+    void withdrawalIsCheckedAgainstTheBalance_data();
+    void withdrawalIsCheckedAgainstTheBalance();
+    void cardGivenToAnotherMemberMeanwhile_data();
+    void cardGivenToAnotherMemberMeanwhile();
     void enterInAmountBooks();
     void amountKeys_data();
     void amountKeys();
@@ -368,21 +373,82 @@ void TestAddMoney::bookingResetsScreen()
     QCOMPARE(f.database().count("select count(distinct FBillNo) from TblAddMoney"), 2);
 }
 
-void TestAddMoney::withdrawalBelowZeroIsBooked()
+void TestAddMoney::withdrawalIsCheckedAgainstTheBalance_data()
 {
-    ProgramFixture f;
-    addMember(f, "C001", "10");
+    addEngineColumn();
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<double>("balance");
+    QTest::addColumn<int>("rows");
+    addEngineRows("beyond the balance", QString("-100"), 50.0, 0);
+    addEngineRows("exactly the balance", QString("-50"), 0.0, 1);
+    addEngineRows("within the balance", QString("-20.5"), 29.5, 1);
+}
+
+// A withdrawal asks first and is booked up to the stored value; beyond it, it is refused on the
+// balance read inside the posting, nothing written, the amount left to be corrected.
+void TestAddMoney::withdrawalIsCheckedAgainstTheBalance()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, amount);
+    QFETCH(double, balance);
+    QFETCH(int, rows);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    addMember(f, "C001", "50");
     TAddMoney_Frm *topUp = openTopUp(f);
     lookUp(topUp, "C001");
     ui::MessageScript shown;
-    book(topUp, "-50.5");
-    QCOMPARE(balanceOf(f, "C001"), QStringLiteral("-40.5"));
-    QCOMPARE(f.database().scalar("select FAddMoney || '|' || FAfterMoney from TblAddMoney"),
-             QStringLiteral("-50.5|-40.5"));
+    book(topUp, amount);
+
     const ui::ShownMessage question = shown.shown().first();
     QCOMPARE(question.text, Withdrawal);
     QCOMPARE(question.caption, QStringLiteral("墨泉舟会员软件"));
     QCOMPARE(question.buttons, ui::Buttons::OkCancel);
+    QCOMPARE(shown.texts().size(), 2);
+    if (rows == 0) {
+        QCOMPARE(shown.last(), QStringLiteral("提现金额不能大于卡内储值金额！卡内储值金额为 50 元，本次提现没有保存。"));
+        QCOMPARE(topUp->ui->edt_AddMoney->text(), amount);
+        QCOMPARE(topUp->ui->edt_Card->text(), QStringLiteral("C001"));
+    } else {
+        QCOMPARE(shown.last(), Success);
+        QCOMPARE(f.database().scalar("select FAfterMoney from TblAddMoney").toDouble(), balance);
+    }
+    QCOMPARE(f.database().count("select count(*) from TblAddMoney"), rows);
+    QCOMPARE(balanceOf(f, "C001").toDouble(), balance);
+}
+
+void TestAddMoney::cardGivenToAnotherMemberMeanwhile_data()
+{
+    addEngineColumn();
+    addEngineRows("card handed on while the screen is open");
+}
+
+// The card accepted for one member is given to another at another counter before the booking:
+// the booking refuses it, writes nothing and waits for the card to be swiped again.
+void TestAddMoney::cardGivenToAnotherMemberMeanwhile()
+{
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    addMember(f, "C001", "100");
+    addMember(f, "C002", "7");
+    TAddMoney_Frm *topUp = openTopUp(f);
+    lookUp(topUp, "C001");
+    ui::MessageScript shown;
+    {
+        HeldChange other(f.database(), {"update User_Info set User_Card = 'OLD1' where User_Card = 'C001'",
+                                        "update User_Info set User_Card = 'C001' where User_Card = 'C002'"},
+                         1500);
+        book(topUp, "10");
+        QCOMPARE(other.finish(), QString());
+    }
+
+    QCOMPARE(shown.texts(), QStringList{core::cardChangedHands("C001")});
+    QCOMPARE(f.database().count("select count(*) from TblAddMoney"), 0);
+    QCOMPARE(balanceOf(f, "OLD1").toDouble(), 100.0);
+    QCOMPARE(balanceOf(f, "C001").toDouble(), 7.0);
+    QVERIFY(topUp->ui->edt_CardNo->isEnabled());
+    QCOMPARE(topUp->ui->edt_Card->text(), QString());
 }
 
 void TestAddMoney::mainWindowOpensIt()
@@ -578,7 +644,7 @@ void TestAddMoney::memberGoneWritesNothing()
     f.database().exec("delete from User_Info");
     ui::MessageScript shown;
     book(topUp, "10");
-    QCOMPARE(shown.texts(), QStringList({WrongCard}));
+    QCOMPARE(shown.texts(), QStringList({core::cardChangedHands("C001")}));
     QCOMPARE(f.database().count("select count(*) from TblAddMoney"), 0);
 }
 

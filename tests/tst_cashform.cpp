@@ -10,6 +10,8 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/InputRules.h"
 #include "platform/ui/Ui.h"
+#include "core/ScreenCommon.h"
+#include "tests/support/HeldChange.h"
 #include "tests/support/TestSupport.h"
 #include "ui_CashForm.h"
 #include "ui_FrmCardPwd.h"
@@ -97,6 +99,8 @@ private slots:
     void apostrophesInEntries();
     void closeForgetsPassword();
     void mainWindowOpensItAfterClosingBusinessScreens();
+    void cardGivenToAnotherMemberMeanwhile_data();
+    void cardGivenToAnotherMemberMeanwhile();
 };
 
 void TestCashForm::showStartsWithoutMember()
@@ -437,6 +441,39 @@ void TestCashForm::mainWindowOpensItAfterClosingBusinessScreens()
     f.registry().Main->findChild<QToolButton *>("BtnDuiFen")->click();
     QVERIFY(!member->isVisible());
     QVERIFY(f.registry().CashForm->isVisible());
+}
+
+void TestCashForm::cardGivenToAnotherMemberMeanwhile_data()
+{
+    addEngineColumn();
+    addEngineRows("card handed on while the screen is open");
+}
+
+// The card accepted for one member is given to another at another counter before the booking:
+// the booking refuses it, writes nothing, and no member stays accepted.
+void TestCashForm::cardGivenToAnotherMemberMeanwhile()
+{
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    addMember(f, "C002", 500);
+    TCashForm *cash = cashFor(f, 300);
+    enter(cash, "围巾", "50", "30", "20");
+    ui::MessageScript messages;
+    {
+        HeldChange other(f.database(), {"update User_Info set User_Card = 'OLD1' where User_Card = 'C001'",
+                                        "update User_Info set User_Card = 'C001' where User_Card = 'C002'"},
+                         1500);
+        cash->ui->BtnOk->click();
+        QCOMPARE(other.finish(), QString());
+    }
+
+    QCOMPARE(messages.texts(), QStringList{core::cardChangedHands("C001")});
+    QCOMPARE(records(f), 0);
+    QCOMPARE(f.database().scalar("select User_Num from User_Info where User_Card = 'OLD1'"), QString("300"));
+    QCOMPARE(pointsOf(f), QString("500"));
+    QVERIFY(cash->ui->UserCard->text().isEmpty());
+    QVERIFY(!cash->ui->Edit2->isEnabled());
 }
 
 QTEST_MAIN(TestCashForm)

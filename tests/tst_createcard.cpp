@@ -3,6 +3,8 @@
 #include "core/Settings.h"
 #include "members/CreateCard.h"
 #include "platform/ui/Ui.h"
+#include "tests/support/FaultyDisk.h"
+#include "tests/support/HeldChange.h"
 #include "tests/support/TestSupport.h"
 #include "ui_CreateCard.h"
 
@@ -61,6 +63,11 @@ private slots:
     void failedInsertKeepsEntries();
     void sexMustBeChosenAgainAfterCreation();
     void cancelEmptiesSomeEntriesAndCloses();
+    void cardStoredMeanwhileIsRefused_data();
+    void cardStoredMeanwhileIsRefused();
+    void unreadableListsAreReadAtTheNextAction_data();
+    void unreadableListsAreReadAtTheNextAction();
+    void birthYearsRunToThisYear();
 };
 
 void TestCreateCard::showFillsPickListsOnce()
@@ -469,6 +476,98 @@ void TestCreateCard::cancelEmptiesSomeEntriesAndCloses()
     QCOMPARE(ui.UserSize->text(), QString("L"));
     QCOMPARE(ui.UserSex->currentText(), QString("女"));
     QCOMPARE(memberCount(f), 0);
+}
+
+void TestCreateCard::cardStoredMeanwhileIsRefused_data()
+{
+    addEngineColumn();
+    addEngineRows("another counter stores the card");
+}
+
+// Another counter stores the same card while this one checks and inserts it: the screen's own
+// message, nothing written, the other counter's member kept.
+void TestCreateCard::cardStoredMeanwhileIsRefused()
+{
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    f.signIn();
+    TCreateCard *screen = showFilled(f);
+    ui::MessageScript messages;
+    {
+        HeldChange other(f.database(), {"insert into User_Info (User_Card, User_Name) values ('A100', '他人')"}, 1500);
+        screen->ui->BtnOk->click();
+        QCOMPARE(other.finish(), QString());
+    }
+
+    QCOMPARE(messages.texts(), QStringList{"此卡号已存在！"});
+    QCOMPARE(messages.shown().first().kind, QString("message"));
+    QCOMPARE(focusedName(screen), QString("UserCard"));
+    QCOMPARE(memberCount(f), 1);
+    QCOMPARE(f.database().scalar("select User_Name from User_Info"), QString("他人"));
+    QCOMPARE(screen->ui->UserName->text(), QString("张三"));
+}
+
+void TestCreateCard::unreadableListsAreReadAtTheNextAction_data()
+{
+    addEngineColumn();
+    addEngineRows("lists unreadable at the opening");
+}
+
+// The opening could not read the pick lists: once the database reads again the next confirmation
+// fills them and asks the operator to check them; the one after creates the card.
+void TestCreateCard::unreadableListsAreReadAtTheNextAction()
+{
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(engine);
+    UnreadableDatabase unreadable;
+    ProgramFixture f(engine);
+    f.signIn();
+    TCreateCard *screen = f.registry().CreateCard;
+    Ui::TCreateCard &ui = *screen->ui;
+    ui::MessageScript messages;
+    unreadable.during(f.database(), "User_Sex", [&] { screen->show(); });
+    QCOMPARE(messages.shown().size(), 1);
+    QCOMPARE(messages.shown().first().kind, QString("error"));
+    QCOMPARE(ui.UserSex->count(), 0);
+    QCOMPARE(ui.dtp_CardDate->date(), QDate(2999, 1, 1));
+
+    messages.clear();
+    ui.UserCard->setText("A100");
+    ui.UserName->setText("张三");
+    ui.BtnOk->click();
+    QCOMPARE(messages.texts(), QStringList{"性别和出生日期的选择列表刚刚读出，请核对后再点确定！"});
+    QCOMPARE(listEntries(ui.UserSex), QStringList({"男", "女"}));
+    QCOMPARE(ui.UserYear->currentText(), QString("1970"));
+    QCOMPARE(memberCount(f), 0);
+
+    messages.clear();
+    choose(ui.UserSex, "女");
+    ui.BtnOk->click();
+    QCOMPARE(messages.texts(), QStringList{"建卡成功！"});
+    QCOMPARE(column(f, "User_Sex || '|' || User_Brithday"), QString("女|1970-1-1"));
+}
+
+// A database made last year lists birth years up to last year; this year is offered all the same.
+void TestCreateCard::birthYearsRunToThisYear()
+{
+    ProgramFixture f;
+    const QString thisYear = QString::number(QDate::currentDate().year());
+    f.database().exec("delete from Date_Year where YearName = '" + thisYear + "'");
+    f.signIn();
+    f.registry().CreateCard->show();
+    Ui::TCreateCard &ui = *f.registry().CreateCard->ui;
+    QCOMPARE(ui.UserYear->count(), QDate::currentDate().year() - 1949);
+    QCOMPARE(ui.UserYear->currentText(), QString("1970"));
+    QCOMPARE(f.database().count("select count(*) from Date_Year where YearName = '" + thisYear + "'"), 0);
+
+    showFilled(f);
+
+    choose(ui.UserYear, thisYear);
+    ui::MessageScript messages;
+    ui.BtnOk->click();
+    QCOMPARE(messages.texts(), QStringList{"建卡成功！"});
+    QCOMPARE(column(f, "User_Brithday"), thisYear + "-6-15");
 }
 
 QTEST_MAIN(TestCreateCard)

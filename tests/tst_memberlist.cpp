@@ -8,6 +8,8 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridWidths.h"
 #include "platform/ui/Ui.h"
+#include "tests/support/FaultyDisk.h"
+#include "tests/support/HeldChange.h"
 #include "tests/support/TestSupport.h"
 #include "ui_LoginForm.h"
 #include "ui_MemberForm.h"
@@ -95,6 +97,12 @@ private slots:
     void memberDeletedMeanwhileIsNotReportedSaved();
     void failedWritesAreNotReportedDone_data();
     void failedWritesAreNotReportedDone();
+    void editorThatCouldNotReadSavesNothingShownBefore_data();
+    void editorThatCouldNotReadSavesNothingShownBefore();
+    void editorCardTakenMeanwhileIsRefused_data();
+    void editorCardTakenMeanwhileIsRefused();
+    void listThatCouldNotBeReadIsShownBeforeUse_data();
+    void listThatCouldNotBeReadIsShownBeforeUse();
 };
 
 void TestMemberList::listsNewestFirstWithChineseTitles()
@@ -512,19 +520,25 @@ void TestMemberList::editorStoresNewPasswordAsTyped()
     QCOMPARE(columnOf(f, "A1", "User_CardPWD"), QString("a'b"));
 }
 
-// A fresh database offers the birth years up to the year it was made.
+// Birth years are offered up to this year, also from a database made last year.
 void TestMemberList::editorTakesBirthYearsUpToThisYear_data()
 {
+    const QString thisYear = QString::number(QDate::currentDate().year());
     QTest::addColumn<QString>("year");
-    QTest::newRow("2012") << "2012";
-    QTest::newRow("this year") << QString::number(QDate::currentDate().year());
+    QTest::addColumn<bool>("madeLastYear");
+    QTest::newRow("2012") << "2012" << false;
+    QTest::newRow("this year") << thisYear << false;
+    QTest::newRow("this year, database made last year") << thisYear << true;
 }
 
 void TestMemberList::editorTakesBirthYearsUpToThisYear()
 {
     QFETCH(QString, year);
+    QFETCH(bool, madeLastYear);
     ProgramFixture f;
     addMember(f, "A1", "甲");
+    if (madeLastYear)
+        f.database().exec("delete from Date_Year where YearName = '" + year + "'");
     f.signIn();
     TModiMemberInfo *editor = openEditor(f, "A1");
     Ui::TModiMemberInfo &ui = *editor->ui;
@@ -667,6 +681,123 @@ void TestMemberList::failedWritesAreNotReportedDone()
     // A failed save leaves the editor open with the changes as typed.
     QCOMPARE(editor->isVisible(), true);
     QCOMPARE(editor->ui->Edit2->text(), QString("改名"));
+}
+
+void TestMemberList::editorThatCouldNotReadSavesNothingShownBefore_data()
+{
+    addEngineColumn();
+    addEngineRows("member unreadable at the opening");
+}
+
+// The editor showed A001 and is opened on B001 while B001 cannot be read: it shows nothing of
+// A001, reads B001 at the next confirmation and asks the operator to check it; nothing of A001 is
+// ever saved onto B001.
+void TestMemberList::editorThatCouldNotReadSavesNothingShownBefore()
+{
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(engine);
+    UnreadableDatabase unreadable;
+    ProgramFixture f(engine);
+    f.database().addMember("A001", {{"User_Name", "甲"}, {"User_Tel", "111"}, {"User_Stop", 1},
+                                    {"User_Sex", "女"}, {"User_Brithday", "1980-1-1"}, {"User_Date", "2999-01-01"}});
+    f.database().addMember("B001", {{"User_Name", "乙"}, {"User_Tel", "222"}, {"User_Stop", 0},
+                                    {"User_Sex", "男"}, {"User_Brithday", "1990-2-3"}, {"User_Date", "2999-01-01"}});
+    f.signIn();
+    TModiMemberInfo *editor = openEditor(f, "A001");
+    Ui::TModiMemberInfo &ui = *editor->ui;
+    QCOMPARE(ui.Edit2->text(), QString("甲"));
+    editor->close();
+
+    ui::MessageScript messages;
+    f.registry().LoginForm->ui->MyUserID->setText(keyOf(f, "B001"));
+    unreadable.during(f.database(), "User_Info", [&] { editor->show(); });
+    QCOMPARE(messages.shown().size(), 1);
+    QCOMPARE(messages.shown().first().kind, QString("error"));
+    for (const QLineEdit *edit : {ui.Edit1, ui.Edit2, ui.Edit8})
+        QVERIFY2(edit->text().isEmpty(), qPrintable(edit->text()));
+    QVERIFY(!ui.chk_UserCardStop->isChecked());
+
+    messages.clear();
+    ui.BtnOk->click();
+    QCOMPARE(messages.texts(), QStringList{"会员资料刚刚读出，请核对后再点确定！"});
+    QCOMPARE(ui.Edit2->text(), QString("乙"));
+    QCOMPARE(ui.Edit8->text(), QString("222"));
+    QVERIFY(editor->isVisible());
+
+    messages.clear();
+    ui.BtnOk->click();
+    QCOMPARE(messages.texts(), QStringList{"修改成功！"});
+    QCOMPARE(columnOf(f, "B001", "User_Name || '|' || User_Tel || '|' || User_Stop"), QString("乙|222|0"));
+    QCOMPARE(columnOf(f, "A001", "User_Name || '|' || User_Tel || '|' || User_Stop"), QString("甲|111|1"));
+}
+
+void TestMemberList::editorCardTakenMeanwhileIsRefused_data()
+{
+    addEngineColumn();
+    addEngineRows("another counter takes the new card");
+}
+
+// The new card is checked free in the save's own transaction: another counter that gives it to
+// another member meanwhile makes the save refuse it with the editor's message, nothing written.
+void TestMemberList::editorCardTakenMeanwhileIsRefused()
+{
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    addMember(f, "A1", "甲");
+    addMember(f, "A2", "乙");
+    f.signIn();
+    TModiMemberInfo *editor = openEditor(f, "A1");
+    editor->ui->Edit1->setText("A9");
+    editor->ui->Edit2->setText("改名");
+
+    ui::MessageScript messages;
+    {
+        HeldChange other(f.database(), {"update User_Info set User_Card = 'A9' where User_Card = 'A2'"}, 1500);
+        editor->ui->BtnOk->click();
+        QCOMPARE(other.finish(), QString());
+    }
+
+    QCOMPARE(messages.texts(), QStringList{"已经卡号已经存在，不能重复，请换一个！"});
+    QCOMPARE(messages.shown().first().kind, QString("message"));
+    QVERIFY(editor->ui->Edit1->text().isEmpty());
+    QCOMPARE(columnOf(f, "A1", "User_Name"), QString("甲"));
+    QCOMPARE(columnOf(f, "A9", "User_Name"), QString("乙"));
+}
+
+void TestMemberList::listThatCouldNotBeReadIsShownBeforeUse_data()
+{
+    addEngineColumn();
+    addEngineRows("list unreadable at the opening");
+}
+
+// The list could not be read when it opened: it shows no member of an earlier opening, reads the
+// members at the next action and shows them instead of acting on a row the operator never saw.
+void TestMemberList::listThatCouldNotBeReadIsShownBeforeUse()
+{
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(engine);
+    UnreadableDatabase unreadable;
+    ProgramFixture f(engine);
+    addMember(f, "A1", "甲");
+    TMemberForm *list = openList(f);
+    list->hide();
+    addMember(f, "A2", "乙");
+    ui::MessageScript messages;
+    unreadable.during(f.database(), "User_Info", [&] { list->show(); });
+    QCOMPARE(messages.shown().size(), 1);
+    QCOMPARE(messages.shown().first().kind, QString("error"));
+    QCOMPARE(list->DataSource1->rowCount(), 0);
+
+    messages.clear();
+    ui::ModalScript modal;
+    list->ui->BtnModify->click();
+    QCOMPARE(messages.texts(), QStringList{"会员列表刚刚读出，请核对所选会员后再操作！"});
+    QVERIFY(modal.opened().isEmpty());
+    QCOMPARE(gridColumn(list, 1), QStringList({"A2", "A1"}));
+
+    list->ui->BtnModify->click();
+    QCOMPARE(modal.opened(), QStringList{"ModiMemberInfo"});
 }
 
 QTEST_MAIN(TestMemberList)

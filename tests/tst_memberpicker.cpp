@@ -7,6 +7,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
+#include "tests/support/FaultyDisk.h"
 #include "tests/support/TestSupport.h"
 #include "ui_FrmCardPwd.h"
 #include "ui_FrmQueryUserInfo.h"
@@ -105,6 +106,8 @@ private slots:
     void picksForEveryFlaggedScreen();
     void answersAndClicksInFixedOrder();
     void doubleClickOnEmptyGridIsIgnored();
+    void listThatCouldNotBeReadIsShownBeforeAPick_data();
+    void listThatCouldNotBeReadIsShownBeforeAPick();
 
     void promptAnswersEveryFlaggedScreen();
     void promptEntersWithEnter();
@@ -354,6 +357,43 @@ void TestMemberPicker::staleAnswerNeverPasses()
     static_cast<QLabel *>(sale->answer)->setText("secret");
     QCOMPARE(prompt(f, "", nullptr), 0);
     QVERIFY(sale->answerText().isEmpty());
+}
+
+void TestMemberPicker::listThatCouldNotBeReadIsShownBeforeAPick_data()
+{
+    addEngineColumn();
+    addEngineRows("list unreadable at the opening");
+}
+
+// The picker could not list the members when it opened: the double-click that follows reads them
+// and shows them, handing over no card the operator never saw; the next pick hands one over.
+void TestMemberPicker::listThatCouldNotBeReadIsShownBeforeAPick()
+{
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(engine);
+    UnreadableDatabase unreadable;
+    ProgramFixture f(engine);
+    addMember(f, "C001", "张三");
+    f.signIn();
+    WaitingScreen *count = addWaiting<QLineEdit>(f, "FrmAddCardCount", "lbl_QueryFlag", "edtUserCard", "btnScan");
+    count->flag->setText("1");
+    TFrmQueryUserInfo *picker = f.registry().FrmQueryUserInfo;
+    ui::MessageScript messages;
+    unreadable.during(f.database(), "User_Info", [&] { picker->show(); });
+    QCOMPARE(messages.shown().size(), 1);
+    QCOMPARE(messages.shown().first().kind, QString("error"));
+    QCOMPARE(picker->DataSource1->rowCount(), 0);
+
+    messages.clear();
+    emit picker->ui->DBGrid1->doubleClicked(QModelIndex());
+    QCOMPARE(messages.texts(), QStringList{"会员列表刚刚读出，请重新选择会员！"});
+    QCOMPARE(gridColumn(picker, 1), QStringList{"C001"});
+    QCOMPARE(count->clicks, 0);
+    QVERIFY(picker->isVisible());
+
+    pick(picker, 0);
+    QCOMPARE(count->answerText(), QString("C001"));
+    QCOMPARE(count->clicks, 1);
 }
 
 QTEST_MAIN(TestMemberPicker)

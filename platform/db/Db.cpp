@@ -12,13 +12,21 @@
 
 namespace db {
 
-DbError::DbError(const QString &message, const QString &statement)
-    : std::runtime_error(message.toStdString()), m_statement(statement)
+DbError::DbError(const QString &message, const QString &statement, const QString &code)
+    : std::runtime_error(message.toStdString()), m_statement(statement), m_code(code)
 {
 }
 
 QString DbError::message() const { return QString::fromStdString(what()); }
 QString DbError::statement() const { return m_statement; }
+QString DbError::code() const { return m_code; }
+
+// SQLite: SQLITE_CONSTRAINT_UNIQUE, SQLITE_CONSTRAINT_PRIMARYKEY; PostgreSQL: unique_violation.
+bool isDuplicateKey(const DbError &error)
+{
+    static const QStringList duplicateCodes = {"2067", "1555", "23505"};
+    return duplicateCodes.contains(error.code());
+}
 
 namespace {
 
@@ -485,7 +493,7 @@ DbError failedStatement(Connection &connection, PreparedStatement &query, const 
     const QSqlError error = query.lastError();
     query.finish();
     return DbError(engineMessage(error, statementOutcome(error, connection.inTransaction(), query.writesOnItsOwn())),
-                   builtText);
+                   builtText, error.nativeErrorCode());
 }
 
 } // namespace

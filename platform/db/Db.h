@@ -24,17 +24,24 @@ class StatementCache;
 // A database failure; what() is the engine's message. statement() is the text the screen built.
 class DbError : public std::runtime_error {
 public:
-    DbError(const QString &message, const QString &statement = {});
+    DbError(const QString &message, const QString &statement = {}, const QString &code = {});
     QString message() const;
     QString statement() const;
+    // The engine's own code of a failed statement (SQLite's extended result code, the server's
+    // SQLSTATE); empty for the data layer's own errors.
+    QString code() const;
 private:
     QString m_statement;
+    QString m_code;
 };
 
 // Whether the error is another counter's lock outlasting the busy wait, or the server giving up
 // this statement's transaction to end a deadlock: nothing of the transaction is saved, and the
 // same operation can simply be tried again.
 bool isBusy(const DbError &error);
+// Whether a statement was refused because a unique key already holds its value (another counter
+// stored the same card meanwhile): nothing of it was written.
+bool isDuplicateKey(const DbError &error);
 
 enum class Dialect { Jet, Server };
 

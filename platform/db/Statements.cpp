@@ -21,7 +21,11 @@ using internal::PreparedStatement;
 QSqlError sqliteError(sqlite3 *database, int code)
 {
     const QString message = QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(database)));
-    return QSqlError(QStringLiteral("SQLite"), message, QSqlError::StatementError, QString::number(code));
+    // The extended code tells the kinds of one failure apart (a duplicate key among the
+    // constraints); its low byte is the primary code.
+    const int extended = sqlite3_extended_errcode(database);
+    return QSqlError(QStringLiteral("SQLite"), message, QSqlError::StatementError,
+                     QString::number((extended & 0xff) == code ? extended : code));
 }
 
 // The driver binds a null text or byte array as NULL, like an invalid value.

@@ -1,5 +1,8 @@
 #include "tests/support/FaultyDisk.h"
 
+#include "platform/db/Db.h"
+#include "tests/support/TestSupport.h"
+
 #include <atomic>
 #include <cstring>
 #include <sqlite3.h>
@@ -149,3 +152,23 @@ FaultyDisk::~FaultyDisk()
 }
 
 void FaultyDisk::inject(Fault fault) { g_fault = fault; }
+
+UnreadableDatabase::UnreadableDatabase() : m_previousTimeout(db::busyTimeout()) { db::setBusyTimeout(100); }
+
+UnreadableDatabase::~UnreadableDatabase() { db::setBusyTimeout(m_previousTimeout); }
+
+void UnreadableDatabase::during(const TestDatabase &database, const QString &table,
+                                const std::function<void()> &action)
+{
+    if (database.engine() == Engine::File) {
+        database.exec(QStringLiteral("update DataSeting set Biaoti = Biaoti"));
+        m_disk.inject(FaultyDisk::Fault::Unreadable);
+        action();
+        m_disk.inject(FaultyDisk::Fault::None);
+        return;
+    }
+    database.exec(QStringLiteral("begin"));
+    database.exec(QStringLiteral("lock table ") + table + QStringLiteral(" in access exclusive mode"));
+    action();
+    database.exec(QStringLiteral("rollback"));
+}
