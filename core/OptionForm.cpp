@@ -157,7 +157,7 @@ void TOptionForm::setUpMasterLists()
 void TOptionForm::OptoinFormOnShow()
 {
     showProgramSettings();
-    openingRead([this] { showStoredSettings(); }, StoredSettingsReread);
+    m_storedSettings.open(this, [this] { showStoredSettings(); });
     ui->edtFloatNum->setText(QString::number(settings().FFloatNum));
     openingStep([this] { ShowDaoGou(); });
     openingStep([this] { ShowStore(); });
@@ -294,6 +294,8 @@ QString TOptionForm::chosenMode() const
 
 void TOptionForm::BitBtn1Click()
 {
+    if (!m_storedSettings.seen(StoredSettingsReread))
+        return;
     const QString cash = rtl::trim(ui->Edit1->text());
     const QString points = rtl::trim(ui->Edit2->text());
     if (!IsNumeric(cash)) {
@@ -358,6 +360,8 @@ void TOptionForm::writeBasicSettings(const QString &cash, const QString &points,
 
 void TOptionForm::BitBtn2Click()
 {
+    if (!m_storedSettings.seen(StoredSettingsReread))
+        return;
     const int print = ui->CheckBox1->isChecked() ? 1 : 0;
     const int width = ui->RadioButton5->isChecked() ? 1 : 2;
     const int copies = rtl::strToInt(rtl::trim(ui->edt_PrintCount->text()));

@@ -68,4 +68,5 @@ private:
                             int amountEditable, int decimals, const QString &mode, int cardPassword);
 
     std::array<MasterList, 6> m_lists;
+    ui::ShownReading m_storedSettings;   // the settings row as stored, read when the screen opens
 };

@@ -50,5 +50,5 @@ private:
     void appendMember(const Entries &entries);
     void clearAfterCreation();
 
-    members::ShownReading m_pickLists;
+    ui::ShownReading m_pickLists;
 };

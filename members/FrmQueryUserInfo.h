@@ -38,5 +38,5 @@ private:
     QString cardOfMember(const QString &key);
     static void answerWaitingScreens(const QString &card);
 
-    members::ShownReading m_list;
+    ui::ShownReading m_list;
 };

@@ -67,26 +67,6 @@ QStringList birthYears(const QStringList &listed)
     return years;
 }
 
-void ShownReading::open(ui::Form *screen, const std::function<void()> &read)
-{
-    m_readLate = false;
-    m_opening = true;
-    screen->openingStep([this, read] {
-        read();
-        m_readLate = !m_opening;
-    });
-    m_opening = false;
-}
-
-bool ShownReading::seen(const QString &notice)
-{
-    if (!m_readLate)
-        return true;
-    m_readLate = false;
-    ui::showMessage(notice);
-    return false;
-}
-
 bool cardWritten(db::Transaction &transaction, const std::function<void()> &write,
                  const std::function<void()> &cardTaken)
 {

@@ -41,21 +41,6 @@ QStringList trimmedAll(const QStringList &texts);
 // list table was filled up to the year the database was made.
 QStringList birthYears(const QStringList &listed);
 
-// What a screen reads when it opens (a member, its pick lists) and the operator must have seen
-// before it is saved. When the reading fails it is done again before the next action (an opening
-// step); that action then stops with the notice, so nothing is saved on what the operator has
-// not seen yet.
-class ShownReading {
-public:
-    void open(ui::Form *screen, const std::function<void()> &read);
-    // True when what was read has been on the screen; else the notice is shown, once.
-    bool seen(const QString &notice);
-
-private:
-    bool m_opening = false;
-    bool m_readLate = false;
-};
-
 // Runs a write of a member's card inside the transaction. A unique key that already holds the
 // card (another counter stored it meanwhile) rolls the transaction back, then `cardTaken` tells
 // the operator; false then, with nothing written.

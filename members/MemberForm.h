@@ -41,5 +41,5 @@ private:
     void moveCurrent(int row);
     void connectNavigator();
 
-    members::ShownReading m_list;
+    ui::ShownReading m_list;
 };

@@ -53,5 +53,5 @@ private:
     QString updateStatement(const Entries &entries, int key) const;
 
     int m_key = 0;                  // the member read when the editor opened; 0 while none is
-    members::ShownReading m_member;
+    ui::ShownReading m_member;
 };

@@ -982,20 +982,19 @@ void TestOption::unreadableListIsReadBeforeTheNextAction()
     QVERIFY(!messages.texts().isEmpty());
     QCOMPARE(model(form, 4)->rowCount(), 0);
 
-    // The settings row was not read either: the first action reads everything and says so.
-    messages.clear();
-    navigatorButton(form, 4, "nbInsert")->click();
-    QCOMPARE(messages.texts(), QStringList{"打开设置时没有读到已保存的设置，现已重新读取并显示，请核对后再保存。"});
-    const int rows = f.database().count("select count(*) from SL_Brand");
-    QCOMPARE(model(form, 4)->rowCount(), rows);
-    QVERIFY(!model(form, 4)->isEditing());
-
+    // The first action on the list reads it (and everything else the opening missed) first: the
+    // new row goes after the rows stored, the one added meanwhile among them.
     messages.clear();
     navigatorButton(form, 4, "nbInsert")->click();
     QVERIFY(messages.texts().isEmpty());
+    const int rows = f.database().count("select count(*) from SL_Brand");
     QCOMPARE(model(form, 4)->rowCount(), rows + 1);
     QCOMPARE(model(form, 4)->text(rows - 1, 1), QStringLiteral("新牌"));
     QVERIFY(model(form, 4)->isEditing());
+
+    // The settings row was not read either: a save of the settings says it was read again and stops.
+    form->findChild<QPushButton *>("BitBtn1")->click();
+    QCOMPARE(messages.texts(), QStringList{"打开设置时没有读到已保存的设置，现已重新读取并显示，请核对后再保存。"});
 }
 
 QTEST_MAIN(TestOption)

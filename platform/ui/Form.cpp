@@ -134,14 +134,12 @@ void Form::focusMoved(QWidget *, QWidget *to)
 void Form::act(const std::function<void()> &handler)
 {
     guard([this, &handler] {
-        if (completeOpening())
-            handler();
+        completeOpening();
+        handler();
     });
 }
 
-void Form::openingStep(const std::function<void()> &step) { openingRead(step, {}); }
-
-void Form::openingRead(const std::function<void()> &step, const QString &reread)
+void Form::openingStep(const std::function<void()> &step)
 {
     bool done = false;
     guard([&] {
@@ -149,30 +147,43 @@ void Form::openingRead(const std::function<void()> &step, const QString &reread)
         done = true;
     });
     if (!done)
-        m_unfinished.append({step, reread});
+        m_unfinished.append(step);
 }
 
-void Form::redoBeforeNextAction(const std::function<void()> &step) { m_unfinished.append({step, {}}); }
+void Form::redoBeforeNextAction(const std::function<void()> &step) { m_unfinished.append(step); }
 
 // A step that fails again throws, and the action waiting for it does not run. The opening's own
 // handlers (a radio it turns on) run while the opening is still going on, and wait for nothing;
-// so do those that a step redone here sets off. An editor's record read again stops the action.
-bool Form::completeOpening()
+// so do those that a step redone here sets off.
+void Form::completeOpening()
 {
     if (m_opening)
-        return true;
+        return;
     const QScopedValueRollback opening(m_opening, true);
-    QString reread;
     while (!m_unfinished.isEmpty()) {
-        const Unfinished unfinished = m_unfinished.constFirst();
-        unfinished.step();
+        const std::function<void()> step = m_unfinished.constFirst();
+        step();
         m_unfinished.removeFirst();
-        if (!unfinished.reread.isEmpty())
-            reread = unfinished.reread;
     }
-    if (reread.isEmpty())
+}
+
+void ShownReading::open(Form *screen, const std::function<void()> &read)
+{
+    m_readLate = false;
+    m_opening = true;
+    screen->openingStep([this, read] {
+        read();
+        m_readLate = !m_opening;
+    });
+    m_opening = false;
+}
+
+bool ShownReading::seen(const QString &notice)
+{
+    if (!m_readLate)
         return true;
-    showMessage(reread);
+    m_readLate = false;
+    showMessage(notice);
     return false;
 }
 

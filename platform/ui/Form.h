@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <QList>
 #include <QPointer>
-#include <QString>
 #include <functional>
 
 class QAbstractButton;
@@ -38,10 +37,6 @@ public:
     // goes on without it, and the part is done again before the screen's next action: no action
     // runs on a screen that lacks what its opening should have given it.
     void openingStep(const std::function<void()> &step);
-    // The opening's reading of the record an editor shows: as openingStep, but an action that had
-    // to read it again stops once the record is shown again, telling the operator `reread`, so no
-    // save writes fields the operator has not seen (nor those left from the record shown before).
-    void openingRead(const std::function<void()> &step, const QString &reread);
     // A read that failed after the opening (a list reloaded after a posting): done again before
     // the screen's next action, as a failed opening step is.
     void redoBeforeNextAction(const std::function<void()> &step);
@@ -81,11 +76,7 @@ protected:
 
 private:
     using ControlHandlers = QList<QPair<QWidget *, std::function<void()>>>;
-    struct Unfinished {
-        std::function<void()> step;
-        QString reread;   // empty for a step whose redoing lets the action go on
-    };
-    bool completeOpening();
+    void completeOpening();
     void watchFocus();
     void focusMoved(QWidget *from, QWidget *to);
     ControlHandlers m_enterHandlers;
@@ -94,8 +85,24 @@ private:
     QPointer<QWidget> m_lastFocus;  // the control of this screen that last held the focus
     std::function<void()> m_onShow;
     bool m_opening = false;                          // the show handler is running
-    QList<Unfinished> m_unfinished;                  // opening steps that failed, in order
+    QList<std::function<void()>> m_unfinished;       // opening steps that failed, in order
     std::function<void()> m_onClose;
+};
+
+// What a screen reads when it opens (an editor's record, its pick lists, a list to choose from)
+// and the operator must have seen before acting on it. When the reading fails it is done again
+// before the next action (an opening step); the action that asks then stops with its notice, so
+// nothing is saved or chosen on what the operator has not seen yet (nor on what an earlier
+// opening left on the screen).
+class ShownReading {
+public:
+    void open(Form *screen, const std::function<void()> &read);
+    // True when what was read has been on the screen; else the notice is shown, once.
+    bool seen(const QString &notice);
+
+private:
+    bool m_opening = false;
+    bool m_readLate = false;
 };
 
 // Panels of the given widths, left to right, named StatusPanel0, StatusPanel1, ...; the last
