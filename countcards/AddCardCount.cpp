@@ -118,14 +118,15 @@ void TFrmAddCardCount::FormShow()
     ui->cbServiceName->clear();
     ui->cbSalePerson->clear();
     ui->cbStore->clear();
-    showBalances(QualifiedMember, -1);
+    openingStep([this] { showBalances(QualifiedMember, -1); });
     ClearEntry();
-    showMemberHistory(-1);
-    fillLists();
+    openingStep([this] { fillLists(); });
     ui->edtDate->setText(rtl::dateToStr(QDate::currentDate()));
     ui->edtUserCard->setFocus();
-    showHistory(QString(), {});
-    FormatHistoryGrid();
+    openingStep([this] {
+        showHistory(QString(), {});
+        FormatHistoryGrid();
+    });
 }
 
 void TFrmAddCardCount::fillLists()
@@ -159,9 +160,19 @@ void TFrmAddCardCount::ClearEntry()
 
 int TFrmAddCardCount::memberByCard(const QString &card) { return core::memberByCard(ADOQuery1, card); }
 
+// The member of the card on screen: the one read when 刷卡 accepted it, as long as that card
+// stands there; a card typed since is looked up now.
+int TFrmAddCardCount::memberOnScreen()
+{
+    const QString card = rtl::trim(ui->edtUserCard->text());
+    return m_member > 0 && card == m_card ? m_member : memberByCard(card);
+}
+
 void TFrmAddCardCount::btnScanClick()
 {
     const int member = memberByCard(ui->edtUserCard->text());
+    m_member = member;
+    m_card = rtl::trim(ui->edtUserCard->text());
     if (member == 0) {
         members::refuseSelected(
             QStringLiteral("对不起, 没有找到相对应的会员信息，您录入的会员信息可能有误，请重新录入!"), ui->edtUserCard);
@@ -192,7 +203,7 @@ void TFrmAddCardCount::cbServiceNameChange()
 {
     if (rtl::trim(ui->edtUserCard->text()).isEmpty() || ui->cbServiceName->currentText().isEmpty())
         return;
-    const int member = memberByCard(ui->edtUserCard->text());
+    const int member = memberOnScreen();
     core::openQuery(ADOQuery1, {BalanceOfMemberItem, {member, core::selectedKey(ui->cbServiceName)}});
     ui->edtAfterCount->setText(ADOQuery1.eof() ? QStringLiteral("0")
                                                : ADOQuery1.fieldByName("FEnabledCount").asString());
@@ -262,7 +273,8 @@ void TFrmAddCardCount::btnOkClick()
     topUp.memo = rtl::trim(ui->edtMemo->text());
     topUp.guide = core::selectedKey(ui->cbSalePerson);
     topUp.store = core::selectedKey(ui->cbStore);
-    topUp.member = memberByCard(ui->edtUserCard->text());
+    topUp.card = rtl::trim(ui->edtUserCard->text());
+    topUp.member = memberOnScreen();
     if (topUp.member == 0) {
         members::refuseSelected(QStringLiteral("录入的会员卡号在会员卡中不存在!"), ui->edtUserCard);
         return;
@@ -282,10 +294,17 @@ void TFrmAddCardCount::btnOkClick()
 // the balance read locked, not a value shown earlier, so a use posted meanwhile at another
 // counter is waited for and counted. The member's row, changed first, holds back a top-up of
 // the same member at another counter until this one ends, so two never both create the balance
-// row (the balance's unique key refuses a second one whatever wrote it).
+// row (the balance's unique key refuses a second one whatever wrote it). The member is the one
+// the card named when it was accepted, and must still hold it.
 bool TFrmAddCardCount::post(const TopUp &topUp)
 {
     db::Transaction transaction(*sharedConnection());
+    if (!core::memberHoldsCard(ADOQuery1, topUp.member, topUp.card)) {
+        core::refusePosting(core::cardChangedHands(topUp.card));
+        ui->edtUserCard->selectAll();
+        ui->edtUserCard->setFocus();
+        return false;
+    }
     if (!core::runStep(ADOQuery1,
                        {QStringLiteral("Update User_Info Set User_MoneyAll = User_MoneyAll + ?, "
                                        "User_CardCountMoney = User_CardCountMoney + ? where User_ID = ?"),

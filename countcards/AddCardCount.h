@@ -40,6 +40,7 @@ public:
 private:
     struct TopUp {
         int member = 0;
+        QString card;
         int service = 0;
         int count = 0;
         double pay = 0;
@@ -51,6 +52,7 @@ private:
     void fillLists();
     bool entryAccepted();
     int memberByCard(const QString &card);
+    int memberOnScreen();
     bool post(const TopUp &topUp);
     // The values of a balance or history row, in the column order both tables are written in;
     // before and after are the counts around the top-up.
@@ -65,4 +67,7 @@ private:
 
     // Set while the member found has top-ups: typing in the item list drops it down.
     bool m_dropListOnTyping = false;
+    // The member whose card 刷卡 accepted, and that card: a top-up of it goes to this member.
+    int m_member = 0;
+    QString m_card;
 };

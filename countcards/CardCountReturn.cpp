@@ -102,20 +102,29 @@ void TFrmCardCountReturn::FormShow() { reset(); }
 
 void TFrmCardCountReturn::reset()
 {
+    ui->cbDaoGou->clear();
+    ui->cbStore->clear();
+    openingStep([this] { fillLists(); });
+    ui->cbSelectUser->setCurrentIndex(0);
+    countcards::clearMemberLabels(this);
+    ui->edtUserInfo->clear();
+    ui->edtUserInfo->setFocus();
+    countcards::setCustomCaptions(this, {});
+    openingStep([this] {
+        showBills(QStringLiteral("FID"), -1);
+        showLines(QStringLiteral("FID"), -1);
+        formatGrids();
+    });
+}
+
+void TFrmCardCountReturn::fillLists()
+{
     core::fillKeyedList(ui->cbDaoGou, ADOQuery1, QStringLiteral("Select * From SL_DaoGou"),
                         QStringLiteral("DaoGouName"), QStringLiteral("DaoGouID"));
     core::fillKeyedList(ui->cbStore, ADOQuery1, QStringLiteral("Select * From SL_Store"),
                         QStringLiteral("StoreName"), QStringLiteral("StoreID"));
     ui->cbDaoGou->setCurrentIndex(-1);
     ui->cbStore->setCurrentIndex(-1);
-    ui->cbSelectUser->setCurrentIndex(0);
-    countcards::clearMemberLabels(this);
-    ui->edtUserInfo->clear();
-    ui->edtUserInfo->setFocus();
-    countcards::setCustomCaptions(this, {});
-    showBills(QStringLiteral("FID"), -1);
-    showLines(QStringLiteral("FID"), -1);
-    formatGrids();
 }
 
 void TFrmCardCountReturn::btnCloseClick()
@@ -141,6 +150,8 @@ void TFrmCardCountReturn::btnOkClick()
         return;
     }
     const int member = ADOQuery1.fieldByName("User_ID").asInteger();
+    m_member = member;
+    m_card = ADOQuery1.fieldByName("User_Card").asString();
     countcards::showMemberLabels(this, ADOQuery1);
     showBills(QStringLiteral("FUserID"), member);
     showLines(QStringLiteral("FUserID"), member);
@@ -193,10 +204,15 @@ void TFrmCardCountReturn::btnReturnClick()
 }
 
 // The bill is read locked: a bill returned before, or at another counter meanwhile, or with no
-// counts left, is refused, and the four rows land together or not at all.
+// counts left, is refused, and the four rows land together or not at all. The member found must
+// still hold the card read with it.
 bool TFrmCardCountReturn::post(countcards::CountBill &bill)
 {
     db::Transaction transaction(*sharedConnection());
+    if (!core::memberHoldsCard(ADOQuery1, m_member, m_card)) {
+        core::refusePosting(core::cardChangedHands(m_card));
+        return false;
+    }
     if (!readConsumption(bill) || !writeReturn(bill))
         return false;
     transaction.commit();

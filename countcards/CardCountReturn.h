@@ -38,6 +38,7 @@ public:
 
 private:
     void reset();
+    void fillLists();
     void showBills(const QString &condition, const QVariant &value);
     void showLines(const QString &condition, const QVariant &value);
     void formatGrids();
@@ -45,4 +46,9 @@ private:
     bool post(countcards::CountBill &bill);
     bool readConsumption(countcards::CountBill &bill);
     bool writeReturn(const countcards::CountBill &bill);
+
+    // The member found last and the card read with it: a return is made for this member only
+    // while it still holds that card.
+    int m_member = 0;
+    QString m_card;
 };

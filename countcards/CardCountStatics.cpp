@@ -97,12 +97,12 @@ void TFrmCardCountStatics::FormShow()
 {
     ResetFilters();
     ResetTotals();
-    ShowEmptyGrid();
+    openingStep([this] { ShowEmptyGrid(); });
     SetToday();
-    FillServiceCombo();
-    FillDaoGouCombo();
-    FillStoreCombo();
-    FillAdminCombo();
+    openingStep([this] { FillServiceCombo(); });
+    openingStep([this] { FillDaoGouCombo(); });
+    openingStep([this] { FillStoreCombo(); });
+    openingStep([this] { FillAdminCombo(); });
     ui->rbAddCardCount->setChecked(true);
 }
 

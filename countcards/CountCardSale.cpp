@@ -105,7 +105,11 @@ QString TFrmCountCardSale::takeBillNo(const QString &held)
                              held);
 }
 
-void TFrmCountCardSale::ClearMemberLabels() { countcards::clearMemberLabels(this); }
+void TFrmCountCardSale::ClearMemberLabels()
+{
+    countcards::clearMemberLabels(this);
+    m_member = 0;
+}
 
 void TFrmCountCardSale::ClearSaleEntry()
 {
@@ -129,8 +133,6 @@ void TFrmCountCardSale::showBalances(int member)
         core::formatGrid(ui->DBGrid1, QList<int>(9, 80));
 }
 
-int TFrmCountCardSale::memberByCard(const QString &card) { return core::memberByCard(ADOQuery1, card); }
-
 void TFrmCountCardSale::focusServiceCode()
 {
     ui->edtServiceCard->selectAll();
@@ -146,7 +148,7 @@ void TFrmCountCardSale::btnOkClick()
         showBalances(-1);
         return;
     }
-    const int member = memberByCard(ui->edtUserCard->text());
+    const int member = core::memberByCard(ADOQuery1, ui->edtUserCard->text());
     if (member == 0) {
         ui::showMessage(QStringLiteral("录入的卡号不正确,请核对录入的卡号是否正确!"));
         ClearMemberLabels();
@@ -156,6 +158,7 @@ void TFrmCountCardSale::btnOkClick()
         return;
     }
     showMember();
+    m_member = member;
     ui->edtServiceCard->setFocus();
     showBalances(member);
 }
@@ -179,7 +182,7 @@ void TFrmCountCardSale::btnScanClick()
         members::refuse(NoMember, ui->edtUserCard);
         return;
     }
-    const int member = memberByCard(ui->lbl_CardNo->text());
+    const int member = m_member;
     const QString code = rtl::trim(ui->edtServiceCard->text());
     if (code.isEmpty()) {
         ui::showMessage(QStringLiteral("服务项目代码不能为空,请先录入服务项目代码!"));
@@ -249,12 +252,10 @@ void TFrmCountCardSale::btnSaleClick()
         return;
     countcards::CountBill use;
     use.bill = billnumbers::required(ui->lblBillNo->text());
-    use.member = memberByCard(ui->lbl_CardNo->text());
+    use.member = m_member;
     use.guide = core::selectedKey(ui->cbSalePerson);
     use.store = core::selectedKey(ui->cbStore);
     use.memo = rtl::trim(ui->mmOther->toPlainText());
-    core::openQuery(ADOQuery1, {ServiceByCode, {rtl::trim(ui->edtServiceCard->text())}});
-    use.service = ADOQuery1.eof() ? 0 : ADOQuery1.fieldByName("FID").asInteger();
     if (!post(use))
         return;
     ui->lblBillNo->setText(m_nextBillNo);
@@ -272,10 +273,20 @@ void TFrmCountCardSale::btnSaleClick()
 
 // The member's own balance row for the item on screen is read locked: it must exist and hold
 // the counts, so counts used at another counter meanwhile are waited for and never used twice;
-// line, header and balance land together or not at all.
+// line, header and balance land together or not at all. The member is the one read when the card
+// was accepted, and must still hold it.
 bool TFrmCountCardSale::post(countcards::CountBill &use)
 {
     db::Transaction transaction(*sharedConnection());
+    const QString card = ui->lbl_CardNo->text();
+    if (!core::memberHoldsCard(ADOQuery1, use.member, card)) {
+        core::refusePosting(core::cardChangedHands(card));
+        ui->edtUserCard->selectAll();
+        ui->edtUserCard->setFocus();
+        return false;
+    }
+    core::openQuery(ADOQuery1, {ServiceByCode, {rtl::trim(ui->edtServiceCard->text())}});
+    use.service = ADOQuery1.eof() ? 0 : ADOQuery1.fieldByName("FID").asInteger();
     core::openQuery(ADOQuery1, {BalanceOfItemMember + core::rowLock(), {use.service, use.member}});
     if (ADOQuery1.eof()) {
         transaction.rollback();
@@ -365,11 +376,10 @@ void TFrmQueryService::edtServiceNameChange() { showItems(); }
 
 void TFrmQueryService::showItems()
 {
-    const QLabel *card = screens().FrmCountCardSale->ui->lbl_CardNo;
     const bool server = core::serverDialect();
     core::Statement statement(server ? ServerPickerSelect + " where TSI.FShowed = 1 and TACC.FUserID = ? "
                                      : FilePickerSelect + " where FShowed = 1 and FUserID = ? ",
-                              {core::memberByCard(ADOQuery1, card->text())});
+                              {screens().FrmCountCardSale->member()});
     const QString code = rtl::trim(ui->edtServiceCard->text());
     const QString name = rtl::trim(ui->edtServiceName->text());
     if (!code.isEmpty()) {

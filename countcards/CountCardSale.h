@@ -33,6 +33,8 @@ public:
     void NewBillNo();
     void ClearMemberLabels();
     void ClearSaleEntry();
+    // The member shown, read when the card was accepted; 0 when none is shown.
+    int member() const { return m_member; }
 
     std::unique_ptr<Ui::TFrmCountCardSale> ui;
     db::DataSet ADOQuery1;
@@ -41,7 +43,6 @@ public:
 
 private:
     void fillLists();
-    int memberByCard(const QString &card);
     void showBalances(int member);
     void showMember();
     bool saleAccepted();
@@ -52,6 +53,7 @@ private:
     // the screen's own number, kept when it comes up again unused (none after a posting).
     QString takeBillNo(const QString &held);
     QString m_nextBillNo;
+    int m_member = 0;
 };
 
 // Lists the shown items of the member on the consumption screen and hands the chosen one back.

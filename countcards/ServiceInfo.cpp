@@ -22,6 +22,8 @@ const QString ServerListSelect = QStringLiteral(
 
 const QString EmptyCode = QStringLiteral("服务项目代码不能为空!");
 const QString EmptyName = QStringLiteral("服务项目名称不能为空!");
+const QString RecordReadAgain =
+    QStringLiteral("打开本窗口时没有读到该计次项目，现已重新读取并显示，请核对后再按“确定”保存!");
 
 int shownFlag(bool checked) { return checked ? 1 : 0; }
 
@@ -42,11 +44,16 @@ TFrmServiceInfo::TFrmServiceInfo(QWidget *parent)
 
 TFrmServiceInfo::~TFrmServiceInfo() = default;
 
+// The list is read at once (the empty list it replaces is not read first); an entry typed while
+// the list could not be read is not cleared when it is read again.
 void TFrmServiceInfo::FormShow()
 {
-    ResetEntry();
-    ShowList();
-    FormatGrid();
+    ClearEntry();
+    ui->edt_ServiceCard->setFocus();
+    openingStep([this] {
+        ShowList();
+        FormatGrid();
+    });
 }
 
 void TFrmServiceInfo::showList(const QString &condition)
@@ -78,9 +85,9 @@ void TFrmServiceInfo::ResetEntry()
 
 bool TFrmServiceInfo::entryAccepted()
 {
-    if (rtl::trim(ui->edt_ServiceCard->text()).isEmpty())
+    if (rtl::trimName(ui->edt_ServiceCard->text()).isEmpty())
         return members::refuse(EmptyCode, ui->edt_ServiceCard);
-    if (rtl::trim(ui->edt_ServiceName->text()).isEmpty())
+    if (rtl::trimName(ui->edt_ServiceName->text()).isEmpty())
         return members::refuse(EmptyName, ui->edt_ServiceName);
     return true;
 }
@@ -91,22 +98,31 @@ bool TFrmServiceInfo::codeIsNew(const QString &code)
     return ADOQuery1.eof();
 }
 
+void TFrmServiceInfo::refuseKnownCode()
+{
+    core::refusePosting(QStringLiteral("定义的服务项目已存在, 不能重复定义!"));
+    ShowEmptyList();
+    ui->edt_ServiceCard->selectAll();
+    ui->edt_ServiceCard->setFocus();
+    FormatGrid();
+}
+
+// The code is checked inside the transaction that inserts it, with the catalogue locked against
+// other writers: two counters adding one code at once never both find it new, and the table has
+// no unique key that could refuse the second (old databases may hold the same code twice).
 void TFrmServiceInfo::btnOkClick()
 {
-    const QString code = rtl::trim(ui->edt_ServiceCard->text());
-    const QString name = rtl::trim(ui->edt_ServiceName->text());
+    const QString code = rtl::trimName(ui->edt_ServiceCard->text());
+    const QString name = rtl::trimName(ui->edt_ServiceName->text());
     const QString memo = rtl::trim(ui->edtMemo->text());
     if (!entryAccepted())
         return;
+    db::Transaction transaction(*sharedConnection());
+    sharedConnection()->lockTableAgainstWriters(QStringLiteral("TblServiceInfo"));
     if (!codeIsNew(code)) {
-        ui::showMessage(QStringLiteral("定义的服务项目已存在, 不能重复定义!"));
-        ShowEmptyList();
-        ui->edt_ServiceCard->selectAll();
-        ui->edt_ServiceCard->setFocus();
-        FormatGrid();
+        refuseKnownCode();
         return;
     }
-    db::Transaction transaction(*sharedConnection());
     if (!core::runStep(ADOQuery1,
                        {QStringLiteral("Insert Into TblServiceInfo(FServiceCard, FServiceName, FShowed, FMemo) "
                                        "values(?, ?, ?, ?) "),
@@ -153,10 +169,23 @@ TFrmModiServiceInfo::TFrmModiServiceInfo(QWidget *parent)
 
 TFrmModiServiceInfo::~TFrmModiServiceInfo() = default;
 
+// The fields of the item shown before are cleared first: when the item cannot be read now, it is
+// read again before the next action, and nothing is saved before the operator has seen it.
 void TFrmModiServiceInfo::FormShow()
 {
     const QString code = rtl::trim(ui->edt_ServiceCode->text());
     ui->lblTempServiceCode->setText(code);
+    ui->edt_ServiceName->clear();
+    ui->mmOther->clear();
+    m_recordRead = false;
+    openingStep([this, code] { showRecord(code); });
+    m_recordSeen = m_recordRead;
+    ui->edt_ServiceCode->selectAll();
+    ui->edt_ServiceCode->setFocus();
+}
+
+void TFrmModiServiceInfo::showRecord(const QString &code)
+{
     core::openQuery(ADOQuery1, {QStringLiteral("Select * From TblServiceInfo where FServiceCard = ?"), {code}});
     // A code that names no item reads as empty fields, as the fields of no row do.
     const auto field = [this](const char *name) {
@@ -167,14 +196,19 @@ void TFrmModiServiceInfo::FormShow()
     const int shown = field("FShowed").asInteger();
     if (shown == 1 || shown == 0)
         ui->chkShow->setChecked(shown == 1);
-    ui->edt_ServiceCode->selectAll();
-    ui->edt_ServiceCode->setFocus();
+    m_recordRead = true;
 }
 
 void TFrmModiServiceInfo::btnOkClick()
 {
+    if (!m_recordSeen) {
+        m_recordSeen = true;
+        ui::showMessage(RecordReadAgain);
+        ui->edt_ServiceName->setFocus();
+        return;
+    }
     const QString code = rtl::trim(ui->edt_ServiceCode->text());
-    const QString name = rtl::trim(ui->edt_ServiceName->text());
+    const QString name = rtl::trimName(ui->edt_ServiceName->text());
     const QString memo = rtl::trim(ui->mmOther->toPlainText());
     if (code.isEmpty()) {
         members::refuse(EmptyCode, ui->edt_ServiceCode);

@@ -37,6 +37,7 @@ public:
 private:
     bool entryAccepted();
     bool codeIsNew(const QString &code);
+    void refuseKnownCode();
     void showList(const QString &condition);
 };
 
@@ -53,4 +54,11 @@ public:
 
     std::unique_ptr<Ui::TFrmModiServiceInfo> ui;
     db::DataSet ADOQuery1;
+
+private:
+    void showRecord(const QString &code);
+    // Whether the item has been read since the dialog was shown, and whether the operator saw it
+    // read by the opening itself: an item read only at the next action is shown before it is saved.
+    bool m_recordRead = false;
+    bool m_recordSeen = false;
 };

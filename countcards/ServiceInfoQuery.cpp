@@ -159,8 +159,10 @@ void TFrmServiceInfoQuery::FormatGrids()
 
 void TFrmServiceInfoQuery::FormShow()
 {
-    ShowEmptyGrids();
-    FormatGrids();
+    openingStep([this] {
+        ShowEmptyGrids();
+        FormatGrids();
+    });
     ui->edt_UserCard->clear();
     ui->edt_UserName->clear();
     ui->edt_UserCard->setFocus();

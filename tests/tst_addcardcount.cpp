@@ -1,6 +1,7 @@
 // The count top-up driven through the real screen on a fresh database file.
 #include "app/Registry.h"
 #include "core/LoginForm.h"
+#include "core/ScreenCommon.h"
 #include "core/Settings.h"
 #include "countcards/AddCardCount.h"
 #include "members/FrmQueryUserInfo.h"
@@ -104,6 +105,8 @@ private slots:
     void countBeforeIsReadAtPosting();
     void postingInFlightAtAnotherCounter_data();
     void postingInFlightAtAnotherCounter();
+    void cardChangedHandsWhileShown_data();
+    void cardChangedHandsWhileShown();
     void failingStatementWritesNothing_data();
     void failingStatementWritesNothing();
     void apostrophesInCardAndMemo();
@@ -389,6 +392,34 @@ void TestAddCardCount::postingInFlightAtAnotherCounter()
                  + database.scalar("select sum(FEnabledCount) from TblAddCardCount") + "|"
                  + database.scalar("select count(*) from TblAddCardCount"),
              balance);
+}
+
+void TestAddCardCount::cardChangedHandsWhileShown_data() { addCardChangeRows(); }
+
+// The card was accepted for 张三; another counter takes it from him (uncommitted for two seconds)
+// as OK is pressed: the top-up waits, finds the card no longer his and writes nothing, neither for
+// him nor for whoever holds the card now.
+void TestAddCardCount::cardChangedHandsWhileShown()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QStringList, there);
+    REQUIRE_ENGINE(engine);
+    TopUpFixture t(engine);
+    t.show();
+    t.enter("A1", "洗衣", "3", "20");
+
+    HeldChange otherCounter(t.f.database(), there);
+    ui::MessageScript messages;
+    t.ui().btnOk->click();
+
+    QCOMPARE(otherCounter.finish(), QString());
+    QCOMPARE(messages.texts(), QStringList{core::cardChangedHands("A1")});
+    const TestDatabase &database = t.f.database();
+    QCOMPARE(database.count("select count(*) from User_Info where User_CardCountMoney <> 0"), 0);
+    QCOMPARE(database.count("select count(*) from TblAddCardCount"), 0);
+    QCOMPARE(database.count("select count(*) from TblAddCardCountHistory"), 0);
+    QCOMPARE(t.ui().edtUserCard->text(), QString("A1"));
+    QCOMPARE(t.ui().edtAddCount->text(), QString("3"));
 }
 
 void TestAddCardCount::failingStatementWritesNothing_data()

@@ -1,7 +1,8 @@
 // A posting that has committed is booked once, whatever fails after it: every posting screen moves
 // on as after a success (entry cleared, the success message where it has one) before it reloads
-// its lists, and a reload that fails says the posting was saved. Faults come from a disk layer
-// under SQLite whose reads fail from the posting's commit on.
+// its lists, and a reload that fails says the posting was saved. A count-card posting whose first
+// reading fails says in Chinese that nothing was saved, and posts once the disk is back. Faults
+// come from a disk layer under SQLite whose reads fail from the posting's commit on, or at once.
 #include "app/Registry.h"
 #include "core/LoginForm.h"
 #include "core/OptionForm.h"
@@ -217,6 +218,8 @@ class TestAfterCommit : public QObject {
 private slots:
     void postingIsBookedOnceWhenItsListsFailToReload_data();
     void postingIsBookedOnceWhenItsListsFailToReload();
+    void countCardPostingOnAnUnreadableDisk_data();
+    void countCardPostingOnAnUnreadableDisk();
 };
 
 void TestAfterCommit::postingIsBookedOnceWhenItsListsFailToReload_data()
@@ -281,6 +284,53 @@ void TestAfterCommit::postingIsBookedOnceWhenItsListsFailToReload()
     for (const ui::ShownMessage &message : shown.mid(0, shown.size() - 1))
         before << message.text;
     QCOMPARE(before, success);
+}
+
+void TestAfterCommit::countCardPostingOnAnUnreadableDisk_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QString>("booked");
+    QTest::addColumn<QStringList>("before");   // what is said before the posting begins
+    QTest::addColumn<QStringList>("success");
+    QTest::newRow("count top-up") << Setup(countTopUp) << "select count(*) from TblAddCardCountHistory"
+                                  << QStringList() << QStringList();
+    QTest::newRow("count use") << Setup(countUse) << "select count(*) from TblCardCountSale" << QStringList()
+                               << QStringList{QStringLiteral("结算成功,是否继续消费？")};
+    QTest::newRow("count return") << Setup(countReturn) << "select count(*) from TblCardCountReturn"
+                                  << QStringList{QStringLiteral("确实需要退次吗?")}
+                                  << QStringList{QStringLiteral("确实需要退次吗?"), QStringLiteral("退次操作成功!")};
+}
+
+// The disk cannot be read as the posting begins: one message says what happened and that nothing
+// was saved (no word of a rollback), nothing is booked, and the same press posts once the disk is
+// back.
+void TestAfterCommit::countCardPostingOnAnUnreadableDisk()
+{
+    QFETCH(Setup, setup);
+    QFETCH(QString, booked);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, success);
+    FaultyDisk disk;
+    ProgramFixture f;
+    ui::MessageScript messages;
+    const Press post = setup(f);
+    const int bookedBefore = f.database().count(booked);
+    messages.clear();
+    f.database().exec(QStringLiteral("update DataSeting set Biaoti = Biaoti"));
+    disk.inject(Fault::Unreadable);
+    post();
+    disk.inject(Fault::None);
+
+    const QStringList shown = messages.texts();
+    QCOMPARE(shown.mid(0, shown.size() - 1), before);
+    QVERIFY2(shown.last().contains(QStringLiteral("读写数据库时磁盘出错。本次操作没有保存。"))
+                 && shown.last().contains(QStringLiteral("disk I/O error")) && !shown.last().contains("rollback"),
+             qPrintable(shown.last()));
+    QCOMPARE(f.database().count(booked), bookedBefore);
+    messages.clear();
+    post();
+    QCOMPARE(messages.texts(), success);
+    QCOMPARE(f.database().count(booked), bookedBefore + 1);
 }
 
 QTEST_MAIN(TestAfterCommit)

@@ -1,9 +1,13 @@
 // The screens that take a bill number when they open (count use, top-up, retail bill, catalogue
 // bill), opened while another counter holds the database past the busy wait: the operator is told
 // once, the screen is built all the same, and it takes its number at the next action, so every
-// row is posted under a number. A screen that has no number posts nothing. On both engines.
+// row is posted under a number. A screen that has no number posts nothing. The count-card screens
+// that fill their lists when they open read them at the next action once the database reads again.
+// On both engines.
 #include "app/Registry.h"
 #include "core/BillNumbers.h"
+#include "countcards/AddCardCount.h"
+#include "countcards/CardCountReturn.h"
 #include "countcards/CountCardSale.h"
 #include "members/AddMoneyForm.h"
 #include "platform/db/Db.h"
@@ -14,8 +18,11 @@
 #include "sales/FrmRetailInputBill.h"
 #include "sales/FrmThirdModel.h"
 #include "tests/support/CountCardSteps.h"
+#include "tests/support/FaultyDisk.h"
 #include "tests/support/TestSupport.h"
 #include "ui_AddMoney_Frm.h"
+#include "ui_FrmAddCardCount.h"
+#include "ui_FrmCardCountReturn.h"
 #include "ui_FrmCountCardSale.h"
 #include "ui_FrmPayType.h"
 #include "ui_FrmRetailInputBill.h"
@@ -138,9 +145,95 @@ int rowsWithoutNumber(const TestDatabase &database)
     return rows;
 }
 
+// A count-card screen that fills its lists when it opens, and how the operator posts on it once
+// it is shown: each of its lists is needed for the posting.
+struct ListedScreen {
+    std::function<QWidget *()> screen;
+    std::function<void()> post;
+    QStringList success;     // what the posting says
+    QString posted;          // a count of the rows it writes
+};
+
+// A member with counts of one service item and one bill of a use of it.
+void memberWithABill(ProgramFixture &f)
+{
+    const int member = f.database().addMember(QStringLiteral("C001"));
+    const int service = countcardsteps::addService(f.database(), "S01", QStringLiteral("洗衣"));
+    countcardsteps::addBalance(f.database(), member, service, 5, 5);
+    for (const char *table : {"TblCardCountSale", "TblCardCountSaleHistory"})
+        f.database().exec(QStringLiteral("insert into %1 (FBillNo, FUserID, FServiceID, FCount, FDaogouID, FStoreID, "
+                                         "FAdminID, FDate, FMemo) values ('2026121', %2, %3, 1, 1, 1, 1, "
+                                         "'2026-12-01 10:00:00', '')")
+                              .arg(QLatin1String(table))
+                              .arg(member)
+                              .arg(service));
+}
+
+ListedScreen countTopUp()
+{
+    const auto screen = [] { return screens().FrmAddCardCount; };
+    return {screen,
+            [screen] {
+                typeEnter(screen()->ui->edtUserCard, QStringLiteral("C001"));
+                const int item = screen()->ui->cbServiceName->findText(QStringLiteral("洗衣"));
+                screen()->ui->cbServiceName->setCurrentIndex(item);
+                emit screen()->ui->cbServiceName->activated(item);
+                screen()->ui->edtAddCount->setText(QStringLiteral("3"));
+                screen()->ui->edtPayMoney->setText(QStringLiteral("30"));
+                screen()->ui->btnOk->click();
+            },
+            {}, QStringLiteral("select count(*) from TblAddCardCountHistory where FCount = 3")};
+}
+
+ListedScreen countReturn()
+{
+    const auto screen = [] { return screens().FrmCardCountReturn; };
+    return {screen,
+            [screen] {
+                typeEnter(screen()->ui->edtUserInfo, QStringLiteral("C001"));
+                screen()->ui->cbDaoGou->setCurrentIndex(0);
+                screen()->ui->cbStore->setCurrentIndex(0);
+                countcardsteps::selectRow(screen()->ui->DBGrid2, 0);
+                screen()->ui->btnReturn->click();
+            },
+            {QStringLiteral("确实需要退次吗?"), QStringLiteral("退次操作成功!")},
+            QStringLiteral("select count(*) from TblCardCountReturn")};
+}
+
+// While it lives the lists of the count-card screens cannot be read: on the server another
+// counter holds their tables past the busy wait; on the file the disk fails its reads.
+class UnreadableLists {
+public:
+    UnreadableLists(const TestDatabase &database, FaultyDisk &disk) : m_database(database), m_disk(disk)
+    {
+        if (database.engine() == Engine::File) {
+            // Another counter writes, so the program's next reading goes to the disk.
+            database.exec(QStringLiteral("update DataSeting set Biaoti = Biaoti"));
+            disk.inject(FaultyDisk::Fault::Unreadable);
+            return;
+        }
+        database.exec(QStringLiteral("begin"));
+        database.exec(QStringLiteral("lock table SL_DaoGou, SL_Store, TblServiceInfo in access exclusive mode"));
+    }
+    ~UnreadableLists()
+    {
+        if (m_database.engine() == Engine::File)
+            m_disk.inject(FaultyDisk::Fault::None);
+        else
+            m_database.exec(QStringLiteral("rollback"));
+    }
+    UnreadableLists(const UnreadableLists &) = delete;
+    UnreadableLists &operator=(const UnreadableLists &) = delete;
+
+private:
+    const TestDatabase &m_database;
+    FaultyDisk &m_disk;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(NumberedScreen)
+Q_DECLARE_METATYPE(ListedScreen)
 
 class TestBusyOpening : public QObject {
     Q_OBJECT
@@ -152,6 +245,8 @@ private slots:
     void screenWithoutANumberPostsNothing();
     void walkInChosenWhileBusyPostsNothing_data();
     void walkInChosenWhileBusyPostsNothing();
+    void listsOfAFailedOpeningAreReadAtTheNextAction_data();
+    void listsOfAFailedOpeningAreReadAtTheNextAction();
 };
 
 void TestBusyOpening::busyOpeningTakesItsNumberAtTheNextAction_data() { addScreenRows(); }
@@ -244,6 +339,44 @@ void TestBusyOpening::walkInChosenWhileBusyPostsNothing()
     QVERIFY2(messages.texts().contains(NoNumber), qPrintable(messages.texts().join('\n')));
     QCOMPARE(f.database().count("select count(*) from S_Order"), 1);
     QCOMPARE(rowsWithoutNumber(f.database()), 0);
+}
+
+void TestBusyOpening::listsOfAFailedOpeningAreReadAtTheNextAction_data()
+{
+    addEngineColumn();
+    QTest::addColumn<ListedScreen>("listed");
+    addEngineRows("count top-up", countTopUp());
+    addEngineRows("count return", countReturn());
+}
+
+// The screen opened without its lists (told once); once the database reads again, the operator's
+// next action reads them first, and the posting goes through as on a screen that opened well.
+void TestBusyOpening::listsOfAFailedOpeningAreReadAtTheNextAction()
+{
+    QFETCH(Engine, engine);
+    QFETCH(ListedScreen, listed);
+    REQUIRE_ENGINE(engine);
+    const int previousTimeout = db::busyTimeout();
+    db::setBusyTimeout(100);
+    FaultyDisk disk;
+    ProgramFixture f(engine);
+    memberWithABill(f);
+    f.signIn();
+    ui::MessageScript messages;
+    {
+        UnreadableLists unreadable(f.database(), disk);
+        listed.screen()->show();
+    }
+    db::setBusyTimeout(previousTimeout);
+    const QList<ui::ShownMessage> atOpening = messages.shown();
+    messages.clear();
+    listed.post();
+
+    QVERIFY(!atOpening.isEmpty());
+    for (const ui::ShownMessage &message : atOpening)
+        QCOMPARE(message.kind, QStringLiteral("error"));
+    QCOMPARE(messages.texts(), listed.success);
+    QCOMPARE(f.database().count(listed.posted), 1);
 }
 
 QTEST_MAIN(TestBusyOpening)

@@ -1,6 +1,7 @@
 // Count return driven through the real screen on a fresh database file.
 #include "app/Registry.h"
 #include "core/LoginForm.h"
+#include "core/ScreenCommon.h"
 #include "core/Settings.h"
 #include "countcards/CardCountReturn.h"
 #include "platform/rtl/Rtl.h"
@@ -155,6 +156,8 @@ private slots:
     void serverTextsRunTheMainRoad();
     void returnInFlightAtAnotherCounter_data();
     void returnInFlightAtAnotherCounter();
+    void cardChangedHandsWhileShown_data();
+    void cardChangedHandsWhileShown();
     void mainRoadOnEachEngine_data();
     void mainRoadOnEachEngine();
     void failureOnEachEngineWritesNothing_data();
@@ -504,7 +507,8 @@ void TestCardCountReturn::failureWritesNothing()
     ui::MessageScript messages;
     t.ui().btnReturn->click();
 
-    QCOMPARE(messages.texts(), (QStringList{Question, message}));
+    // A statement the engine refused is followed by the engine's reason.
+    QCOMPARE(messages.texts(), (QStringList{Question, trigger ? message + "\ndisk full" : message}));
     QCOMPARE(t.state(), before);
     if (trigger) {
         // Nothing is left half-done: the same return goes through once the fault is gone.
@@ -684,6 +688,31 @@ void TestCardCountReturn::returnInFlightAtAnotherCounter()
     QCOMPARE(otherCounter.finish(), QString());
     QCOMPARE(messages.texts(), (QStringList{Question, AlreadyReturned}));
     QCOMPARE(t.bill2026121(), QString("0|5|0|4|1"));
+}
+
+void TestCardCountReturn::cardChangedHandsWhileShown_data() { addCardChangeRows(); }
+
+// 张三 was found by his card; another counter takes the card from him (uncommitted for two
+// seconds) as his bill is returned: the return waits, finds the card no longer his and writes
+// nothing.
+void TestCardCountReturn::cardChangedHandsWhileShown()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QStringList, there);
+    REQUIRE_ENGINE(engine);
+    ReturnFixture t(engine);
+    t.show();
+    t.ready("2026121");
+    const QString before = t.bill2026121();
+
+    HeldChange otherCounter(t.f.database(), there);
+    ui::MessageScript messages;
+    messages.answer(ui::Yes);
+    t.ui().btnReturn->click();
+
+    QCOMPARE(otherCounter.finish(), QString());
+    QCOMPARE(messages.texts(), (QStringList{Question, core::cardChangedHands("A1")}));
+    QCOMPARE(t.bill2026121(), before);
 }
 
 void TestCardCountReturn::failureOnEachEngineWritesNothing_data()

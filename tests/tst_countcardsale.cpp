@@ -1,5 +1,6 @@
 // Count consumption and its service picker driven through the real screens on a fresh database file.
 #include "app/Registry.h"
+#include "core/ScreenCommon.h"
 #include "core/Settings.h"
 #include "countcards/CountCardSale.h"
 #include "platform/rtl/Rtl.h"
@@ -114,6 +115,8 @@ private slots:
     void checkUsesTheCountReadAtPosting();
     void useInFlightAtAnotherCounter_data();
     void useInFlightAtAnotherCounter();
+    void cardChangedHandsWhileShown_data();
+    void cardChangedHandsWhileShown();
     void codeChangedAfterTaking();
     void failingStatementWritesNothing_data();
     void failingStatementWritesNothing();
@@ -431,6 +434,32 @@ void TestCountCardSale::useInFlightAtAnotherCounter()
     QCOMPARE(t.f.database().scalar(QString("select FEnabledCount from TblAddCardCount where FID = 1")) + "|"
                  + t.f.database().scalar("select count(*) from TblCardCountSale"),
              balanceAndBills);
+}
+
+void TestCountCardSale::cardChangedHandsWhileShown_data() { addCardChangeRows(); }
+
+// 张三's card was accepted and his item taken; another counter takes the card from him
+// (uncommitted for two seconds) as the use is posted: it waits, finds the card no longer his and
+// uses nothing, neither his counts nor the new holder's.
+void TestCountCardSale::cardChangedHandsWhileShown()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QStringList, there);
+    REQUIRE_ENGINE(engine);
+    SaleFixture t(engine);
+    t.show();
+    t.enter("A1", "S01");
+
+    HeldChange otherCounter(t.f.database(), there);
+    ui::MessageScript shown;
+    t.ui().btnSale->click();
+
+    QCOMPARE(otherCounter.finish(), QString());
+    QCOMPARE(shown.texts(), QStringList{core::cardChangedHands("A1")});
+    const TestDatabase &database = t.f.database();
+    QCOMPARE(database.scalar("select sum(FEnabledCount) from TblAddCardCount"), QString("10"));
+    QCOMPARE(database.count("select count(*) from TblCardCountSale"), 0);
+    QCOMPARE(database.count("select count(*) from TblCardCountSaleHistory"), 0);
 }
 
 void TestCountCardSale::codeChangedAfterTaking()

@@ -5,6 +5,8 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/Ui.h"
 #include "tests/support/CountCardSteps.h"
+#include "tests/support/FaultyDisk.h"
+#include "tests/support/HeldChange.h"
 #include "tests/support/TestSupport.h"
 #include "ui_FrmModiServiceInfo.h"
 #include "ui_FrmServiceInfo.h"
@@ -48,12 +50,16 @@ private slots:
     void addsItem_data();
     void addsItem();
     void apostrophesStayInTheTexts();
+    void namesStoredWithoutInputMethodBlanks();
+    void codeAddedAtAnotherCounterMeanwhile_data();
+    void codeAddedAtAnotherCounterMeanwhile();
     void failedInsertKeepsTheEntry();
     void modifyEditsTheCurrentRow();
     void modifyRefusesAnEmptyName();
     void failedUpdateKeepsTheDialogOpen();
     void modifyOnAnEmptyListDoesNothing();
     void editDialogOfNoItemShowsEmptyFields();
+    void editDialogOfAnUnreadItemSavesNothingUnseen();
     void cancelClearsAndCloses();
     void serverListNamesTheFlag();
 };
@@ -84,6 +90,12 @@ void TestServiceInfo::refusedEntries_data()
     QTest::newRow("empty code") << "" << "洗衣" << "服务项目代码不能为空!" << "edt_ServiceCard";
     QTest::newRow("blank code before empty name") << "  " << "" << "服务项目代码不能为空!" << "edt_ServiceCard";
     QTest::newRow("empty name") << "S09" << " " << "服务项目名称不能为空!" << "edt_ServiceName";
+    QTest::newRow("code of input-method blanks") << QString::fromUtf16(u"\u3000\u00a0") << "洗衣"
+                                                 << "服务项目代码不能为空!" << "edt_ServiceCard";
+    QTest::newRow("name of input-method blanks") << "S09" << QString::fromUtf16(u" \u3000")
+                                                 << "服务项目名称不能为空!" << "edt_ServiceName";
+    QTest::newRow("same code with input-method blanks around") << QString::fromUtf16(u"\u3000S01\u00a0") << "新项目"
+                                                               << duplicate << "edt_ServiceCard";
     QTest::newRow("same code") << "S01" << "新项目" << duplicate << "edt_ServiceCard";
     QTest::newRow("same code with blanks around") << " S01 " << "新项目" << duplicate << "edt_ServiceCard";
     QTest::newRow("same code in other case") << "s01" << "新项目" << duplicate << "edt_ServiceCard";
@@ -159,6 +171,64 @@ void TestServiceInfo::apostrophesStayInTheTexts()
     QCOMPARE(items(f), QString("A'1|O'Neil 护理|1|it's"));
 }
 
+// The blanks an input method types (full-width, no-break) are not stored around a code or name.
+void TestServiceInfo::namesStoredWithoutInputMethodBlanks()
+{
+    ProgramFixture f;
+    addService(f.database(), "S01", "洗衣");
+    TFrmServiceInfo *screen = showDefine(f);
+    fill(screen, QString::fromUtf16(u"\u3000S09\u00a0"), QString::fromUtf16(u"\u3000护理 \u3000"), "常用");
+    ui::MessageScript messages;
+    screen->ui->btnOk->click();
+    ui::ModalScript modal([](QWidget *dialog) {
+        auto *edit = static_cast<TFrmModiServiceInfo *>(dialog);
+        edit->ui->edt_ServiceName->setText(QString::fromUtf16(u"\u00a0洗涤\u3000"));
+        edit->ui->btnOk->click();
+    });
+    selectRow(screen->ui->DBGrid1, 0);
+    screen->ui->btnModify->click();
+
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(items(f), QString("S01|洗涤|1|;S09|护理|1|常用"));
+}
+
+void TestServiceInfo::codeAddedAtAnotherCounterMeanwhile_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QString>("there");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("items");
+    QTest::addColumn<QString>("nameOfS09");
+    addEngineRows("the same code", QString("S09"), QStringList{"定义的服务项目已存在, 不能重复定义!"}, 1,
+                  QString("修鞋"));
+    addEngineRows("another code", QString("S10"), QStringList(), 2, QString("护理"));
+}
+
+// Another counter has added an item and not yet committed (for two seconds) when S09 护理 is added
+// here: the check waits for it, so a code is never defined twice, and a code of its own goes in.
+void TestServiceInfo::codeAddedAtAnotherCounterMeanwhile()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, there);
+    QFETCH(QStringList, messages);
+    QFETCH(int, items);
+    QFETCH(QString, nameOfS09);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    TFrmServiceInfo *screen = showDefine(f);
+    fill(screen, "S09", "护理");
+
+    HeldChange otherCounter(f.database(), {"insert into TblServiceInfo (FServiceCard, FServiceName, FShowed, FMemo) "
+                                           "values ('" + there + "', '修鞋', 1, '')"});
+    ui::MessageScript shown;
+    screen->ui->btnOk->click();
+
+    QCOMPARE(otherCounter.finish(), QString());
+    QCOMPARE(shown.texts(), messages);
+    QCOMPARE(f.database().count("select count(*) from TblServiceInfo"), items);
+    QCOMPARE(f.database().scalar("select FServiceName from TblServiceInfo where FServiceCard = 'S09'"), nameOfS09);
+}
+
 void TestServiceInfo::failedInsertKeepsTheEntry()
 {
     ProgramFixture f;
@@ -169,10 +239,10 @@ void TestServiceInfo::failedInsertKeepsTheEntry()
     ui::MessageScript messages;
     screen->ui->btnOk->click();
 
-    // The statement is shown as a text that would run, apostrophes doubled.
+    // The statement is shown as a text that would run, apostrophes doubled, then the engine's reason.
     QCOMPARE(messages.texts(),
              QStringList{"添加服务项目时出现异常, 错误SQL如下 Insert Into TblServiceInfo(FServiceCard, FServiceName, "
-                         "FShowed, FMemo) values('S01', '洗衣', 1, 'it''s') "});
+                         "FShowed, FMemo) values('S01', '洗衣', 1, 'it''s') \ndisk full"});
     QCOMPARE(items(f), QString());
     QCOMPARE(screen->ui->edt_ServiceCard->text(), QString("S01"));
     QCOMPARE(screen->ui->edtMemo->text(), QString("it's"));
@@ -251,7 +321,7 @@ void TestServiceInfo::failedUpdateKeepsTheDialogOpen()
     screen->ui->btnModify->click();
 
     QCOMPARE(messages.texts(), QStringList{"更新计次项目记录时异常, 错误SQL如下：Update TblServiceInfo Set FServiceName = "
-                                           "'洗涤', FMemo = '', FShowed = 1 where FServiceCard = 'S01' "});
+                                           "'洗涤', FMemo = '', FShowed = 1 where FServiceCard = 'S01' \ndisk full"});
     QCOMPARE(items(f), QString("S01|洗衣|1|"));
 }
 
@@ -276,6 +346,50 @@ void TestServiceInfo::editDialogOfNoItemShowsEmptyFields()
     QCOMPARE(messages.texts(), QStringList());
     QVERIFY(edit->ui->edt_ServiceName->text().isEmpty());
     QVERIFY(!edit->ui->chkShow->isChecked());
+}
+
+// The dialog showed 洗衣 before; opened for 熨烫 while the disk cannot be read, it shows no fields
+// of 洗衣. Once the disk reads again OK reads 熨烫 and shows it, saving nothing; the next OK saves
+// what the operator then sees.
+void TestServiceInfo::editDialogOfAnUnreadItemSavesNothingUnseen()
+{
+    FaultyDisk disk;
+    ProgramFixture f;
+    addService(f.database(), "S01", "洗衣", 1, "甲");
+    addService(f.database(), "S02", "熨烫", 0, "乙");
+    f.signIn();
+    TFrmModiServiceInfo *edit = f.registry().FrmModiServiceInfo;
+    edit->ui->edt_ServiceCode->setText("S01");
+    edit->show();
+    edit->ui->btnClose->click();
+    QCOMPARE(edit->ui->edt_ServiceName->text(), QString("洗衣"));
+
+    ui::MessageScript messages;
+    edit->ui->edt_ServiceCode->setText("S02");
+    f.database().exec("update DataSeting set Biaoti = Biaoti");
+    disk.inject(FaultyDisk::Fault::Unreadable);
+    edit->show();
+    disk.inject(FaultyDisk::Fault::None);
+    QCOMPARE(messages.shown().size(), 1);
+    QCOMPARE(messages.shown().first().kind, QStringLiteral("error"));
+    QVERIFY(edit->ui->edt_ServiceName->text().isEmpty());
+    QVERIFY(edit->ui->mmOther->toPlainText().isEmpty());
+
+    messages.clear();
+    edit->ui->btnOk->click();
+    QCOMPARE(messages.texts().size(), 1);
+    QVERIFY2(messages.last().contains("重新读取"), qPrintable(messages.last()));
+    QVERIFY(edit->isVisible());
+    QCOMPARE(edit->ui->edt_ServiceName->text(), QString("熨烫"));
+    QCOMPARE(edit->ui->mmOther->toPlainText(), QString("乙"));
+    QVERIFY(!edit->ui->chkShow->isChecked());
+    QCOMPARE(items(f), QString("S01|洗衣|1|甲;S02|熨烫|0|乙"));
+
+    messages.clear();
+    edit->ui->edt_ServiceName->setText("熨平");
+    edit->ui->btnOk->click();
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(items(f), QString("S01|洗衣|1|甲;S02|熨平|0|乙"));
 }
 
 void TestServiceInfo::cancelClearsAndCloses()

@@ -459,6 +459,19 @@ void Connection::rollbackTrans()
 
 bool Connection::inTransaction() const { return m_inTransaction; }
 
+void Connection::lockTableAgainstWriters(const QString &table)
+{
+    if (!m_inTransaction)
+        throw DbError("没有进行中的事务，不能锁定数据表");
+    if (m_settings.dialect == Dialect::Jet)
+        return;
+    // Run unprepared: the server prepares no LOCK statement. A result still being read is read
+    // through first, as before any statement.
+    statements().settle();
+    QSqlDatabase db = database();
+    execOrThrow(db, "LOCK TABLE " + table + " IN SHARE ROW EXCLUSIVE MODE", Outcome::NotSaved);
+}
+
 Transaction::Transaction(Connection &connection) : m_connection(connection) { m_connection.beginTrans(); }
 
 Transaction::~Transaction()

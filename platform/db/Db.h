@@ -99,6 +99,10 @@ public:
     void commitTrans();
     void rollbackTrans();
     bool inTransaction() const;
+    // Inside a transaction: no other connection writes to the table until it ends (on the file the
+    // transaction's write lock does that already). For a check that no row has a value yet, made
+    // before the row is inserted: a row another counter has inserted but not committed is waited for.
+    void lockTableAgainstWriters(const QString &table);
 
     // Statements the data layer has run on this connection, for measurements.
     qint64 statementsRun() const;

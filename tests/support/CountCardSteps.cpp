@@ -32,6 +32,16 @@ int addBalance(const TestDatabase &database, int member, int service, int usable
     return database.count(QStringLiteral("select max(FID) from TblAddCardCount"));
 }
 
+void addCardChangeRows()
+{
+    addEngineColumn();
+    QTest::addColumn<QStringList>("there");
+    addEngineRows("card given to another member",
+                  QStringList{"update User_Info set User_Card = 'A9' where User_ID = 1",
+                              "update User_Info set User_Card = 'A1' where User_ID = 2"});
+    addEngineRows("card replaced", QStringList{"update User_Info set User_Card = 'A9' where User_ID = 1"});
+}
+
 QString rows(const TestDatabase &database, const QString &columns, const QString &from)
 {
     return database.scalar("select group_concat(r, ';') from (select " + columns + " as r from " + from + ")");
