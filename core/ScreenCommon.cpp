@@ -178,14 +178,6 @@ bool runStep(db::DataSet &dataSet, const Statement &statement, const QString &me
     return false;
 }
 
-void lockAgainstWriters(const QString &table)
-{
-    if (sharedConnection()->dialect() != db::Dialect::Server)
-        return;
-    db::DataSet lock(sharedConnection());
-    openQuery(lock, {QStringLiteral("Select pg_advisory_xact_lock(hashtext(?))"), {table.toLower()}});
-}
-
 void refusePosting(const QString &message)
 {
     db::Connection &connection = *sharedConnection();

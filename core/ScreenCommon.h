@@ -74,12 +74,6 @@ double payment(const QString &text);        // optional "-", digits with at most
 bool runStep(db::DataSet &dataSet, const Statement &statement, const QString &message, bool withStatement = true,
              int expectedRows = -1);
 
-// Inside a posting that checks a code or name is new before inserting it (where no unique key
-// can guard it): on the server such postings of one table wait for each other (a lock of the
-// table's name, held until the posting ends), so the check sees what another counter wrote; on
-// the file the posting's write lock does that already.
-void lockAgainstWriters(const QString &table);
-
 // Refuses a posting in progress: its transaction on the shared connection is rolled back before
 // the message is shown, so no other counter waits for the write lock while the box is read.
 void refusePosting(const QString &message);

@@ -177,9 +177,7 @@ void TFrmModiServiceInfo::FormShow()
     ui->lblTempServiceCode->setText(code);
     ui->edt_ServiceName->clear();
     ui->mmOther->clear();
-    m_recordRead = false;
-    openingStep([this, code] { showRecord(code); });
-    m_recordSeen = m_recordRead;
+    m_record.open(this, [this, code] { showRecord(code); });
     ui->edt_ServiceCode->selectAll();
     ui->edt_ServiceCode->setFocus();
 }
@@ -196,14 +194,11 @@ void TFrmModiServiceInfo::showRecord(const QString &code)
     const int shown = field("FShowed").asInteger();
     if (shown == 1 || shown == 0)
         ui->chkShow->setChecked(shown == 1);
-    m_recordRead = true;
 }
 
 void TFrmModiServiceInfo::btnOkClick()
 {
-    if (!m_recordSeen) {
-        m_recordSeen = true;
-        ui::showMessage(RecordReadAgain);
+    if (!m_record.seen(RecordReadAgain)) {
         ui->edt_ServiceName->setFocus();
         return;
     }

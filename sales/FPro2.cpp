@@ -313,7 +313,7 @@ void TFPro2::BitBtn7Click()
     if (!entryIsComplete())
         return;
     db::Transaction transaction(*sharedConnection());
-    core::lockAgainstWriters(QStringLiteral("Pro2"));
+    sharedConnection()->lockTableAgainstWriters(QStringLiteral("Pro2"));
     if (codeIsTaken("Select * from Pro2 where Pro2Card='" + entryText(ui->Edit2) + "'",
                     QStringLiteral("此产品编码已经存在，不能重复，请换一个试试！")))
         return;
@@ -356,7 +356,7 @@ void TFPro2::BtnPostClick()
         return;
     const QString key = QString::number(ModifyKey);
     db::Transaction transaction(*sharedConnection());
-    core::lockAgainstWriters(QStringLiteral("Pro2"));
+    sharedConnection()->lockTableAgainstWriters(QStringLiteral("Pro2"));
     if (codeIsTaken("Select * from Pro2 where Pro2Card='" + entryText(ui->Edit2) + "' and Pro2id<>" + key,
                     QStringLiteral("这个编码已经存在，不能为重复，请换一个！")))
         return;
