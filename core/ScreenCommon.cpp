@@ -88,8 +88,13 @@ void showRows(db::DataSet &dataSet, QTableView *grid, const Statement &statement
     openQuery(dataSet, statement);
     ui::DataSetModel *model = modelOf(grid);
     model->load(dataSet);
-    for (int column = 0; column < model->columnCount(); ++column)
-        grid->setColumnHidden(column, model->titles().at(column) == hiddenKey);
+    // Only a column whose state changes is shown or hidden: each change lays the grid out again.
+    const QStringList titles = model->titles();
+    for (int column = 0; column < titles.size(); ++column) {
+        const bool hidden = titles.at(column) == hiddenKey;
+        if (grid->isColumnHidden(column) != hidden)
+            grid->setColumnHidden(column, hidden);
+    }
     if (model->rowCount() > 0)
         grid->setCurrentIndex(model->index(0, 0));
 }

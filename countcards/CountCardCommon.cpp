@@ -10,6 +10,7 @@
 #include "ui_LoginForm.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -62,20 +63,32 @@ const MemberLabel MemberLabels[] = {
 
 QLabel *labelOf(QWidget *screen, const char *name) { return screen->findChild<QLabel *>(QLatin1String(name)); }
 
+// The screen's labels by name, found in one walk of its widgets: a screen with grids holds many,
+// and finding each member label by name would walk them all again, on every posting.
+QHash<QString, QLabel *> labelsOf(QWidget *screen)
+{
+    QHash<QString, QLabel *> labels;
+    for (QLabel *label : screen->findChildren<QLabel *>())
+        labels.insert(label->objectName(), label);
+    return labels;
+}
+
 } // namespace
 
 void showMemberLabels(QWidget *screen, const db::DataSet &member)
 {
+    const QHash<QString, QLabel *> labels = labelsOf(screen);
     for (const MemberLabel &label : MemberLabels) {
         const QString text = member.fieldByName(label.column).asString();
-        labelOf(screen, label.label)->setText(label.trimmed ? rtl::trim(text) : text);
+        labels.value(QLatin1String(label.label))->setText(label.trimmed ? rtl::trim(text) : text);
     }
 }
 
 void clearMemberLabels(QWidget *screen)
 {
+    const QHash<QString, QLabel *> labels = labelsOf(screen);
     for (const MemberLabel &label : MemberLabels)
-        labelOf(screen, label.label)->clear();
+        labels.value(QLatin1String(label.label))->clear();
 }
 
 void setCustomCaptions(QWidget *screen, const QString &suffix)

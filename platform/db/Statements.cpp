@@ -60,8 +60,9 @@ int bindSqlite(sqlite3_stmt *statement, int index, const QVariant &value)
     case QMetaType::Float:
         return sqlite3_bind_double(statement, index, value.toDouble());
     default: {
-        const QString text = value.toString();
-        return sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+        // In the file's own encoding, so the engine compares and stores it without translating.
+        const QByteArray text = value.toString().toUtf8();
+        return sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
     }
     }
 }
@@ -118,8 +119,9 @@ public:
             return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_statement, column)),
                               sqlite3_column_bytes(m_statement, column));
         default:
-            return QString::fromUtf16(static_cast<const char16_t *>(sqlite3_column_text16(m_statement, column)),
-                                      sqlite3_column_bytes16(m_statement, column) / qsizetype(sizeof(char16_t)));
+            // Texts are stored as UTF-8: Qt decodes them faster than the engine translates them.
+            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column)),
+                                     sqlite3_column_bytes(m_statement, column));
         }
     }
 
