@@ -15,6 +15,7 @@
 #include "platform/ui/Ui.h"
 #include "sales/FrmPayType.h"
 #include "sales/FrmRetailInputBill.h"
+#include "sales/FrmGoodsQuery.h"
 #include "sales/FrmThirdModel.h"
 #include "sales/Sale3Form.h"
 #include "sales/SaleForm.h"
@@ -24,6 +25,7 @@
 #include "tests/support/TestSupport.h"
 #include "ui_AddMoney_Frm.h"
 #include "ui_FrmCountCardSale.h"
+#include "ui_FrmGoodsQuery.h"
 #include "ui_FrmPayType.h"
 #include "ui_FrmRetailInputBill.h"
 #include "ui_FrmSaleReturn.h"
@@ -196,6 +198,16 @@ void addListingRows()
                                                 returns()->ui->lbl_CardNo->text()};
                          }}
         << QStringList{QStringLiteral("13"), QStringLiteral("C001")};
+    const auto picker = [] {
+        return qobject_cast<TFrmGoodsQuery *>(screens().builtScreen(QStringLiteral("FrmGoodsQuery")));
+    };
+    QTest::newRow("goods picker")
+        << ListingScreen{picker, [picker] { emit picker()->ui->cb_ProSort->activated(0); },
+                         [picker] {
+                             const QComboBox *sorts = picker()->ui->cb_ProSort;
+                             return QStringList{sorts->count() > 1 ? QStringLiteral("sorts listed") : QString()};
+                         }}
+        << QStringList{QStringLiteral("sorts listed")};
 }
 
 } // namespace
