@@ -116,7 +116,6 @@ void BasketSaleForm::resetOnShow()
     part<QLineEdit>("EditProJIfen")->setReadOnly(settings().JifenModiYesOrNo != 1);
     SalePriceEdit->setReadOnly(settings().JinEModiYesOrNo != 1);
     SaleGridSQL = BasketSelect + "Userid=0";
-    ShowGrid();
 }
 
 void BasketSaleForm::fillList(QComboBox *list, const QString &sql, const QString &nameColumn)
@@ -312,7 +311,6 @@ bool BasketSaleForm::lineIsKept()
 void BasketSaleForm::insertLine()
 {
     const amounts::SaleLine line = enteredLine();
-    const int userId = GetObjID("User_Info", "User_Card", part<QLabel>("Label16")->text(), "User_id");
     const int storeId = GetObjID("SL_Store", "StoreName", part<QComboBox>("ComboBox4")->currentText(), "Storeid");
     const int brandId = GetObjID("SL_Brand", "BrandName", textOf(m_differences.brand), "BrandID");
     const int sortId = GetObjID("SL_ProSort", "ProSortName", textOf(m_differences.category), "ProSortId");
@@ -321,7 +319,8 @@ void BasketSaleForm::insertLine()
     WriteQuery.prepare(sharedConnection(), QStringLiteral("select * from S_Order where OrderID=0"));
     WriteQuery.open();
     WriteQuery.insert();
-    WriteQuery.setField("UserID", userId);
+    // The line goes into the basket of the member shown, as read with the card.
+    WriteQuery.setField("UserID", CurUserID);
     WriteQuery.setField("StoreID", storeId);
     WriteQuery.setField("BrandID", brandId);
     WriteQuery.setField("ProSortID", sortId);

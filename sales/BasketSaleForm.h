@@ -63,7 +63,8 @@ protected:
     void execute(const QString &sql);
     void fillList(QComboBox *list, const QString &sql, const QString &nameColumn);
     void fillDiscounts();
-    // The show steps both screens take before filling their lists.
+    // The show steps both screens take before their opening step reads the empty basket and
+    // the lists.
     void resetOnShow();
     // Checks a typed card and shows its member with the member's own basket; false (the
     // reason shown) when the card is refused.

@@ -85,12 +85,14 @@ db::Connection *TFrmGoodsQuery::goodsConnection() const
 
 void TFrmGoodsQuery::FormShow()
 {
-    ReadProductModel();
-    FillProSortCombo();
-    FillBrandCombo();
-    ui->cb_ProSort->setCurrentIndex(0);
-    ui->cb_ProBrand->setCurrentIndex(0);
-    ShowAllGoods();
+    openingStep([this] {
+        ReadProductModel();
+        FillProSortCombo();
+        FillBrandCombo();
+        ui->cb_ProSort->setCurrentIndex(0);
+        ui->cb_ProBrand->setCurrentIndex(0);
+        ShowAllGoods();
+    });
 }
 
 void TFrmGoodsQuery::ReadProductModel()

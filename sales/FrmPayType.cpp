@@ -96,11 +96,10 @@ bool TFrmPayType::LookupUserID()
         UserID = core::memberByCard(ADOQuery1, bill()->ui->lbl_RetailNo->text());
         return true;
     }
-    core::openQuery(ADOQuery1, {"Select * from User_Info where User_Card = ?" + core::rowLock(),
-                                {rtl::trim(bill()->ui->lbl_CardNo->text())}});
-    if (ADOQuery1.recordCount() != 1)
+    const int member = bill()->acceptedMember();
+    if (!core::memberHoldsCard(ADOQuery1, member, bill()->ui->lbl_CardNo->text()))
         return false;
-    UserID = ADOQuery1.fieldByName("User_ID").asInteger();
+    UserID = member;
     m_member = sales::MemberTotals::of(ADOQuery1);
     return true;
 }
@@ -156,7 +155,7 @@ std::optional<qint64> TFrmPayType::post()
 QString TFrmPayType::postingRefusal(qint64 *points)
 {
     if (!LookupUserID())
-        return sales::Tender::missingMember(rtl::trim(bill()->ui->lbl_CardNo->text()));
+        return core::cardChangedHands(bill()->ui->lbl_CardNo->text());
     if (!LookupStoreID())
         return sales::Tender::missingStore(rtl::trim(bill()->ui->cb_Store->currentText()));
     if (!balanceCovers())

@@ -27,8 +27,9 @@ public:
     void edt_CardExit() override;
     void BtnOkClick() override;
 
-    // The member of the shown card (exactly one row) or of the walk-in number (0 when none),
-    // and the store shown (exactly one row); false when not found.
+    // The member whose card the bill screen accepted, while that member still holds the card
+    // shown, or the walk-in number's (0 when none); and the store shown (exactly one row); false
+    // when not found.
     bool LookupUserID();
     bool LookupStoreID();
     // Blanks the member, the item entry and the totals on the bill screen.

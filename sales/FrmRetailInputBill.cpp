@@ -203,6 +203,7 @@ QList<QPair<QLabel *, QString>> TFrmRetailInputBill::memberFields() const
 
 void TFrmRetailInputBill::clearMember()
 {
+    m_member = 0;
     for (const auto &[label, column] : memberFields())
         label->clear();
 }
@@ -260,6 +261,7 @@ void TFrmRetailInputBill::acceptMember()
         return;
     for (const auto &[label, column] : memberFields())
         label->setText(ADOQuery1.fieldByName(column).asString());
+    m_member = ADOQuery1.fieldByName("User_ID").asInteger();
     ui->edt_ProdTiao->setFocus();
 }
 

@@ -63,6 +63,10 @@ public:
     // The points of a price text: its whole part / 100 × the points setting, "0" below 10.
     QString CalcJiFen(const QString &price);
 
+    // The key of the member whose card was accepted and is shown; 0 when none is (walk-in).
+    // A payment charges this member, never a fresh lookup of the card shown.
+    int acceptedMember() const { return m_member; }
+
     // The member labels blank; the goods fields back to an empty line, the barcode kept; the
     // item entry back to its empty line.
     void clearMember();
@@ -128,4 +132,5 @@ private:
     bool billNumberUsed(const QString &number);
 
     QString m_shownBarcode;  // the barcode whose goods the entry shows
+    int m_member = 0;        // the shown member's key, read with the card
 };

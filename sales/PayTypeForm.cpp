@@ -180,16 +180,15 @@ void TPayType_Frm::edt_CardExit()
 
 // --- posting ---
 
-// The member of the caller's card; inside the posting the server locks the row until the commit.
+// The member whose card the caller accepted, while that member still holds the card shown; the
+// server locks the row until the commit.
 bool TPayType_Frm::LookupUserID()
 {
-    const QString card = rtl::trim(callerText("Label16"));
-    const bool locked = settings().DatabaseKind == 2 && sharedConnection()->inTransaction();
-    const QString lock = locked ? QStringLiteral(" FOR UPDATE") : QString();
-    openQuery(ADOQuery1, "Select * from User_Info where User_Card = '" + escapeSql(card) + "'" + lock);
-    if (ADOQuery1.eof())
+    const auto *sale = qobject_cast<const BasketSaleForm *>(caller());
+    const int member = sale ? sale->CurUserID : 0;
+    if (!core::memberHoldsCard(ADOQuery1, member, callerText("Label16")))
         return false;
-    PayUserID = ADOQuery1.fieldByName("User_ID").asInteger();
+    PayUserID = member;
     return true;
 }
 
@@ -242,7 +241,7 @@ std::optional<qint64> TPayType_Frm::post()
 QString TPayType_Frm::postingRefusal(sales::MemberTotals &member, qint64 &earned)
 {
     if (!LookupUserID())
-        return sales::Tender::missingMember(rtl::trim(callerText("Label16")));
+        return core::cardChangedHands(callerText("Label16"));
     member = sales::MemberTotals::of(ADOQuery1);
     if (!LookupStoreID())
         return sales::Tender::missingStore(callerText("ComboBox4"));

@@ -34,8 +34,9 @@ public:
     void edt_CardExit() override;
     void BtnOkClick() override;
 
-    // Find the member of the caller's card and the chosen store; false when there is none,
-    // and the keys of the previous payment stay as they were.
+    // The member the caller accepted, while the card shown is still that member's, and the
+    // chosen store; false when there is none, and the keys of the previous payment stay as they
+    // were.
     bool LookupUserID();
     bool LookupStoreID();
     // Blanks the member, the item entry and the totals on the calling screen.

@@ -64,11 +64,14 @@ void TSale3Form::FormOnShow()
     UserCardOnEnter();
     clearCodedEntry();
     clearEntry();
-    fillList(ui->ComboBox3, "select * from SL_Daogou where DaogouShow = '1' order by DaogouID", "DaogouName");
-    fillList(ui->ComboBox4, storeQuery() + " order by StoreID", "StoreName");
-    if (ui->ComboBox4->count() == 0)
-        ui::showMessage(NoOwnStore);
-    fillDiscounts();
+    openingStep([this] {
+        ShowGrid();
+        fillList(ui->ComboBox3, "select * from SL_Daogou where DaogouShow = '1' order by DaogouID", "DaogouName");
+        fillList(ui->ComboBox4, storeQuery() + " order by StoreID", "StoreName");
+        if (ui->ComboBox4->count() == 0)
+            ui::showMessage(NoOwnStore);
+        fillDiscounts();
+    });
     ui->lbl_flag->clear();
     ui->lbl_QueryFlag->setText(QStringLiteral("0"));
 }

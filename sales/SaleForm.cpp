@@ -42,12 +42,15 @@ void TSaleForm::FormOnShow()
     resetOnShow();
     // The screen opens in the card edit, so the card's button is the default one.
     UserCardOnEnter();
-    fillList(ui->ComboBox1, "select * from SL_Brand where BrandShow = '1' order by BrandID", "BrandName");
-    fillList(ui->ComboBox2, "select * from SL_ProSort where ProSortShow = '1' order by ProSortID",
-             "ProSortName");
-    fillList(ui->ComboBox3, "select * from SL_Daogou where DaogouShow = '1' order by DaogouID", "DaogouName");
-    fillList(ui->ComboBox4, "select * from SL_Store where StoreShow = '1' order by StoreID", "StoreName");
-    fillDiscounts();
+    openingStep([this] {
+        ShowGrid();
+        fillList(ui->ComboBox1, "select * from SL_Brand where BrandShow = '1' order by BrandID", "BrandName");
+        fillList(ui->ComboBox2, "select * from SL_ProSort where ProSortShow = '1' order by ProSortID",
+                 "ProSortName");
+        fillList(ui->ComboBox3, "select * from SL_Daogou where DaogouShow = '1' order by DaogouID", "DaogouName");
+        fillList(ui->ComboBox4, "select * from SL_Store where StoreShow = '1' order by StoreID", "StoreName");
+        fillDiscounts();
+    });
     ui->lbl_flag->clear();
 }
 

@@ -115,9 +115,11 @@ void TFrmSaleReturn::FormShow()
     ui->lbl_Cash->clear();
     ui->lbl_Card->clear();
     ui->lblReturnCloseFlag->setText(QStringLiteral("0"));
-    const QString none = server() ? QStringLiteral("SS.SaleID = -1 ") : QStringLiteral("where SaleID = -1 ");
-    core::showRows(ADOQuery2, ui->DBGrid1, server() ? ServerHistorySelect + none : FileHistorySelect + none);
-    formatHistory();
+    openingStep([this] {
+        const QString none = server() ? QStringLiteral("SS.SaleID = -1 ") : QStringLiteral("where SaleID = -1 ");
+        core::showRows(ADOQuery2, ui->DBGrid1, server() ? ServerHistorySelect + none : FileHistorySelect + none);
+        formatHistory();
+    });
     ui->edt_CardNo->setFocus();
 }
 
@@ -227,24 +229,23 @@ void TFrmSaleReturn::btnReturnClick()
     if (ui::messageBox(QStringLiteral("确实需要退货吗?"), Caption, ui::Buttons::OkCancel) != ui::Ok)
         return;
     Line line;
-    double price = 0;
-    Tender paid;
-    if (!readLine(rtl::strToInt(key), line) || !readSale(line.sale, price, paid))
+    Sale sale;
+    if (!readLine(rtl::strToInt(key), line) || !readSale(line.sale, sale))
         return;
-    if (line.amount() > price) {
+    if (line.amount() > sale.price) {
         ui::showMessage(AmountTooLarge);
         return;
     }
     Tender refund;
-    if (paid.cash > 0 && paid.card > 0) {
-        if (!askRefundSplit(line, paid, refund))
+    if (sale.paid.cash > 0 && sale.paid.card > 0) {
+        if (!askRefundSplit(line, sale.paid, refund))
             return;
-    } else if (paid.card > 0) {
+    } else if (sale.paid.card > 0) {
         refund.card = line.amount();
-    } else if (paid.cash > 0) {
+    } else if (sale.paid.cash > 0) {
         refund.cash = line.amount();
     }
-    if (!post(line, refund))
+    if (!post(line, sale, refund))
         return;
     ui::showMessage(QStringLiteral("退货成功!"));
     showReturnedMember();
@@ -284,14 +285,15 @@ bool TFrmSaleReturn::readLine(int key, Line &line, const QString &lock)
     return true;
 }
 
-bool TFrmSaleReturn::readSale(int sale, double &price, Tender &paid, const QString &lock)
+bool TFrmSaleReturn::readSale(int key, Sale &sale, const QString &lock)
 {
-    core::openQuery(ADOQuery1, {QStringLiteral("Select * From S_Sale where SaleID = ?") + lock, {sale}});
+    core::openQuery(ADOQuery1, {QStringLiteral("Select * From S_Sale where SaleID = ?") + lock, {key}});
     if (ADOQuery1.eof())
         return false;
-    price = ADOQuery1.fieldByName("PriceAll").asCurrency();
-    paid.cash = ADOQuery1.fieldByName("FCashAll").asCurrency();
-    paid.card = ADOQuery1.fieldByName("FCardAll").asCurrency();
+    sale.price = ADOQuery1.fieldByName("PriceAll").asCurrency();
+    sale.paid.cash = ADOQuery1.fieldByName("FCashAll").asCurrency();
+    sale.paid.card = ADOQuery1.fieldByName("FCardAll").asCurrency();
+    sale.member = ADOQuery1.fieldByName("UserID").asInteger();
     return true;
 }
 
@@ -316,19 +318,23 @@ bool TFrmSaleReturn::askRefundSplit(const Line &line, const Tender &paid, Tender
     return true;
 }
 
-// The whole return lands or none of it. The member is locked first, as a sale locks it first:
-// a sale and a return of the same member at two counters wait for each other instead of each
-// holding a row the other needs. Every refusal lets the locks go before it is shown.
-bool TFrmSaleReturn::post(const Line &line, const Tender &refund)
+// The whole return lands or none of it, for the member whose sale it was: a card shown on the
+// screen can have been changed or given to someone else at another counter since it was read, so
+// the return goes ahead only while that member still holds it. The member is locked first, as a
+// sale locks it first: a sale and a return of the same member at two counters wait for each other
+// instead of each holding a row the other needs. Every refusal lets the locks go before it is shown.
+bool TFrmSaleReturn::post(const Line &line, const Sale &sale, const Tender &refund)
 {
     db::Transaction transaction(*sharedConnection());
-    const int member = core::memberByCard(ADOQuery1, ui->lbl_CardNo->text(), core::rowLock());
-    const QString refusal = postingRefusal(line, refund);
+    const QString card = ui->lbl_CardNo->text();
+    const QString refusal = core::memberHoldsCard(ADOQuery1, sale.member, card)
+                                ? postingRefusal(line, refund)
+                                : core::cardChangedHands(card);
     if (!refusal.isEmpty()) {
         core::refusePosting(refusal);
         return false;
     }
-    if (!writeReturn(line, refund, member))
+    if (!writeReturn(line, refund, sale.member))
         return false;
     transaction.commit();
     return true;
@@ -341,14 +347,13 @@ bool TFrmSaleReturn::post(const Line &line, const Tender &refund)
 QString TFrmSaleReturn::postingRefusal(const Line &line, const Tender &refund)
 {
     Line current;
-    double price = 0;
-    Tender paid;
+    Sale now;
     const QString lock = core::rowLock();
     if (!readLine(line.key, current, lock) || ADOQuery1.fieldByName("FReturnFlag").asInteger() != 0)
         return QStringLiteral("该销售明细已经退货,不能重复退货!");
-    if (!readSale(line.sale, price, paid, lock) || line.amount() > price)
+    if (!readSale(line.sale, now, lock) || line.amount() > now.price)
         return AmountTooLarge;
-    return overPaidMessage(refund, paid);
+    return overPaidMessage(refund, now.paid);
 }
 
 bool TFrmSaleReturn::writeReturn(const Line &line, const Tender &refund, int member)

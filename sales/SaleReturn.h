@@ -61,6 +61,12 @@ public:
         double cash = 0;
         double card = 0;
     };
+    // The sale a line belongs to: its total, how it was paid and whose it is.
+    struct Sale {
+        double price = 0;
+        Tender paid;
+        int member = 0;
+    };
 
 private:
     void refuseCard(const QString &message);
@@ -71,9 +77,9 @@ private:
     void formatHistory();
     // lock: the posting's reading, which holds the row until the return is written.
     bool readLine(int key, Line &line, const QString &lock = {});
-    bool readSale(int sale, double &price, Tender &paid, const QString &lock = {});
+    bool readSale(int key, Sale &sale, const QString &lock = {});
     bool askRefundSplit(const Line &line, const Tender &paid, Tender &refund);
-    bool post(const Line &line, const Tender &refund);
+    bool post(const Line &line, const Sale &sale, const Tender &refund);
     QString postingRefusal(const Line &line, const Tender &refund);
     bool writeReturn(const Line &line, const Tender &refund, int member);
     bool soldFromStock(const Line &line);

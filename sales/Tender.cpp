@@ -168,11 +168,6 @@ bool Tender::amountAccepted(QLineEdit *edit, const QString &part)
     return false;
 }
 
-QString Tender::missingMember(const QString &card)
-{
-    return QStringLiteral("没有找到卡号为[") + card + QStringLiteral("]的会员，不能收款结帐！");
-}
-
 QString Tender::missingStore(const QString &store)
 {
     return QStringLiteral("没有找到唯一的店名[") + store + QStringLiteral("]，不能收款结帐！");

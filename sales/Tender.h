@@ -58,8 +58,7 @@ public:
     bool refused(const QString &storedValue);
     void showCardLimitMessage(const QString &storedValue);
 
-    // Refusals of a payment whose member or store is not found as exactly one row.
-    static QString missingMember(const QString &card);
+    // The refusal of a payment whose store is not found as exactly one row.
     static QString missingStore(const QString &store);
 
 private:

@@ -210,13 +210,15 @@ void TFTongji::FormShow()
 {
     ResetFilters();
     ResetTotals();
-    ShowEmptyGrids();
     ui->DateTimePicker1->setDate(QDate::currentDate());
     ui->DateTimePicker2->setDate(QDate::currentDate());
-    FillStoreCombo();
-    FillDaoGouCombo();
-    FillAdminCombo();
-    MyTongji();
+    openingStep([this] {
+        ShowEmptyGrids();
+        FillStoreCombo();
+        FillDaoGouCombo();
+        FillAdminCombo();
+        MyTongji();
+    });
 }
 
 void TFTongji::ResetFilters()

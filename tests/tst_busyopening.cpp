@@ -1,9 +1,9 @@
 // The screens that take a bill number when they open (count use, top-up, retail bill, catalogue
 // bill), opened while another counter holds the database past the busy wait: the operator is told
 // once, the screen is built all the same, and it takes its number at the next action, so every
-// row is posted under a number. A screen that has no number posts nothing. The count-card screens
-// that fill their lists when they open read them at the next action once the database reads again.
-// On both engines.
+// row is posted under a number. A screen that has no number posts nothing. The screens that fill
+// their lists when they open (count cards, sales) read them at the next action once the database
+// reads again. On both engines.
 #include "app/Registry.h"
 #include "core/BillNumbers.h"
 #include "countcards/AddCardCount.h"
@@ -12,11 +12,16 @@
 #include "members/AddMoneyForm.h"
 #include "platform/db/Db.h"
 #include "platform/rtl/Rtl.h"
+#include "platform/ui/DataSetModel.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 #include "sales/FrmPayType.h"
 #include "sales/FrmRetailInputBill.h"
+#include "sales/FrmGoodsQuery.h"
 #include "sales/FrmThirdModel.h"
+#include "sales/Sale3Form.h"
+#include "sales/SaleForm.h"
+#include "sales/SaleReturn.h"
 #include "tests/support/CountCardSteps.h"
 #include "tests/support/FaultyDisk.h"
 #include "tests/support/TestSupport.h"
@@ -24,9 +29,14 @@
 #include "ui_FrmAddCardCount.h"
 #include "ui_FrmCardCountReturn.h"
 #include "ui_FrmCountCardSale.h"
+#include "ui_FrmGoodsQuery.h"
 #include "ui_FrmPayType.h"
 #include "ui_FrmRetailInputBill.h"
+#include "ui_FrmSaleReturn.h"
+#include "ui_Sale3Form.h"
+#include "ui_SaleForm.h"
 
+#include <QComboBox>
 #include <QDate>
 #include <QLabel>
 #include <QTest>
@@ -230,9 +240,69 @@ private:
     FaultyDisk &m_disk;
 };
 
+// A screen that reads its lists when it opens: how it is found, the action that looks the member
+// up, and what it shows once the lists and the member were read.
+struct ListingScreen {
+    std::function<QWidget *()> screen;
+    std::function<void()> lookUp;
+    std::function<QStringList()> shown;
+};
+
+QStringList basketScreenShows(QComboBox *store, QLabel *card)
+{
+    return {store->currentText(), card->text()};
+}
+
+void addListingRows()
+{
+    QTest::addColumn<ListingScreen>("listing");
+    QTest::addColumn<QStringList>("expected");
+    const auto sale = [] { return screens().SaleForm; };
+    QTest::newRow("free-entry sale")
+        << ListingScreen{sale,
+                         [sale] {
+                             sale()->ui->UserCard->setText(QStringLiteral("C001"));
+                             sale()->ui->BitBtn1->click();
+                         },
+                         [sale] { return basketScreenShows(sale()->ui->ComboBox4, sale()->ui->Label16); }}
+        << QStringList{QStringLiteral("本店"), QStringLiteral("C001")};
+    const auto coded = [] { return screens().Sale3Form; };
+    QTest::newRow("coded-goods sale")
+        << ListingScreen{coded,
+                         [coded] {
+                             coded()->ui->UserCard->setText(QStringLiteral("C001"));
+                             coded()->ui->BtnOk->click();
+                         },
+                         [coded] { return basketScreenShows(coded()->ui->ComboBox4, coded()->ui->Label16); }}
+        << QStringList{QStringLiteral("本店"), QStringLiteral("C001")};
+    const auto returns = [] { return screens().FrmSaleReturn; };
+    QTest::newRow("sale return")
+        << ListingScreen{returns,
+                         [returns] {
+                             returns()->ui->edt_CardNo->setText(QStringLiteral("C001"));
+                             returns()->ui->btnOk->click();
+                         },
+                         [returns] {
+                             return QStringList{QString::number(returns()->DataSource1->columnCount()),
+                                                returns()->ui->lbl_CardNo->text()};
+                         }}
+        << QStringList{QStringLiteral("13"), QStringLiteral("C001")};
+    const auto picker = [] {
+        return qobject_cast<TFrmGoodsQuery *>(screens().builtScreen(QStringLiteral("FrmGoodsQuery")));
+    };
+    QTest::newRow("goods picker")
+        << ListingScreen{picker, [picker] { emit picker()->ui->cb_ProSort->activated(0); },
+                         [picker] {
+                             const QComboBox *sorts = picker()->ui->cb_ProSort;
+                             return QStringList{sorts->count() > 1 ? QStringLiteral("sorts listed") : QString()};
+                         }}
+        << QStringList{QStringLiteral("sorts listed")};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(NumberedScreen)
+Q_DECLARE_METATYPE(ListingScreen)
 Q_DECLARE_METATYPE(ListedScreen)
 
 class TestBusyOpening : public QObject {
@@ -247,6 +317,8 @@ private slots:
     void walkInChosenWhileBusyPostsNothing();
     void listsOfAFailedOpeningAreReadAtTheNextAction_data();
     void listsOfAFailedOpeningAreReadAtTheNextAction();
+    void unreadableOpeningReadsItsListsAtTheNextAction_data();
+    void unreadableOpeningReadsItsListsAtTheNextAction();
 };
 
 void TestBusyOpening::busyOpeningTakesItsNumberAtTheNextAction_data() { addScreenRows(); }
@@ -377,6 +449,31 @@ void TestBusyOpening::listsOfAFailedOpeningAreReadAtTheNextAction()
         QCOMPARE(message.kind, QStringLiteral("error"));
     QCOMPARE(messages.texts(), listed.success);
     QCOMPARE(f.database().count(listed.posted), 1);
+}
+
+void TestBusyOpening::unreadableOpeningReadsItsListsAtTheNextAction_data() { addListingRows(); }
+
+void TestBusyOpening::unreadableOpeningReadsItsListsAtTheNextAction()
+{
+    QFETCH(ListingScreen, listing);
+    QFETCH(QStringList, expected);
+    FaultyDisk disk;
+    ProgramFixture f;
+    f.database().addMember(QStringLiteral("C001"), {{"User_Date", "2999-01-01"}, {"User_Stop", 0}});
+    f.signIn();
+    ui::MessageScript messages;
+    f.database().exec(QStringLiteral("update DataSeting set Biaoti = Biaoti"));
+    disk.inject(FaultyDisk::Fault::Unreadable);
+    listing.screen()->show();
+    disk.inject(FaultyDisk::Fault::None);
+    const QStringList atOpening = messages.texts();
+    messages.clear();
+    listing.lookUp();
+
+    QCOMPARE(atOpening.size(), 1);
+    QVERIFY2(atOpening.first().startsWith(QStringLiteral("读写数据库时磁盘出错。")), qPrintable(atOpening.first()));
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(listing.shown(), expected);
 }
 
 QTEST_MAIN(TestBusyOpening)

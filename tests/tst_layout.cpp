@@ -100,6 +100,24 @@ void lookUpCard(QWidget *screen, const QString &card)
     screen->findChild<QPushButton *>(button)->click();
 }
 
+// Signs in, accepts the card on the free-entry sale screen, then shows the screen with the card's
+// member where the screen looks a card up.
+QWidget *showWithCard(ProgramFixture &f, const QString &screen, const QString &card)
+{
+    TSaleForm *sale = openSale(f);
+    acceptCard(sale, card);
+    QWidget *shown = f.registry().byName(screen);
+    if (!shown)
+        return nullptr;
+    shown->show();
+    if (auto *bill = qobject_cast<TFrmRetailInputBill *>(shown)) {
+        bill->ui->edt_CardNo->setText(card);
+        bill->ui->btnok->click();
+    }
+    lookUpCard(shown, card);
+    return shown;
+}
+
 // How far the pixel that stands out most from the background is from it in brightness: text
 // that reads has a large one.
 int textContrast(const QImage &cell, const QColor &background)
@@ -179,6 +197,8 @@ class TestLayout : public QObject {
 private slots:
     void noTextRunsIntoAnother_data();
     void noTextRunsIntoAnother();
+    void cardNumbersShowWhole_data();
+    void cardNumbersShowWhole();
     void clientAreasAndFrames_data();
     void clientAreasAndFrames();
     void gridCellColours_data();
@@ -209,18 +229,38 @@ void TestLayout::noTextRunsIntoAnother()
                             {"User_LikeColor", "深蓝色和墨绿色"}, {"User_Yaowei", "二尺一寸"}, {"User_Size", "XXL"},
                             {"User_Tel", "0571-88886666-8888"}, {"User_Mobi", "13900001111"},
                             {"User_Address", LongAddress}, {"User_Other", LongNote}});
-    TSaleForm *sale = openSale(f);
-    acceptCard(sale, "C00000000000000001");
-    QWidget *shown = f.registry().byName(screen);
+    QWidget *shown = showWithCard(f, screen, "C00000000000000001");
     QVERIFY(shown);
-    shown->show();
-    if (auto *bill = qobject_cast<TFrmRetailInputBill *>(shown)) {
-        bill->ui->edt_CardNo->setText("C00000000000000001");
-        bill->ui->btnok->click();
-    }
-    lookUpCard(shown, "C00000000000000001");
     const QStringList found = overlaps(shown);
     QVERIFY2(found.isEmpty(), qPrintable(found.join(", ")));
+}
+
+void TestLayout::cardNumbersShowWhole_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("retail bill") << "FrmRetailInputBill" << "lbl_CardNo";
+    QTest::newRow("catalogue sale") << "FrmThirdModel" << "lbl_CardNo";
+    QTest::newRow("sale return") << "FrmSaleReturn" << "lbl_CardNo";
+    QTest::newRow("free-entry sale") << "SaleForm" << "Label16";
+    QTest::newRow("coded-goods sale") << "Sale3Form" << "Label16";
+}
+
+// The member line shows an 18-digit card number whole, its last digit inside its own label.
+void TestLayout::cardNumbersShowWhole()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, label);
+    const QString card = QStringLiteral("622848001234567890");
+    ProgramFixture f;
+    f.database().addMember(card, {{"User_Name", "张三"}, {"User_Date", "2999-01-01"}, {"User_Stop", 0}});
+    QWidget *shown = showWithCard(f, screen, card);
+    QVERIFY(shown);
+    const auto *shownCard = shown->findChild<QLabel *>(label);
+    QCOMPARE(shownCard->text(), card);
+    const int needed = shownCard->fontMetrics().horizontalAdvance(card);
+    QVERIFY2(needed <= shownCard->contentsRect().width(),
+             qPrintable(QStringLiteral("%1 px needed, %2 px shown").arg(needed).arg(shownCard->contentsRect().width())));
 }
 
 void TestLayout::clientAreasAndFrames_data()

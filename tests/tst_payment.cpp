@@ -2,6 +2,7 @@
 // amounts and the OK button, keys, refusals, the posting checked row by row, a posting that
 // fails part-way, members or stores that are gone, and the receipt copies.
 #include "app/Registry.h"
+#include "core/ScreenCommon.h"
 #include "platform/db/Db.h"
 #include "platform/print/Print.h"
 #include "platform/rtl/Rtl.h"
@@ -107,6 +108,8 @@ private slots:
     void postingRefusals();
     void missingMemberOrStoreWritesNothing_data();
     void missingMemberOrStoreWritesNothing();
+    void cardChangedHandsMeanwhileIsNotCharged_data();
+    void cardChangedHandsMeanwhileIsNotCharged();
     void postingWritesEveryRow();
     void amountsAreStoredWithoutNoise();
     void failingStatementWritesNothing_data();
@@ -360,8 +363,7 @@ void TestPayment::missingMemberOrStoreWritesNothing_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("message");
-    QTest::newRow("member deleted") << "delete from User_Info"
-                                    << QStringLiteral("没有找到卡号为[C001]的会员，不能收款结帐！");
+    QTest::newRow("member deleted") << "delete from User_Info" << core::cardChangedHands("C001");
     QTest::newRow("store renamed") << "update SL_Store set StoreName = '别店'"
                                    << QStringLiteral("没有找到唯一的店名[本店]，不能收款结帐！");
     QTest::newRow("store twice") << "insert into SL_Store (StoreName) values ('本店')"
@@ -386,6 +388,49 @@ void TestPayment::missingMemberOrStoreWritesNothing()
     QVERIFY(pay->isVisible());
     // The keys of the previous payment are not taken for this one.
     QCOMPARE(PayStoreID, 78);
+}
+
+void TestPayment::cardChangedHandsMeanwhileIsNotCharged_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QStringList>("meanwhile");
+    addEngineRows("card changed", QStringList{"update User_Info set User_Card = 'C009' where User_Card = 'C001'"});
+    addEngineRows("card reissued to a new member",
+                  QStringList{"update User_Info set User_Card = 'C009' where User_Card = 'C001'",
+                              "insert into User_Info (User_Card, User_Name, User_ChuZhi, User_Date) values "
+                              "('C001', '丙', 500, '2999-01-01')"});
+}
+
+// Card C001 (1000 stored value) is read and a line goes into the member's basket; then another
+// counter gives the member a new card, and may issue C001 to a new member. The next line still
+// goes into the basket of the member shown, and paying from stored value charges nobody: the
+// refusal is plain and nothing is written.
+void TestPayment::cardChangedHandsMeanwhileIsNotCharged()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QStringList, meanwhile);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    TSaleForm *sale = saleFor(f, "1000");
+    addLine(sale, QStringLiteral("衬衫"), "44");
+    QCOMPARE(writeAtAnotherCounter(f.database(), meanwhile), QString());
+    addLine(sale, QStringLiteral("长裤"), "44");
+    TPayType_Frm *pay = openPayment(sale);
+    tender(pay, "0", pay->ui->edt_PayMoney->text());
+    ui::MessageScript messages;
+    pressOk(pay);
+
+    QCOMPARE(messages.texts(), QStringList{core::cardChangedHands("C001")});
+    QVERIFY(pay->isVisible());
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
+    QCOMPARE(f.database().count("select count(*) from S_SaleDetail"), 0);
+    QCOMPARE(f.database().count("select count(*) from S_Order where UserID = 1"), 2);
+    QCOMPARE(f.database().count("select count(*) from User_Info where User_ID = 1 and User_ChuZhi = 1000 "
+                                "and User_Num = 10 and User_MoneyAll = 1000"),
+             1);
+    QCOMPARE(f.database().count("select count(*) from User_Info where User_ID <> 1 and (User_ChuZhi <> 500 "
+                                "or User_Num <> 0 or User_MoneyAll <> 0)"),
+             0);
 }
 
 void TestPayment::postingWritesEveryRow()

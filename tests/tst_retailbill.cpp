@@ -1,6 +1,7 @@
 // The barcode retail bill and its payment on a fresh database file: customers, barcode lookups,
 // points, lines and totals, bill numbers, and postings checked row by row.
 #include "app/Registry.h"
+#include "core/ScreenCommon.h"
 #include "core/Settings.h"
 #include "platform/db/Db.h"
 #include "platform/rtl/Rtl.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/Ui.h"
 #include "sales/FrmPayType.h"
 #include "sales/FrmRetailInputBill.h"
+#include "sales/FrmThirdModel.h"
 #include "tests/support/BillSteps.h"
 #include "tests/support/FaultyDisk.h"
 #include "tests/support/HeldChange.h"
@@ -147,6 +149,8 @@ private slots:
     void failedStockUpdateWritesNothing();
     void missingStoreOrMemberWritesNothing_data();
     void missingStoreOrMemberWritesNothing();
+    void cardChangedHandsMeanwhileIsNotCharged_data();
+    void cardChangedHandsMeanwhileIsNotCharged();
     void apostrophesAreStoredAsTyped();
     void payButtonNeedsACustomerAndLines();
     void emptiedBillAfterBusyRefusalIsNotPaid_data();
@@ -154,6 +158,8 @@ private slots:
     void refusalsLetOtherCountersWrite_data();
     void refusalsLetOtherCountersWrite();
     void failedReloadLeavesThePaymentDone();
+    void unreadableDiskAddsNoLine_data();
+    void unreadableDiskAddsNoLine();
     void closeResetsTheScreen();
 };
 
@@ -887,7 +893,7 @@ void TestRetailBill::missingStoreOrMemberWritesNothing_data()
     QTest::newRow("store gone") << "delete from SL_Store" << "没有找到唯一的店名[本店]，不能收款结帐！";
     QTest::newRow("store twice") << "insert into SL_Store (StoreName, StoreShow) values ('本店', '0')"
                                  << "没有找到唯一的店名[本店]，不能收款结帐！";
-    QTest::newRow("member gone") << "delete from User_Info" << "没有找到卡号为[C001]的会员，不能收款结帐！";
+    QTest::newRow("member gone") << "delete from User_Info" << core::cardChangedHands("C001");
 }
 
 void TestRetailBill::missingStoreOrMemberWritesNothing()
@@ -903,6 +909,44 @@ void TestRetailBill::missingStoreOrMemberWritesNothing()
     QCOMPARE(messages.texts(), QStringList{message});
     QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
     QCOMPARE(f.database().count("select count(*) from S_SaleDetail"), 0);
+}
+
+void TestRetailBill::cardChangedHandsMeanwhileIsNotCharged_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QStringList>("meanwhile");
+    addEngineRows("card changed", QStringList{"update User_Info set User_Card = 'C009' where User_Card = 'C001'"});
+    addEngineRows("card reissued to a new member",
+                  QStringList{"update User_Info set User_Card = 'C009' where User_Card = 'C001'",
+                              "insert into User_Info (User_Card, User_Name, User_ChuZhi, User_Date) values "
+                              "('C001', '丙', 500, '2999-01-01')"});
+}
+
+// Card C001 of a member with 1000 stored value is read and two lines of 44 are added; then another
+// counter gives that member a new card, and may issue C001 to a new member with 500. Paying 88
+// from stored value charges nobody: the payment refuses in plain words and writes nothing.
+void TestRetailBill::cardChangedHandsMeanwhileIsNotCharged()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QStringList, meanwhile);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    addMember(f, "C001", "1000");
+    addGoods(f, "111", "衬衫", "100");
+    TFrmRetailInputBill *bill = openBill(f);
+    acceptCard(bill, "C001");
+    addLines(bill, {"1:44:0", "1:44:0"});
+    QCOMPARE(writeAtAnotherCounter(f.database(), meanwhile), QString());
+    ui::MessageScript messages;
+    pay(bill, "0", "88");
+
+    QCOMPARE(messages.texts(), QStringList{core::cardChangedHands("C001")});
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
+    QCOMPARE(f.database().count("select count(*) from S_SaleDetail"), 0);
+    QCOMPARE(account(f), QStringLiteral("1000|10|1000"));
+    QCOMPARE(f.database().count("select count(*) from User_Info where User_ID <> 1 and (User_ChuZhi <> 500 "
+                                "or User_Num <> 0 or User_MoneyAll <> 0)"),
+             0);
 }
 
 void TestRetailBill::apostrophesAreStoredAsTyped()
@@ -1065,6 +1109,47 @@ void TestRetailBill::failedReloadLeavesThePaymentDone()
     pay(bill, "100");
     QCOMPARE(f.database().count("select count(*) from S_Sale"), 1);
     QCOMPARE(account(f), QStringLiteral("500|20|1100"));
+}
+
+void TestRetailBill::unreadableDiskAddsNoLine_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("barcode");
+    QTest::newRow("retail bill") << "FrmRetailInputBill" << "6920000000011";
+    QTest::newRow("catalogue sale") << "FrmThirdModel" << "6930000000017";
+}
+
+// The disk cannot be read as a line is added: the operator reads, in Chinese, what went wrong and
+// no engine complaint about a transaction; no line is kept, and once the disk is back the same
+// line is added.
+void TestRetailBill::unreadableDiskAddsNoLine()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, barcode);
+    FaultyDisk disk;
+    ProgramFixture f;
+    loadSampleGoods(f.database());
+    addMember(f, "C001");
+    f.signIn();
+    auto *bill = qobject_cast<TFrmRetailInputBill *>(f.registry().byName(screen));
+    bill->show();
+    acceptCard(bill, "C001");
+    scan(bill, barcode);
+    ui::MessageScript messages;
+    f.database().exec("update DataSeting set Biaoti = Biaoti");
+    disk.inject(FaultyDisk::Fault::Unreadable);
+    bill->ui->btnJoinIn->click();
+    disk.inject(FaultyDisk::Fault::None);
+
+    QCOMPARE(messages.texts().size(), 1);
+    QVERIFY2(messages.last().startsWith(QStringLiteral("读写数据库时磁盘出错。")), qPrintable(messages.last()));
+    QVERIFY2(!messages.last().contains("rollback", Qt::CaseInsensitive), qPrintable(messages.last()));
+    QCOMPARE(f.database().count("select count(*) from S_Order"), 0);
+    messages.clear();
+    bill->ui->btnJoinIn->click();
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(f.database().count("select count(*) from S_Order"), 1);
+    QCOMPARE(bill->OrderModel->rowCount(), 1);
 }
 
 void TestRetailBill::closeResetsTheScreen()

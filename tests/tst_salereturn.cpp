@@ -1,5 +1,6 @@
 // The sale return and its refund dialog driven through the real screens on a fresh database file.
 #include "app/Registry.h"
+#include "core/ScreenCommon.h"
 #include "platform/db/Db.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/KeyFilter.h"
@@ -129,7 +130,7 @@ struct ReturnFixture {
         return texts.join(separator);
     }
     QString header() { return row({"PriceAll", "JiFenAll", "FCashAll", "FCardAll"}, "S_Sale"); }
-    QString memberRow() { return row({"User_Num", "User_MoneyAll", "User_ChuZhi"}, "User_Info"); }
+    QString memberRow() { return row({"User_Num", "User_MoneyAll", "User_ChuZhi"}, "User_Info order by User_ID"); }
     QString lines()
     {
         QStringList all;
@@ -210,7 +211,10 @@ private slots:
     void busyDatabaseSaysTryAgain();
     void saleOfTheMemberAtAnotherCounterIsWaitedFor_data();
     void saleOfTheMemberAtAnotherCounterIsWaitedFor();
+    void cardChangedHandsMeanwhileIsRefused_data();
+    void cardChangedHandsMeanwhileIsRefused();
     void failedReloadLeavesTheReturnDone();
+    void unreadableDiskReturnsNothing();
     void apostrophesInNameAndMemo();
     void exportsTheListedHistory();
     void exportsEveryReturnLine();
@@ -853,6 +857,47 @@ void TestSaleReturn::saleOfTheMemberAtAnotherCounterIsWaitedFor()
     QCOMPARE(t.row({"Pro_AllSaleNum", "Pro_AllCunNum"}, "Pro_Huo"), QString("4|7"));
 }
 
+void TestSaleReturn::cardChangedHandsMeanwhileIsRefused_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QStringList>("meanwhile");
+    addEngineRows("card changed", QStringList{"update User_Info set User_Card = 'A9' where User_Card = 'A1'"});
+    addEngineRows("card reissued to a new member",
+                  QStringList{"update User_Info set User_Card = 'A9' where User_Card = 'A1'",
+                              "insert into User_Info (User_Card, User_Name) values ('A1', '丙')"});
+}
+
+// The screen lists the lines of the member who held card A1 when it was read; while the operator
+// confirms the return, another counter gives that member a new card, and may issue A1 to a new
+// member. The return refuses in plain words, before anything is written: the refund never goes
+// to whoever holds A1 now, and no statement is shown.
+void TestSaleReturn::cardChangedHandsMeanwhileIsRefused()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QStringList, meanwhile);
+    REQUIRE_ENGINE(engine);
+    ReturnFixture t("300", "0", 1, engine);
+    t.show("2");
+    t.find("A1");
+    ui::MessageScript messages;
+    QString changed = QStringLiteral("not run");
+    messages.whileShown([&](const ui::ShownMessage &shown) {
+        if (shown.text == QStringLiteral("确实需要退货吗?"))
+            changed = writeAtAnotherCounter(t.f.database(), meanwhile);
+    });
+    t.returnLine("1");
+
+    QCOMPARE(changed, QString());
+    QCOMPARE(messages.texts(), QStringList({"确实需要退货吗?", core::cardChangedHands("A1")}));
+    QCOMPARE(t.lines(), Untouched);
+    QCOMPARE(t.header(), QString("300|21|300|0"));
+    QCOMPARE(t.stock(), StockBefore);
+    QCOMPARE(t.row({"User_Num", "User_MoneyAll", "User_ChuZhi"}, "User_Info where User_ID = 1"), QString("100|500|50"));
+    QCOMPARE(t.f.database().count("select count(*) from User_Info where User_Num <> 0 or User_MoneyAll <> 0 "
+                                  "or User_ChuZhi <> 0"),
+             1);
+}
+
 // The return is committed, then reading the member and the history again fails (an unreadable
 // disk): the operator is told the return is done and what was not, and the returned line is not
 // left listed to be returned again.
@@ -882,6 +927,42 @@ void TestSaleReturn::failedReloadLeavesTheReturnDone()
     t.ui().btnReturn->click();
     QCOMPARE(messages.texts(), QStringList());
     QCOMPARE(t.f.database().count("select count(*) from S_SaleDetail where ProShuliang < 0"), 1);
+}
+
+// The disk cannot be read once the refund is split, as the return begins to write: the operator
+// reads, in Chinese, what went wrong and that nothing was saved, with no engine complaint about a
+// transaction; nothing is written, and once the disk is back the same line is returned.
+void TestSaleReturn::unreadableDiskReturnsNothing()
+{
+    FaultyDisk disk;
+    ReturnFixture t("200", "100");
+    t.show();
+    t.find("A1");
+    ui::MessageScript messages;
+    t.pick("1");
+    {
+        ui::ModalScript modal([&](QWidget *) {
+            t.f.database().exec("update DataSeting set Biaoti = Biaoti");
+            disk.inject(FaultyDisk::Fault::Unreadable);
+            t.dialog().edt_Cash->setText("88.1");
+            t.dialog().edt_Card->setText("100");
+            t.dialog().btnOk->click();
+        });
+        t.ui().btnReturn->click();
+    }
+    disk.inject(FaultyDisk::Fault::None);
+
+    QCOMPARE(messages.texts().size(), 2);
+    QVERIFY2(messages.last().startsWith(QStringLiteral("读写数据库时磁盘出错。本次操作没有保存。")),
+             qPrintable(messages.last()));
+    QVERIFY2(!messages.last().contains("rollback", Qt::CaseInsensitive), qPrintable(messages.last()));
+    QCOMPARE(t.lines(), Untouched);
+    QCOMPARE(t.header(), QString("300|21|200|100"));
+    QCOMPARE(t.memberRow(), QString("100|500|50"));
+    messages.clear();
+    t.returnLine("1", "88.1", "100");
+    QCOMPARE(messages.last(), QString("退货成功!"));
+    QCOMPARE(t.memberRow(), QString("82|311.9|150"));
 }
 
 void TestSaleReturn::apostrophesInNameAndMemo()

@@ -2,6 +2,7 @@
 // second connection, lines, points and totals, postings checked row by row, and the receipts.
 #include "app/Registry.h"
 #include "core/LoginForm.h"
+#include "core/ScreenCommon.h"
 #include "platform/print/Print.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
@@ -114,6 +115,8 @@ private slots:
     void missingStoreIsRefused();
     void balanceSpentElsewhereIsRefused_data();
     void balanceSpentElsewhereIsRefused();
+    void cardChangedHandsMeanwhileIsNotCharged_data();
+    void cardChangedHandsMeanwhileIsNotCharged();
     void failuresAfterTheSaleAreToldAfterIt_data();
     void failuresAfterTheSaleAreToldAfterIt();
     void cardsAreRefused_data();
@@ -514,6 +517,47 @@ void TestThirdModel::balanceSpentElsewhereIsRefused()
     QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
     QCOMPARE(f.database().count("select count(*) from S_SaleDetail"), 0);
     QCOMPARE(account(f), QStringLiteral("10|10|1000"));
+}
+
+void TestThirdModel::cardChangedHandsMeanwhileIsNotCharged_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QStringList>("meanwhile");
+    addEngineRows("card changed", QStringList{"update User_Info set User_Card = 'C009' where User_Card = 'C001'"});
+    addEngineRows("card reissued to a new member",
+                  QStringList{"update User_Info set User_Card = 'C009' where User_Card = 'C001'",
+                              "insert into User_Info (User_Card, User_Name, User_ChuZhi, User_Date) values "
+                              "('C001', '丙', 500, '2999-01-01')"});
+}
+
+// Card C001 (1000 stored value) is read and two goods of 44 are added; another counter then gives
+// the member a new card, and may issue C001 to a new member with 500. The payment of 88 from
+// stored value charges nobody: it refuses in plain words, writes nothing and prints nothing.
+void TestThirdModel::cardChangedHandsMeanwhileIsNotCharged()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QStringList, meanwhile);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    addMember(f, "C001", "1000");
+    addCatalogueGoods(f, "111", "衬衫", "44", 7);
+    TFrmThirdModel *sale = openSale(f, 10, QStringLiteral("1, 1, 1"));
+    acceptCard(sale, "C001");
+    addLine(sale, "111");
+    addLine(sale, "111");
+    QCOMPARE(writeAtAnotherCounter(f.database(), meanwhile), QString());
+    print::PrintRecorder recorder;
+    ui::MessageScript messages;
+    pay(sale, "0", "88");
+
+    QCOMPARE(messages.texts(), QStringList{core::cardChangedHands("C001")});
+    QCOMPARE(recorder.documents().size(), 0);
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
+    QCOMPARE(f.database().count("select count(*) from S_SaleDetail"), 0);
+    QCOMPARE(account(f), QStringLiteral("1000|10|1000"));
+    QCOMPARE(f.database().count("select count(*) from User_Info where User_ID <> 1 and (User_ChuZhi <> 500 "
+                                "or User_Num <> 0 or User_MoneyAll <> 0)"),
+             0);
 }
 
 void TestThirdModel::failuresAfterTheSaleAreToldAfterIt_data()
