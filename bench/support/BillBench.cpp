@@ -32,7 +32,11 @@ void prepareBill(TFrmRetailInputBill *bill, int number, int member)
 {
     bill->ui->lbl_BillNo->setText(billOf(number));
     bill->ResetForm();
-    bill->ui->lbl_CardNo->setText(cardOf(member));
+    // The card is read as the operator reads it: the payment posts for the member read with it.
+    bill->ui->edt_CardNo->setText(cardOf(member));
+    bill->ui->btnok->click();
+    if (bill->acceptedMember() == 0)
+        qFatal("the card of member %d was not accepted", member);
     bill->ui->lbl_ChuZhiJinE->setText(QStringLiteral("0"));
 }
 
