@@ -394,7 +394,7 @@ void TestAddCardCount::postingInFlightAtAnotherCounter()
              balance);
 }
 
-void TestAddCardCount::cardChangedHandsWhileShown_data() { addCardChangeRows(); }
+void TestAddCardCount::cardChangedHandsWhileShown_data() { addCardGivenAwayRows(); }
 
 // The card was accepted for 张三; another counter takes it from him (uncommitted for two seconds)
 // as OK is pressed: the top-up waits, finds the card no longer his and writes nothing, neither for

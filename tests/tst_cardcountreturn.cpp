@@ -690,7 +690,7 @@ void TestCardCountReturn::returnInFlightAtAnotherCounter()
     QCOMPARE(t.bill2026121(), QString("0|5|0|4|1"));
 }
 
-void TestCardCountReturn::cardChangedHandsWhileShown_data() { addCardChangeRows(); }
+void TestCardCountReturn::cardChangedHandsWhileShown_data() { addCardGivenAwayRows(); }
 
 // 张三 was found by his card; another counter takes the card from him (uncommitted for two
 // seconds) as his bill is returned: the return waits, finds the card no longer his and writes

@@ -436,7 +436,7 @@ void TestCountCardSale::useInFlightAtAnotherCounter()
              balanceAndBills);
 }
 
-void TestCountCardSale::cardChangedHandsWhileShown_data() { addCardChangeRows(); }
+void TestCountCardSale::cardChangedHandsWhileShown_data() { addCardGivenAwayRows(); }
 
 // 张三's card was accepted and his item taken; another counter takes the card from him
 // (uncommitted for two seconds) as the use is posted: it waits, finds the card no longer his and

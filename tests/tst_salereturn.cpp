@@ -857,15 +857,7 @@ void TestSaleReturn::saleOfTheMemberAtAnotherCounterIsWaitedFor()
     QCOMPARE(t.row({"Pro_AllSaleNum", "Pro_AllCunNum"}, "Pro_Huo"), QString("4|7"));
 }
 
-void TestSaleReturn::cardChangedHandsMeanwhileIsRefused_data()
-{
-    addEngineColumn();
-    QTest::addColumn<QStringList>("meanwhile");
-    addEngineRows("card changed", QStringList{"update User_Info set User_Card = 'A9' where User_Card = 'A1'"});
-    addEngineRows("card reissued to a new member",
-                  QStringList{"update User_Info set User_Card = 'A9' where User_Card = 'A1'",
-                              "insert into User_Info (User_Card, User_Name) values ('A1', '丙')"});
-}
+void TestSaleReturn::cardChangedHandsMeanwhileIsRefused_data() { addCardChangeRows("A1"); }
 
 // The screen lists the lines of the member who held card A1 when it was read; while the operator
 // confirms the return, another counter gives that member a new card, and may issue A1 to a new

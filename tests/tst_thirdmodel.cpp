@@ -521,13 +521,7 @@ void TestThirdModel::balanceSpentElsewhereIsRefused()
 
 void TestThirdModel::cardChangedHandsMeanwhileIsNotCharged_data()
 {
-    addEngineColumn();
-    QTest::addColumn<QStringList>("meanwhile");
-    addEngineRows("card changed", QStringList{"update User_Info set User_Card = 'C009' where User_Card = 'C001'"});
-    addEngineRows("card reissued to a new member",
-                  QStringList{"update User_Info set User_Card = 'C009' where User_Card = 'C001'",
-                              "insert into User_Info (User_Card, User_Name, User_ChuZhi, User_Date) values "
-                              "('C001', '丙', 500, '2999-01-01')"});
+    addCardChangeRows("C001", ", User_ChuZhi, User_Date", ", 500, '2999-01-01'");
 }
 
 // Card C001 (1000 stored value) is read and two goods of 44 are added; another counter then gives

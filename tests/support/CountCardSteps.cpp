@@ -32,7 +32,7 @@ int addBalance(const TestDatabase &database, int member, int service, int usable
     return database.count(QStringLiteral("select max(FID) from TblAddCardCount"));
 }
 
-void addCardChangeRows()
+void addCardGivenAwayRows()
 {
     addEngineColumn();
     QTest::addColumn<QStringList>("there");

@@ -21,7 +21,7 @@ void failOn(const TestDatabase &database, const QString &on);
 // Adds the engine column and a column "there" to a _data() table, with rows per engine of another
 // counter's statements that take card A1 from member 1 while a screen shows that member: the
 // card given to member 2 (member 1 gets a new one), or only replaced by a new card.
-void addCardChangeRows();
+void addCardGivenAwayRows();
 
 // The grid's column (by title) as texts joined by "|".
 QString gridColumn(const QTableView *grid, const QString &title);

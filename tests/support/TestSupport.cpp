@@ -88,6 +88,17 @@ TestDatabase::TestDatabase(Engine engine)
     QDir::setCurrent(m_dir.path());
 }
 
+void addCardChangeRows(const QString &card, const QString &columns, const QString &values)
+{
+    addEngineColumn();
+    QTest::addColumn<QStringList>("meanwhile");
+    const QString changed = "update User_Info set User_Card = '" + card + "9' where User_Card = '" + card + "'";
+    addEngineRows("card changed", QStringList{changed});
+    addEngineRows("card reissued to a new member",
+                  QStringList{changed, "insert into User_Info (User_Card, User_Name" + columns + ") values ('" + card
+                                           + "', '丙'" + values + ")"});
+}
+
 TestDatabase::~TestDatabase()
 {
     closeConnection();

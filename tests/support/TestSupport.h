@@ -61,6 +61,12 @@ void addEngineRows(const QString &name, const Values &...values)
     }
 }
 
+// Adds the engine column and a column "meanwhile" to a _data() table, with rows per engine of
+// what another counter does to the card a screen shows while it is open: the card changed to
+// another, or changed and then issued to a new member 丙 (with `columns` set to `values` besides,
+// each list beginning with ", ").
+void addCardChangeRows(const QString &card, const QString &columns = {}, const QString &values = {});
+
 // A fresh database made from the shipped schema and seed, outside the program's connection.
 class TestDatabase {
 public:
