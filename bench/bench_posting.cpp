@@ -169,7 +169,10 @@ double lookUpCardsUs(TSaleForm *sale, TPayType_Frm *pay, const Sizes &sizes)
 {
     qint64 elapsed = 0;
     for (int i = 0; i < sizes.lookups; ++i) {
-        sale->ui->Label16->setText(bench::cardOf(QRandomGenerator::global()->bounded(sizes.members) + 1));
+        // The member read with the card, as the sale screen keeps it, checked to hold the card still.
+        const int member = QRandomGenerator::global()->bounded(sizes.members) + 1;
+        sale->CurUserID = member;
+        sale->ui->Label16->setText(bench::cardOf(member));
         QElapsedTimer timer;
         timer.start();
         if (!pay->LookupUserID())
