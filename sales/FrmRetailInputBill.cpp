@@ -204,8 +204,10 @@ QList<QPair<QLabel *, QString>> TFrmRetailInputBill::memberFields() const
 void TFrmRetailInputBill::clearMember()
 {
     m_member = 0;
+    // Set, not cleared: a label already empty is left alone, where clearing lays it out again
+    // (a payment clears the member three times on its way to the next customer).
     for (const auto &[label, column] : memberFields())
-        label->clear();
+        label->setText(QString());
 }
 
 void TFrmRetailInputBill::RB_CardNoClick()
