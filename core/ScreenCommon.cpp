@@ -118,6 +118,14 @@ QString cardChangedHands(const QString &card)
            + QStringLiteral("”已不属于本窗口读取的会员（可能刚在另一台收银机上换卡或补发），本次操作没有保存，请重新刷卡！");
 }
 
+bool postingMemberHoldsCard(db::DataSet &dataSet, int member, const QString &card)
+{
+    if (memberHoldsCard(dataSet, member, card))
+        return true;
+    refusePosting(cardChangedHands(card));
+    return false;
+}
+
 void fillKeyedList(QComboBox *list, db::DataSet &dataSet, const QString &sql, const QString &nameColumn,
                    const QString &keyColumn)
 {

@@ -53,6 +53,9 @@ int memberByCard(db::DataSet &dataSet, const QString &card, const QString &lock 
 bool memberHoldsCard(db::DataSet &dataSet, int member, const QString &card);
 // The refusal of a posting whose member no longer holds the card on screen.
 QString cardChangedHands(const QString &card);
+// memberHoldsCard for a posting in progress: when the member does not, the posting is refused
+// with cardChangedHands (rolled back before the box), and the caller leaves.
+bool postingMemberHoldsCard(db::DataSet &dataSet, int member, const QString &card);
 
 // Fills a list with one column's texts, each entry carrying its row's key, so a choice is
 // never turned back into a key by its (possibly shared) name.

@@ -299,8 +299,7 @@ void TFrmAddCardCount::btnOkClick()
 bool TFrmAddCardCount::post(const TopUp &topUp)
 {
     db::Transaction transaction(*sharedConnection());
-    if (!core::memberHoldsCard(ADOQuery1, topUp.member, topUp.card)) {
-        core::refusePosting(core::cardChangedHands(topUp.card));
+    if (!core::postingMemberHoldsCard(ADOQuery1, topUp.member, topUp.card)) {
         ui->edtUserCard->selectAll();
         ui->edtUserCard->setFocus();
         return false;

@@ -209,11 +209,7 @@ void TFrmCardCountReturn::btnReturnClick()
 bool TFrmCardCountReturn::post(countcards::CountBill &bill)
 {
     db::Transaction transaction(*sharedConnection());
-    if (!core::memberHoldsCard(ADOQuery1, m_member, m_card)) {
-        core::refusePosting(core::cardChangedHands(m_card));
-        return false;
-    }
-    if (!readConsumption(bill) || !writeReturn(bill))
+    if (!core::postingMemberHoldsCard(ADOQuery1, m_member, m_card) || !readConsumption(bill) || !writeReturn(bill))
         return false;
     transaction.commit();
     return true;

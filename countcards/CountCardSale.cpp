@@ -279,8 +279,7 @@ bool TFrmCountCardSale::post(countcards::CountBill &use)
 {
     db::Transaction transaction(*sharedConnection());
     const QString card = ui->lbl_CardNo->text();
-    if (!core::memberHoldsCard(ADOQuery1, use.member, card)) {
-        core::refusePosting(core::cardChangedHands(card));
+    if (!core::postingMemberHoldsCard(ADOQuery1, use.member, card)) {
         ui->edtUserCard->selectAll();
         ui->edtUserCard->setFocus();
         return false;

@@ -57,7 +57,6 @@ public:
 
 private:
     void showRecord(const QString &code);
-    // Whether the item has been read since the dialog was shown, and whether the operator saw it
-    // read by the opening itself: an item read only at the next action is shown before it is saved.
-    ui::ShownReading m_record;   // the item, read when the dialog opens
+    // The item, read when the dialog opens: one read only at the next action is shown before it is saved.
+    ui::ShownReading m_record;
 };

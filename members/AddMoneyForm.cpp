@@ -306,8 +306,7 @@ bool TAddMoney_Frm::post(double amount)
 {
     db::Connection &connection = *sharedConnection();
     db::Transaction transaction(connection);
-    if (!core::memberHoldsCard(ADOQuery2, m_memberKey, m_memberCard)) {
-        core::refusePosting(core::cardChangedHands(m_memberCard));
+    if (!core::postingMemberHoldsCard(ADOQuery2, m_memberKey, m_memberCard)) {
         // The card is to be swiped again: the screen waits for it.
         clearEntry();
         return false;

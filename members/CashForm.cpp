@@ -329,8 +329,7 @@ std::optional<double> TCashForm::post(const Entries &entered)
 {
     db::Connection &connection = *sharedConnection();
     db::Transaction transaction(connection);
-    if (!core::memberHoldsCard(ADOQuery1, m_userId, m_userCard)) {
-        core::refusePosting(core::cardChangedHands(m_userCard));
+    if (!core::postingMemberHoldsCard(ADOQuery1, m_userId, m_userCard)) {
         // The card is to be swiped again: no member stays accepted.
         dropMember();
         return std::nullopt;

@@ -166,12 +166,9 @@ void TCreateCard::refuseTakenCard()
 bool TCreateCard::insertMember(const Entries &entries)
 {
     db::Transaction transaction(*sharedConnection());
-    if (!cardIsNew(entries.card)) {
-        transaction.rollback();
-        refuseTakenCard();
-        return false;
-    }
-    if (!members::cardWritten(transaction, [&] { appendMember(entries); }, [this] { refuseTakenCard(); }))
+    if (!members::cardWritten(
+            transaction, [&] { return cardIsNew(entries.card); }, [&] { appendMember(entries); },
+            [this] { refuseTakenCard(); }))
         return false;
     transaction.commit();
     return true;

@@ -67,12 +67,14 @@ QStringList birthYears(const QStringList &listed)
     return years;
 }
 
-bool cardWritten(db::Transaction &transaction, const std::function<void()> &write,
-                 const std::function<void()> &cardTaken)
+bool cardWritten(db::Transaction &transaction, const std::function<bool()> &cardFree,
+                 const std::function<void()> &write, const std::function<void()> &cardTaken)
 {
     try {
-        write();
-        return true;
+        if (cardFree()) {
+            write();
+            return true;
+        }
     } catch (const db::DbError &error) {
         if (!db::isDuplicateKey(error))
             throw;

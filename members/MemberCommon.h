@@ -41,11 +41,12 @@ QStringList trimmedAll(const QStringList &texts);
 // list table was filled up to the year the database was made.
 QStringList birthYears(const QStringList &listed);
 
-// Runs a write of a member's card inside the transaction. A unique key that already holds the
-// card (another counter stored it meanwhile) rolls the transaction back, then `cardTaken` tells
-// the operator; false then, with nothing written.
-bool cardWritten(db::Transaction &transaction, const std::function<void()> &write,
-                 const std::function<void()> &cardTaken);
+// Writes a member's card inside the transaction, once `cardFree` (read in it) finds no other
+// member holding it. A card held already, or one a unique key refuses (another counter stored it
+// meanwhile), rolls the transaction back, then `cardTaken` tells the operator; false then, with
+// nothing written.
+bool cardWritten(db::Transaction &transaction, const std::function<bool()> &cardFree,
+                 const std::function<void()> &write, const std::function<void()> &cardTaken);
 
 // Year, month and day texts converted as integers (a conversion error when one is not a
 // number); the date they name, invalid when the calendar has no such day.

@@ -193,17 +193,13 @@ void TModiMemberInfo::BtnOkClick()
 bool TModiMemberInfo::saveMember(const Entries &entries)
 {
     db::Transaction transaction(*sharedConnection());
-    if (!cardIsFree(entries.card, m_key)) {
-        transaction.rollback();
-        refuseTakenCard();
-        return false;
-    }
     int rows = 0;
     const auto update = [&] {
         ADOQuery1.prepare(sharedConnection(), updateStatement(entries, m_key));
         rows = ADOQuery1.execute();
     };
-    if (!members::cardWritten(transaction, update, [this] { refuseTakenCard(); }))
+    if (!members::cardWritten(
+            transaction, [&] { return cardIsFree(entries.card, m_key); }, update, [this] { refuseTakenCard(); }))
         return false;
     if (rows == 0) {
         // The member was deleted while the editor was open: nothing was saved.
