@@ -210,36 +210,6 @@ ListedScreen countReturn()
             QStringLiteral("select count(*) from TblCardCountReturn")};
 }
 
-// While it lives the lists of the count-card screens cannot be read: on the server another
-// counter holds their tables past the busy wait; on the file the disk fails its reads.
-class UnreadableLists {
-public:
-    UnreadableLists(const TestDatabase &database, FaultyDisk &disk) : m_database(database), m_disk(disk)
-    {
-        if (database.engine() == Engine::File) {
-            // Another counter writes, so the program's next reading goes to the disk.
-            database.exec(QStringLiteral("update DataSeting set Biaoti = Biaoti"));
-            disk.inject(FaultyDisk::Fault::Unreadable);
-            return;
-        }
-        database.exec(QStringLiteral("begin"));
-        database.exec(QStringLiteral("lock table SL_DaoGou, SL_Store, TblServiceInfo in access exclusive mode"));
-    }
-    ~UnreadableLists()
-    {
-        if (m_database.engine() == Engine::File)
-            m_disk.inject(FaultyDisk::Fault::None);
-        else
-            m_database.exec(QStringLiteral("rollback"));
-    }
-    UnreadableLists(const UnreadableLists &) = delete;
-    UnreadableLists &operator=(const UnreadableLists &) = delete;
-
-private:
-    const TestDatabase &m_database;
-    FaultyDisk &m_disk;
-};
-
 // A screen that reads its lists when it opens: how it is found, the action that looks the member
 // up, and what it shows once the lists and the member were read.
 struct ListingScreen {
@@ -428,18 +398,12 @@ void TestBusyOpening::listsOfAFailedOpeningAreReadAtTheNextAction()
     QFETCH(Engine, engine);
     QFETCH(ListedScreen, listed);
     REQUIRE_ENGINE(engine);
-    const int previousTimeout = db::busyTimeout();
-    db::setBusyTimeout(100);
-    FaultyDisk disk;
+    UnreadableDatabase unreadable;
     ProgramFixture f(engine);
     memberWithABill(f);
     f.signIn();
     ui::MessageScript messages;
-    {
-        UnreadableLists unreadable(f.database(), disk);
-        listed.screen()->show();
-    }
-    db::setBusyTimeout(previousTimeout);
+    unreadable.during(f.database(), "SL_DaoGou, SL_Store, TblServiceInfo", [&] { listed.screen()->show(); });
     const QList<ui::ShownMessage> atOpening = messages.shown();
     messages.clear();
     listed.post();

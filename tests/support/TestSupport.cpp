@@ -82,12 +82,6 @@ bool isContinuousIntegration() { return qEnvironmentVariable("CI") == QLatin1Str
 
 void addEngineColumn() { QTest::addColumn<Engine>("engine"); }
 
-TestDatabase::TestDatabase(Engine engine)
-    : m_engine(engine), m_previousFolder(QDir::currentPath()), m_connectionName(newConnectionName())
-{
-    QDir::setCurrent(m_dir.path());
-}
-
 void addCardChangeRows(const QString &card, const QString &columns, const QString &values)
 {
     addEngineColumn();
@@ -97,6 +91,12 @@ void addCardChangeRows(const QString &card, const QString &columns, const QStrin
     addEngineRows("card reissued to a new member",
                   QStringList{changed, "insert into User_Info (User_Card, User_Name" + columns + ") values ('" + card
                                            + "', '丙'" + values + ")"});
+}
+
+TestDatabase::TestDatabase(Engine engine)
+    : m_engine(engine), m_previousFolder(QDir::currentPath()), m_connectionName(newConnectionName())
+{
+    QDir::setCurrent(m_dir.path());
 }
 
 TestDatabase::~TestDatabase()
