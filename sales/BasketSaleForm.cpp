@@ -68,8 +68,12 @@ void BasketSaleForm::bindBasketControls(const Differences &differences)
     part<QTableView>("DBGrid2")->setModel(BasketModel);
 }
 
+// Member key 0 holds the barcode bills' kept lines, never a basket: with no member shown the
+// grid shows its columns and no line.
 QString BasketSaleForm::basketQuery(int userId)
 {
+    if (userId == NoMember)
+        return BasketSelect + "OrderID is null";
     return BasketSelect + "UserID=" + QString::number(userId);
 }
 
@@ -105,7 +109,7 @@ void BasketSaleForm::resetOnShow()
     part<QLabel>("lbl_CardPwdFlag")->setText(QStringLiteral("0"));
     part<QLabel>("lbl_CardPwd")->clear();
     UserCardEdit->setFocus();
-    CurUserID = 0;
+    CurUserID = NoMember;
     clearMember();
     part<QLabel>("LabelMoneyAll")->setText(QStringLiteral("0"));
     part<QLabel>("JifenAll")->setText(QStringLiteral("0"));
@@ -115,7 +119,7 @@ void BasketSaleForm::resetOnShow()
     part<QLabel>("Label12")->setText(CaptionSize + "：");
     part<QLineEdit>("EditProJIfen")->setReadOnly(settings().JifenModiYesOrNo != 1);
     SalePriceEdit->setReadOnly(settings().JinEModiYesOrNo != 1);
-    SaleGridSQL = BasketSelect + "Userid=0";
+    SaleGridSQL = basketQuery(NoMember);
 }
 
 void BasketSaleForm::fillList(QComboBox *list, const QString &sql, const QString &nameColumn)
@@ -382,9 +386,11 @@ void BasketSaleForm::deleteCurrentLine()
         return;
     const QModelIndex current = part<QTableView>("DBGrid2")->currentIndex();
     const QString key = BasketModel->text(current.isValid() ? current.row() : 0, 0);
-    if (key.isEmpty())
+    if (key.isEmpty() || CurUserID == NoMember)
         return;
-    execute("delete from S_Order where OrderID=" + QString::number(rtl::strToInt(key)));
+    // Only a line of the shown member's basket: the grid may still show what was read before.
+    execute("delete from S_Order where OrderID=" + QString::number(rtl::strToInt(key))
+            + " and UserID=" + QString::number(CurUserID));
     showMemberBasket();
 }
 
@@ -396,6 +402,8 @@ void BasketSaleForm::showMemberBasket()
 
 void BasketSaleForm::deleteBasket()
 {
+    if (CurUserID == NoMember)
+        return;
     execute("delete from S_Order where UserID=" + QString::number(CurUserID));
     showMemberBasket();
 }
@@ -404,7 +412,7 @@ void BasketSaleForm::giveUpPurchase()
 {
     deleteBasket();
     CurUserCard.clear();
-    CurUserID = 0;
+    CurUserID = NoMember;
     clearMember();
     part<QLabel>("LabelMoneyAll")->setText(QStringLiteral("0"));
     part<QLabel>("JifenAll")->setText(QStringLiteral("0"));

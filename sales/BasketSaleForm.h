@@ -35,10 +35,11 @@ public:
     // Only digits and points / only digits.
     static bool IsNumeric(const QString &text);
     static bool IsInteger(const QString &text);
-    // The basket of one member in the grid's column titles.
+    // The basket of one member in the grid's column titles; no line for NoMember.
     static QString basketQuery(int userId);
 
-    int CurUserID = 0;
+    static constexpr int NoMember = 0;
+    int CurUserID = NoMember;
     QString CurUserCard;
     QString SaleGridSQL;
     db::DataSet MemberQuery;

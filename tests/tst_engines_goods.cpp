@@ -1,6 +1,7 @@
 // The main roads of the goods screens, each run once on the database file and once on the
 // database server: a coded-goods sale from the card to the posted rows, the goods maintenance
-// adding, changing and finding a product, and the goods picker's filters.
+// adding, changing and finding a product, the goods picker's filters, and the baskets of the
+// free-entry and coded-goods sales beside the barcode bills' kept lines.
 #include "app/Registry.h"
 #include "platform/print/Print.h"
 #include "platform/ui/DataSetModel.h"
@@ -8,16 +9,22 @@
 #include "sales/FPro2.h"
 #include "sales/FrmGoodsQuery.h"
 #include "sales/Sale3Form.h"
+#include "sales/SaleForm.h"
 #include "tests/support/GoodsSteps.h"
+#include "tests/support/SaleSteps.h"
 #include "tests/support/TestSupport.h"
 #include "ui_FPro2.h"
 #include "ui_FrmGoodsQuery.h"
 #include "ui_Sale3Form.h"
+#include "ui_SaleForm.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -41,6 +48,26 @@ QStringList codes(const ui::DataSetModel *model, const QString &column)
     return values;
 }
 
+// A basket sale screen as a test drives it: opened, a card accepted, one line bought.
+struct BasketScreen {
+    BasketSaleForm *screen = nullptr;
+    std::function<void(const QString &card)> acceptCard;
+    std::function<void()> buyOne;
+    QPushButton *deleteLine = nullptr;
+};
+
+BasketScreen openBasketScreen(ProgramFixture &f, const QString &mode)
+{
+    if (mode == QLatin1String("free entry")) {
+        TSaleForm *sale = openSale(f);
+        return {sale, [sale](const QString &card) { acceptCard(sale, card); },
+                [sale] { addLine(sale, QStringLiteral("衬衫"), "100"); }, sale->ui->BitBtn3};
+    }
+    TSale3Form *sale = openCodedSale(f);
+    return {sale, [sale](const QString &card) { acceptCodedCard(sale, card); }, [sale] { buyCode(sale, "P001"); },
+            sale->ui->BtnDeleteItem};
+}
+
 } // namespace
 
 class TestEnginesGoods : public QObject {
@@ -53,6 +80,8 @@ private slots:
     void goodsMaintenance();
     void pickerFilters_data();
     void pickerFilters();
+    void basketShowsOnlyTheMembersLines_data();
+    void basketShowsOnlyTheMembersLines();
 };
 
 void TestEnginesGoods::codedSalePosts_data()
@@ -177,6 +206,50 @@ void TestEnginesGoods::pickerFilters()
     emit picker->ui->cb_ProBrand->activated(index);
     QCOMPARE(codes(picker->GoodsModel, "编码"), found);
     QVERIFY(shown.texts().isEmpty());
+}
+
+void TestEnginesGoods::basketShowsOnlyTheMembersLines_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QString>("mode");
+    for (const char *mode : {"free entry", "coded goods"})
+        addEngineRows(mode, QString::fromLatin1(mode));
+}
+
+// The barcode bills keep their lines in S_Order under member key 0: a basket screen opened after
+// a switch of the sale mode shows none of them and its delete never reaches them.
+void TestEnginesGoods::basketShowsOnlyTheMembersLines()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, mode);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    stock(f);
+    f.database().exec("insert into S_Order (UserID, ProName, ProShuliang, ProSalePrice2) values (0, '零售单一', 1, 30)");
+    f.database().exec("insert into S_Order (UserID, ProName, ProShuliang, ProSalePrice2) values (0, '零售单二', 1, 40)");
+    const QString keptLines = QStringLiteral("select count(*) from S_Order where UserID = 0");
+    ui::MessageScript shown;
+    const BasketScreen sale = openBasketScreen(f, mode);
+    auto *grid = sale.screen->findChild<QTableView *>("DBGrid2");
+    auto *total = sale.screen->findChild<QLabel *>("LabelMoneyAll");
+
+    QCOMPARE(sale.screen->BasketModel->rowCount(), 0);
+    QCOMPARE(total->text(), QStringLiteral("0.00"));
+    sale.deleteLine->click();
+    QCOMPARE(f.database().count(keptLines), 2);
+
+    sale.acceptCard("C001");
+    QCOMPARE(sale.screen->BasketModel->rowCount(), 0);
+    sale.buyOne();
+    QCOMPARE(sale.screen->BasketModel->rowCount(), 1);
+    QCOMPARE(total->text(), QStringLiteral("100.00"));
+    grid->setCurrentIndex(sale.screen->BasketModel->index(0, 0));
+    sale.deleteLine->click();
+
+    QCOMPARE(sale.screen->BasketModel->rowCount(), 0);
+    QCOMPARE(f.database().count("select count(*) from S_Order"), 2);
+    QCOMPARE(f.database().count(keptLines), 2);
+    QCOMPARE(shown.texts().join(" | "), QString());
 }
 
 QTEST_MAIN(TestEnginesGoods)
