@@ -12,12 +12,14 @@ namespace {
 
 constexpr int MoneyDecimals = 4;
 
+bool hasExponent(const QString &text) { return text.contains(u'e', Qt::CaseInsensitive); }
+
 // Decimals written in a plain number text, trailing zeros not counted ("1.50" has one); a text
 // with an exponent is judged by its value alone.
 int writtenDecimals(const QString &text)
 {
     const qsizetype point = text.indexOf(u'.');
-    if (point < 0 || text.contains(u'e', Qt::CaseInsensitive))
+    if (point < 0 || hasExponent(text))
         return 0;
     QStringView decimals = QStringView(text).mid(point + 1);
     while (decimals.endsWith(u'0'))
@@ -28,6 +30,18 @@ int writtenDecimals(const QString &text)
 } // namespace
 
 bool inCents(double value) { return rtl::roundTo(value, -PriceDecimals) == value; }
+
+// A plain text is judged by its digits, which a double may hold only rounded.
+bool finerThanCents(const QString &text)
+{
+    const QString trimmed = rtl::trim(text);
+    try {
+        const double value = rtl::strToFloat(trimmed);
+        return hasExponent(trimmed) ? !inCents(value) : writtenDecimals(trimmed) > PriceDecimals;
+    } catch (const rtl::ConvertError &) {
+        return false;
+    }
+}
 
 bool moneyKept(double value)
 {
@@ -72,6 +86,16 @@ QString countLimitMessage(const QString &what)
 QString centsMessage(const QString &what)
 {
     return what + QStringLiteral("最多只能有%1位小数!").arg(PriceDecimals);
+}
+
+// Cents first: an amount of too many decimals is told how many it may have.
+QString typedMoneyRefusal(const QString &text, const QString &what)
+{
+    if (finerThanCents(text))
+        return centsMessage(what);
+    if (unkeptMoney(text))
+        return moneyLimitMessage(what);
+    return {};
 }
 
 qint64 wholePoints(double piecePoints) { return rtl::trunc(piecePoints); }

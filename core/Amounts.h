@@ -15,11 +15,15 @@ namespace amounts {
 inline constexpr double MoneyLimit = 1e9; // the first amount that is too large
 inline constexpr qint64 CountLimit = 2147483647;
 // Prices are in cents: a sale's total, its tenders and the member's spending are taken to two
-// decimals, so a line priced finer would make the sale differ from its lines.
+// decimals, so a line priced finer would make the sale differ from its lines. Money the operator
+// hands over or takes (a top-up, a tender, a refund) is counted out in cents too.
 inline constexpr int PriceDecimals = 2;
 
 // Judged on the decimal value as written: 9.995 is not in cents, 9.990 is.
 bool inCents(double value);
+// True for a number text (trimmed) written or worth finer than cents: "10.555" and "-0.005" are,
+// "10.550" is not; false for any other text.
+bool finerThanCents(const QString &text);
 
 bool moneyKept(double value);
 bool countKept(qint64 value);
@@ -32,8 +36,12 @@ bool unkeptCount(const QString &text);
 // The refusals, in the screens' words: what names the entry ("交费金额", "数量").
 QString moneyLimitMessage(const QString &what);
 QString countLimitMessage(const QString &what);
-// A price finer than cents, in the screens' words: what names the price ("零售价").
+// An amount finer than cents, in the screens' words: what names the amount ("零售价").
 QString centsMessage(const QString &what);
+// The refusal of an amount of money the operator typed, named by what ("充值金额"): finer than
+// cents, or beyond what the money columns keep. Empty for an amount that may be booked, and for a
+// text that is no number: the screens' own checks judge those.
+QString typedMoneyRefusal(const QString &text, const QString &what);
 
 // The decimals a computed discounted price is rounded to: the setting (保留小数位), read within
 // 0 to PriceDecimals, so a value stored outside them still prices in cents.

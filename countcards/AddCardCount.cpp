@@ -245,8 +245,9 @@ bool TFrmAddCardCount::entryAccepted()
         return members::refuseSelected(QStringLiteral("充次次数不能为零!"), ui->edtAddCount);
     if (rtl::trim(ui->edtPayMoney->text()).isEmpty())
         return members::refuse(QStringLiteral("交费金额不能为空!"), ui->edtPayMoney);
-    if (amounts::unkeptMoney(ui->edtPayMoney->text()))
-        return members::refuseSelected(amounts::moneyLimitMessage(QStringLiteral("交费金额")), ui->edtPayMoney);
+    if (const QString refusal = amounts::typedMoneyRefusal(ui->edtPayMoney->text(), QStringLiteral("交费金额"));
+        !refusal.isEmpty())
+        return members::refuseSelected(refusal, ui->edtPayMoney);
     if (amounts::unkeptCount(ui->edtScore->text()))
         return members::refuseSelected(amounts::countLimitMessage(QStringLiteral("积分")), ui->edtScore);
     if (ui->cbSalePerson->currentIndex() < 0) {

@@ -287,8 +287,8 @@ bool TAddMoney_Frm::bookingRefused(double *amount)
     // A pasted text can be longer than the keys allow; it never reaches the statements.
     if (text.size() > AmountLength)
         return !members::refuseSelected(QStringLiteral("充值金额长度不能超过9位!"), ui->edt_AddMoney);
-    if (amounts::unkeptMoney(text))
-        return !members::refuseSelected(amounts::moneyLimitMessage(QStringLiteral("充值金额")), ui->edt_AddMoney);
+    if (const QString refusal = amounts::typedMoneyRefusal(text, QStringLiteral("充值金额")); !refusal.isEmpty())
+        return !members::refuseSelected(refusal, ui->edt_AddMoney);
     *amount = rtl::strToCurr(text);
     if (*amount < 0
         && ui::messageBox(QStringLiteral("充值金额为负数, 此操作相当于提现, 是否继续操作?"),

@@ -230,8 +230,8 @@ bool TCashForm::pointsAndValueRefused(const Entries &entered, double currentPoin
         return !members::refuse(QStringLiteral("价值不能为空！"), ui->Edit3);
     if (!IsNumeric(entered.value))
         return !members::refuse(QStringLiteral("价值只能输入数字！"), ui->Edit3);
-    if (amounts::unkeptMoney(entered.value))
-        return !members::refuse(amounts::moneyLimitMessage(QStringLiteral("价值")), ui->Edit3);
+    if (const QString refusal = amounts::typedMoneyRefusal(entered.value, QStringLiteral("价值")); !refusal.isEmpty())
+        return !members::refuse(refusal, ui->Edit3);
     if (entered.points.isEmpty())
         return !members::refuse(QStringLiteral("所兑积分不能为空！"), ui->Edit4);
     if (!IsInteger(entered.points))
@@ -294,8 +294,8 @@ bool TCashForm::bookingRefused(const Entries &entered)
         return !members::refuse(QStringLiteral("加现金不能为空！"), ui->Edit5);
     if (!IsNumeric(entered.cash))
         return !members::refuse(QStringLiteral("加现金必须是数字！"), ui->Edit5);
-    if (amounts::unkeptMoney(entered.cash))
-        return !members::refuse(amounts::moneyLimitMessage(QStringLiteral("加现金")), ui->Edit5);
+    if (const QString refusal = amounts::typedMoneyRefusal(entered.cash, QStringLiteral("加现金")); !refusal.isEmpty())
+        return !members::refuse(refusal, ui->Edit5);
     const double cash = rtl::strToFloat(entered.cash);
     if (cash < 0)
         return !members::refuse(QStringLiteral("加现金不能是负数！"), ui->Edit5);

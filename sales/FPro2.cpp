@@ -257,7 +257,7 @@ bool TFPro2::entryIsComplete()
     };
     // The goods are sold at the retail price: a sale's lines and totals are in cents.
     const auto finerThanCents = [this](const QLineEdit *edit) {
-        return [this, edit] { return !amounts::inCents(rtl::strToFloat(entryText(edit))); };
+        return [this, edit] { return amounts::finerThanCents(entryText(edit)); };
     };
     const QList<ui::EntryCheck> checks = {
         {empty(ui->Edit2), QStringLiteral("编码不能为空！"), ui->Edit2},

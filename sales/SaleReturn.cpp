@@ -519,10 +519,10 @@ void TFrmReturnDialog::btnOkClick()
             edit->selectAll();
         edit->setFocus();
     };
-    if (amounts::unkeptMoney(cashText))
-        return refuse(amounts::moneyLimitMessage(QStringLiteral("录入的现金金额")), ui->edt_Cash, true);
-    if (amounts::unkeptMoney(cardText))
-        return refuse(amounts::moneyLimitMessage(QStringLiteral("录入的储值卡金额")), ui->edt_Card, true);
+    if (const QString refusal = amounts::typedMoneyRefusal(cashText, QStringLiteral("录入的现金金额")); !refusal.isEmpty())
+        return refuse(refusal, ui->edt_Cash, true);
+    if (const QString refusal = amounts::typedMoneyRefusal(cardText, QStringLiteral("录入的储值卡金额")); !refusal.isEmpty())
+        return refuse(refusal, ui->edt_Card, true);
     if (refund.cash < 0 || refund.cash > due)
         return refuse(QStringLiteral("录入的现金金额不能大于应退金额!"), ui->edt_Cash, true);
     if (refund.card < 0 || refund.card > due)

@@ -32,6 +32,17 @@ void paint(QLineEdit *edit, const QColor &text, const QColor &background)
 
 QColor windowColour() { return QApplication::palette().color(QPalette::Active, QPalette::Base); }
 
+// Only a text the money keys could have produced: digits with at most one point, no sign, and
+// an amount in cents that the sale's columns keep exactly. Empty when the part is taken.
+QString partRefusal(const QString &text, const QString &amount)
+{
+    if (rtl::isPlainAmount(text))
+        return amounts::typedMoneyRefusal(text, amount);
+    const bool negative = text.startsWith(u'-') && rtl::isPlainAmount(text.mid(1));
+    return amount + u'[' + text
+           + (negative ? QStringLiteral("]不能为负数，请重新输入!") : QStringLiteral("]不是有效的金额，请重新输入!"));
+}
+
 } // namespace
 
 MemberTotals MemberTotals::of(const db::DataSet &member)
@@ -149,20 +160,12 @@ bool Tender::refused(const QString &storedValue)
     return false;
 }
 
-// Only a text the money keys could have produced: digits with at most one point, no sign, and
-// an amount the sale's columns keep exactly.
 bool Tender::amountAccepted(QLineEdit *edit, const QString &part)
 {
-    const QString text = rtl::trim(edit->text());
-    const bool typed = rtl::isPlainAmount(text);
-    if (typed && !amounts::unkeptMoney(text))
+    const QString refusal = partRefusal(rtl::trim(edit->text()), part + QStringLiteral("金额"));
+    if (refusal.isEmpty())
         return true;
-    const bool negative = text.startsWith(u'-') && rtl::isPlainAmount(text.mid(1));
-    if (typed)
-        ui::showMessage(amounts::moneyLimitMessage(part + QStringLiteral("金额")));
-    else
-        ui::showMessage(part + QStringLiteral("金额[") + text
-                        + (negative ? QStringLiteral("]不能为负数，请重新输入!") : QStringLiteral("]不是有效的金额，请重新输入!")));
+    ui::showMessage(refusal);
     edit->selectAll();
     edit->setFocus();
     return false;

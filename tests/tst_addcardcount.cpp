@@ -101,6 +101,8 @@ private slots:
     void numbersTheKeysCouldNotProduce();
     void paymentsAccepted_data();
     void paymentsAccepted();
+    void paymentIsInCents_data();
+    void paymentIsInCents();
     void firstAndLaterTopUps();
     void countBeforeIsReadAtPosting();
     void postingInFlightAtAnotherCounter_data();
@@ -173,8 +175,11 @@ void TestAddCardCount::refusedEntries_data()
                                                 << moneyLimit << "edtPayMoney";
     QTest::newRow("payment of 10 whole digits") << "A1" << "洗衣" << "2" << "1000000000" << false << false
                                                 << moneyLimit << "edtPayMoney";
-    QTest::newRow("payment of five decimals") << "A1" << "洗衣" << "2" << "0.00001" << false << false << moneyLimit
-                                              << "edtPayMoney";
+    const QString finerThanCents = QStringLiteral("交费金额最多只能有2位小数!");
+    QTest::newRow("payment of five decimals") << "A1" << "洗衣" << "2" << "0.00001" << false << false
+                                              << finerThanCents << "edtPayMoney";
+    QTest::newRow("payment of four decimals") << "A1" << "洗衣" << "2" << "12.0001" << false << false
+                                              << finerThanCents << "edtPayMoney";
     QTest::newRow("count past 32 bits") << "A1" << "洗衣" << "2147483648" << "10" << false << false
                                         << "充次次数超出范围，不能超过2147483647!" << "edtAddCount";
     QTest::newRow("count of 20 digits") << "A1" << "洗衣" << "99999999999999999999" << "10" << false << false
@@ -259,9 +264,7 @@ void TestAddCardCount::paymentsAccepted_data()
     QTest::newRow("negative payment lowers both totals") << "-5" << "95.0|-5.0;50.0|0.0" << "-5";
     QTest::newRow("decimal payment") << "12.5" << "112.5|12.5;50.0|0.0" << "12.5";
     QTest::newRow("trailing point") << "8." << "108.0|8.0;50.0|0.0" << "8";
-    QTest::newRow("largest payment") << "999999999.9999" << "1000000099.9999|999999999.9999;50.0|0.0"
-                                     << "999999999.9999";
-    QTest::newRow("four decimals") << "12.0001" << "112.0001|12.0001;50.0|0.0" << "12.0001";
+    QTest::newRow("largest payment") << "999999999.99" << "1000000099.99|999999999.99;50.0|0.0" << "999999999.99";
 }
 
 void TestAddCardCount::paymentsAccepted()
@@ -279,6 +282,47 @@ void TestAddCardCount::paymentsAccepted()
     QCOMPARE(messages.texts(), QStringList());
     QCOMPARE(t.money(), money);
     QCOMPARE(t.f.database().scalar("select FPayMoney from TblAddCardCountHistory"), stored);
+}
+
+void TestAddCardCount::paymentIsInCents_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QString>("pay");
+    QTest::addColumn<bool>("booked");
+    addEngineRows("finer than cents", QString("50.555"), false);
+    addEngineRows("negative, finer than cents", QString("-0.005"), false);
+    addEngineRows("cents", QString("50.55"), true);
+    addEngineRows("cents with a trailing zero", QString("50.550"), true);
+}
+
+// A payment finer than cents is refused with its message and focus, and nothing is written; one
+// in cents is booked as those cents.
+void TestAddCardCount::paymentIsInCents()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, pay);
+    QFETCH(bool, booked);
+    REQUIRE_ENGINE(engine);
+    TopUpFixture t(engine);
+    t.show();
+    t.enter("A1", "洗衣", "3", pay);
+    ui::MessageScript messages;
+    t.ui().btnOk->click();
+
+    const TestDatabase &database = t.f.database();
+    QCOMPARE(messages.texts(), booked ? QStringList() : QStringList{"交费金额最多只能有2位小数!"});
+    QCOMPARE(database.count("select count(*) from TblAddCardCountHistory where FPayMoney = 50.55"), booked ? 1 : 0);
+    QCOMPARE(database.count("select count(*) from TblAddCardCountHistory"), booked ? 1 : 0);
+    QCOMPARE(database.count("select count(*) from TblAddCardCount"), booked ? 1 : 0);
+    QCOMPARE(database.count(QStringLiteral("select count(*) from User_Info where User_ID = %1 and User_MoneyAll = %2 "
+                                           "and User_CardCountMoney = %3")
+                                .arg(t.member)
+                                .arg(booked ? "150.55" : "100", booked ? "50.55" : "0")),
+             1);
+    if (!booked) {
+        QCOMPARE(focusedName(t.screen), QStringLiteral("edtPayMoney"));
+        QCOMPARE(t.ui().edtPayMoney->selectedText(), pay);
+    }
 }
 
 void TestAddCardCount::firstAndLaterTopUps()

@@ -26,6 +26,7 @@ const QString Success = QStringLiteral("充值成功!");
 const QString WrongCard = QStringLiteral("录入的卡号不正确或不存在，请重新录入!");
 const QString Zero = QStringLiteral("充值金额不能为零!");
 const QString Withdrawal = QStringLiteral("充值金额为负数, 此操作相当于提现, 是否继续操作?");
+const QString FinerThanCents = QStringLiteral("充值金额最多只能有2位小数!");
 const QString Apostrophe = QString(QChar(0x2019));
 
 int addMember(ProgramFixture &f, const QString &card, const QString &balance = "100")
@@ -96,6 +97,8 @@ private slots:
 
     void amounts_data();
     void amounts();
+    void typedAmountsAreInCents_data();
+    void typedAmountsAreInCents();
     void bookingWritesOneRow();
     void bookingResetsScreen();
     void withdrawalIsCheckedAgainstTheBalance_data();
@@ -290,9 +293,8 @@ void TestAddMoney::amounts_data()
                                 << 0 << "100";
     QTest::newRow("trailing point") << "5." << int(ui::Ok) << QStringList({Success}) << 1 << "105";
     QTest::newRow("nine digits") << "999999999" << int(ui::Ok) << QStringList({Success}) << 1 << "1000000099";
-    QTest::newRow("four decimals") << "0.1234" << int(ui::Ok) << QStringList({Success}) << 1 << "100.1234";
-    QTest::newRow("five decimals") << "0.12345" << int(ui::Ok)
-                                   << QStringList({"充值金额超出范围，最多9位整数、4位小数!"}) << 0 << "100";
+    QTest::newRow("four decimals") << "0.1234" << int(ui::Ok) << QStringList({FinerThanCents}) << 0 << "100";
+    QTest::newRow("five decimals") << "0.12345" << int(ui::Ok) << QStringList({FinerThanCents}) << 0 << "100";
     QTest::newRow("decimals") << "0.1" << int(ui::Ok) << QStringList({Success}) << 1 << "100.1";
     // Set without the keys: the booking converts the text as it stands, in the money keys' form.
     for (const QString exponent : {"1e5", "9e8", "-1e3", "1E2"})
@@ -323,6 +325,49 @@ void TestAddMoney::amounts()
         QCOMPARE(topUp->ui->edt_AddMoney->text(), amount);
         QCOMPARE(topUp->ui->edt_Card->text(), QStringLiteral("C001"));
     }
+}
+
+void TestAddMoney::typedAmountsAreInCents_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<double>("balance");
+    addEngineRows("top-up finer than cents", QString("10.555"), QStringList{FinerThanCents}, 100.0);
+    addEngineRows("withdrawal finer than cents", QString("-0.005"), QStringList{FinerThanCents}, 100.0);
+    addEngineRows("cents", QString("10.55"), QStringList{Success}, 110.55);
+    addEngineRows("cents with a trailing zero", QString("10.550"), QStringList{Success}, 110.55);
+    addEngineRows("withdrawal in cents", QString("-0.50"), QStringList{Withdrawal, Success}, 99.5);
+}
+
+// Typed and booked with Enter: an amount finer than cents is refused before the withdrawal
+// question, nothing written, the amount selected for correcting.
+void TestAddMoney::typedAmountsAreInCents()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, messages);
+    QFETCH(double, balance);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    addMember(f, "C001");
+    TAddMoney_Frm *topUp = openTopUp(f);
+    lookUpWithKeys(topUp, "C001");
+    ui::MessageScript shown;
+    QTest::keyClicks(topUp->ui->edt_AddMoney, typed);
+    QTest::keyClick(topUp->ui->edt_AddMoney, Qt::Key_Return);
+
+    QCOMPARE(shown.texts(), messages);
+    QCOMPARE(balanceOf(f, "C001").toDouble(), balance);
+    const bool booked = messages.last() == Success;
+    QCOMPARE(f.database().count("select count(*) from TblAddMoney"), booked ? 1 : 0);
+    if (booked) {
+        QCOMPARE(f.database().scalar("select FAddMoney from TblAddMoney").toDouble(), typed.toDouble());
+        return;
+    }
+    QCOMPARE(focusedName(topUp), QStringLiteral("edt_AddMoney"));
+    QCOMPARE(topUp->ui->edt_AddMoney->selectedText(), typed);
+    QCOMPARE(topUp->ui->edt_Card->text(), QStringLiteral("C001"));
 }
 
 void TestAddMoney::bookingWritesOneRow()

@@ -251,8 +251,10 @@ void TestCashForm::checks_data()
     row("13 cash wrong", {"伞", "50", "30", "25"}, "加现金数值不对，请点击加现金输入框，程序自动运算！", "BtnOk");
     row("value of 10 whole digits", {"伞", "1000000000", "30", "999999970"}, "价值超出范围，最多9位整数、4位小数!",
         "Edit3");
-    row("value of five decimals", {"伞", "50.00001", "30", "20.00001"}, "价值超出范围，最多9位整数、4位小数!", "Edit3");
-    row("cash of five decimals", {"伞", "50.5", "30", "20.50001"}, "加现金超出范围，最多9位整数、4位小数!", "Edit5");
+    row("value of five decimals", {"伞", "50.00001", "30", "20.00001"}, "价值最多只能有2位小数!", "Edit3");
+    row("cash of five decimals", {"伞", "50.5", "30", "20.50001"}, "加现金最多只能有2位小数!", "Edit5");
+    row("value finer than cents", {"伞", "10.555", "10", "0.555"}, "价值最多只能有2位小数!", "Edit3");
+    row("cash finer than cents", {"伞", "50.5", "30", "20.505"}, "加现金最多只能有2位小数!", "Edit5");
 }
 
 void TestCashForm::checks()
@@ -280,11 +282,12 @@ void TestCashForm::addedCashIsFilledIn_data()
     QTest::newRow("whole") << "50" << "30" << "20";
     QTest::newRow("decimal value") << "50.3" << "30" << "20.3";
     QTest::newRow("points cover all") << "100" << "100" << "0";
-    // Float remainders would read 9.99999999999899E-5 and 1.00009999999999, which the booking's
-    // own checks refuse.
-    QTest::newRow("a remainder below one") << "100.0001" << "100" << "0.0001";
-    QTest::newRow("value of four decimals") << "101.0001" << "100" << "1.0001";
-    QTest::newRow("largest value") << "999999999.9999" << "150" << "999999849.9999";
+    QTest::newRow("value in cents with a trailing zero") << "50.30" << "30" << "20.3";
+    // Float remainders would carry noise in their last digits (0.0100000000000051), which the
+    // booking's own checks refuse.
+    QTest::newRow("a remainder below one") << "100.01" << "100" << "0.01";
+    QTest::newRow("value of two decimals") << "101.01" << "100" << "1.01";
+    QTest::newRow("largest value") << "999999999.99" << "150" << "999999849.99";
 }
 
 void TestCashForm::addedCashIsFilledIn()

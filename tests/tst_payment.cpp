@@ -117,6 +117,8 @@ private slots:
     void cancelWritesNothing();
     void okRefusesBadTender_data();
     void okRefusesBadTender();
+    void tenderIsInCents_data();
+    void tenderIsInCents();
     void pointsAreStoredWhole_data();
     void pointsAreStoredWhole();
     void changedBasketWritesNothing_data();
@@ -571,7 +573,7 @@ void TestPayment::okRefusesBadTender_data()
     QTest::newRow("cash of ten whole digits") << "100" << "88.5" << "1000000000" << "0"
                                               << QStringLiteral("现金金额超出范围，最多9位整数、4位小数!") << "edt_Cash";
     QTest::newRow("card part of five decimals") << "100" << "88.5" << "0" << "88.50001"
-                                                << QStringLiteral("储值卡金额超出范围，最多9位整数、4位小数!") << "edt_Card";
+                                                << QStringLiteral("储值卡金额最多只能有2位小数!") << "edt_Card";
 }
 
 // OK re-checks every amount when it is pressed, whatever the edits' own handlers let through.
@@ -594,6 +596,46 @@ void TestPayment::okRefusesBadTender()
     QCOMPARE(focusedName(pay), focus);
     QVERIFY(pay->isVisible());
     verifyNothingWritten(f, 1, balance + ".0|10|1000.0");
+}
+
+void TestPayment::tenderIsInCents_data() { addTenderInCentsRows(); }
+
+// A part finer than cents is refused on OK with its own message, selected for correcting, and
+// nothing is written; parts in cents, however written, are paid as those cents.
+void TestPayment::tenderIsInCents()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, cash);
+    QFETCH(QString, card);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    ui::MessageScript messages;
+    TPayType_Frm *pay = paymentFor(f, "200");
+    tender(pay, cash, card);
+    messages.clear();
+    pressOk(pay);
+
+    if (message.isEmpty()) {
+        QCOMPARE(messages.texts(), QStringList{Success});
+        QCOMPARE(f.database().count("select count(*) from S_Sale where PriceAll = 200 and FCashAll = 189.45 and "
+                                    "FCardAll = 10.55"),
+                 1);
+        QCOMPARE(f.database().count("select count(*) from User_Info where User_ID = 1 and User_ChuZhi = 89.45"), 1);
+        return;
+    }
+    QCOMPARE(messages.texts(), QStringList{message});
+    QCOMPARE(focusedName(pay), focus);
+    const auto *part = pay->findChild<QLineEdit *>(focus);
+    QCOMPARE(part->selectedText(), part->text());
+    QVERIFY(pay->isVisible());
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
+    QCOMPARE(f.database().count("select count(*) from S_SaleDetail"), 0);
+    QCOMPARE(f.database().count("select count(*) from S_Order where UserID = 1"), 1);
+    QCOMPARE(f.database().count("select count(*) from User_Info where User_ID = 1 and User_ChuZhi = 100 and "
+                                "User_Num = 10 and User_MoneyAll = 1000"),
+             1);
 }
 
 void TestPayment::pointsAreStoredWhole_data()

@@ -144,6 +144,8 @@ private slots:
     void storedValueIsCapped_data();
     void storedValueIsCapped();
     void paymentAmounts();
+    void tenderIsInCents_data();
+    void tenderIsInCents();
     void failedPostingWritesNothing_data();
     void failedPostingWritesNothing();
     void failedStockUpdateWritesNothing();
@@ -822,6 +824,26 @@ void TestRetailBill::paymentAmounts()
     QVERIFY(messages.texts().isEmpty());
     QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
     QCOMPARE(bill->OrderModel->rowCount(), 1);
+}
+
+void TestRetailBill::tenderIsInCents_data() { addTenderInCentsRows(); }
+
+// A part finer than cents is refused on OK with its own message and focus, nothing written.
+void TestRetailBill::tenderIsInCents()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, cash);
+    QFETCH(QString, card);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    addMember(f, "C001", "100");
+    addGoods(f, "111", "衬衫", "200");
+    TFrmRetailInputBill *bill = openBill(f);
+    acceptCard(bill, "C001");
+    addLine(bill, "111");
+    verifyTenderInCents(f, bill, cash, card, message, focus);
 }
 
 void TestRetailBill::failedPostingWritesNothing_data()

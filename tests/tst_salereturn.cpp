@@ -113,6 +113,26 @@ struct ReturnFixture {
         ui().btnReturn->click();
     }
 
+    // Picks the line, answers OK to the question and the dialog's OK with the parts; a dialog still
+    // open then is closed, which gives the return up. Gives the control that had the focus in the
+    // dialog still open, or nothing when the dialog took the parts.
+    QString answerDialog(const QString &key, const QString &cash, const QString &card)
+    {
+        QString focused;
+        pick(key);
+        ui::ModalScript modal([&](QWidget *shown) {
+            dialog().edt_Cash->setText(cash);
+            dialog().edt_Card->setText(card);
+            dialog().btnOk->click();
+            if (!shown->isVisible())
+                return;
+            focused = focusedName(shown);
+            dialog().btnClose->click();
+        });
+        ui().btnReturn->click();
+        return focused;
+    }
+
     // The columns of the first row, numbers in their shortest form whatever the engine's type.
     QString row(const QStringList &columns, const QString &from, const QString &separator = "|")
     {
@@ -193,6 +213,8 @@ private slots:
     void amountsAtCurrencyPrecision();
     void dialogChecks_data();
     void dialogChecks();
+    void refundSplitIsInCents_data();
+    void refundSplitIsInCents();
     void dialogIsFilledFromTheSale();
     void dialogPasteObeysTheMoneyKeys_data();
     void dialogPasteObeysTheMoneyKeys();
@@ -466,20 +488,48 @@ void TestSaleReturn::dialogChecks()
     t.show();
     t.find("A1");
     ui::MessageScript messages;
-    QString focused;
-    t.pick("1");
-    ui::ModalScript modal([&](QWidget *dialog) {
-        t.dialog().edt_Cash->setText(cash);
-        t.dialog().edt_Card->setText(card);
-        t.dialog().btnOk->click();
-        focused = focusedName(dialog);
-        QVERIFY(dialog->isVisible());
-        t.dialog().btnClose->click();
-    });
-    t.ui().btnReturn->click();
+    QCOMPARE(t.answerDialog("1", cash, card), focus);
     QCOMPARE(messages.texts(), QStringList({"确实需要退货吗?", message}));
-    QCOMPARE(focused, focus);
     QCOMPARE(t.lines(), Untouched);
+}
+
+void TestSaleReturn::refundSplitIsInCents_data()
+{
+    addEngineColumn();
+    for (const char *column : {"cash", "card", "message", "focus"})
+        QTest::addColumn<QString>(column);
+    const QString cash = QStringLiteral("录入的现金金额最多只能有2位小数!");
+    const QString card = QStringLiteral("录入的储值卡金额最多只能有2位小数!");
+    addEngineRows("cash finer than cents", QString("100.005"), QString("88.095"), cash, QString("edt_Cash"));
+    addEngineRows("card finer than cents", QString("100"), QString("88.105"), card, QString("edt_Card"));
+    addEngineRows("card of seven decimals", QString("100"), QString("88.1000001"), card, QString("edt_Card"));
+    addEngineRows("cents", QString("100"), QString("88.10"), QString(), QString());
+    addEngineRows("cents with trailing zeros", QString("100.000"), QString("88.100"), QString(), QString());
+}
+
+// The 188.1 of the line split over a sale paid 200 in cash and 100 from the stored value: a part
+// finer than cents is refused in the dialog with its own message and focus, and the return given
+// up then writes nothing.
+void TestSaleReturn::refundSplitIsInCents()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, cash);
+    QFETCH(QString, card);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    REQUIRE_ENGINE(engine);
+    ReturnFixture t("200", "100", 1, engine);
+    t.show();
+    t.find("A1");
+    ui::MessageScript messages;
+    QCOMPARE(t.answerDialog("1", cash, card), focus);
+
+    const bool refunded = message.isEmpty();
+    QCOMPARE(messages.texts(), QStringList({"确实需要退货吗?", refunded ? QStringLiteral("退货成功!") : message}));
+    QCOMPARE(t.header(), refunded ? QString("111.9|3|100|11.9") : QString("300|21|200|100"));
+    QCOMPARE(t.memberRow(), refunded ? QString("82|311.9|138.1") : QString("100|500|50"));
+    if (!refunded)
+        QCOMPARE(t.lines(), Untouched);
 }
 
 // The cash cap: a sale of 50 cash and 250 stored value cannot give 100 back in cash.

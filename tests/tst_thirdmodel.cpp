@@ -113,6 +113,8 @@ private slots:
     void failedPostingWritesAndPrintsNothing();
     void unreachableCatalogueWritesNothing();
     void missingStoreIsRefused();
+    void tenderIsInCents_data();
+    void tenderIsInCents();
     void balanceSpentElsewhereIsRefused_data();
     void balanceSpentElsewhereIsRefused();
     void cardChangedHandsMeanwhileIsNotCharged_data();
@@ -486,6 +488,26 @@ void TestThirdModel::missingStoreIsRefused()
 
 // The stored value shown was spent at another counter before OK: the balance read inside the
 // posting refuses the card part.
+void TestThirdModel::tenderIsInCents_data() { addTenderInCentsRows(); }
+
+// A part finer than cents is refused on OK with its own message and focus, nothing written.
+void TestThirdModel::tenderIsInCents()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, cash);
+    QFETCH(QString, card);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    addMember(f, "C001", "100");
+    addCatalogueGoods(f, "111", "衬衫", "200", 7);
+    TFrmThirdModel *sale = openSale(f);
+    acceptCard(sale, "C001");
+    addLine(sale, "111");
+    verifyTenderInCents(f, sale, cash, card, message, focus);
+}
+
 void TestThirdModel::balanceSpentElsewhereIsRefused_data()
 {
     addEngineColumn();

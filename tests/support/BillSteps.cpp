@@ -7,8 +7,11 @@
 #include "sales/FrmRetailInputBill.h"
 #include "sales/FrmThirdModel.h"
 #include "sales/FrmThirdModelPayType.h"
+#include "tests/support/TestSupport.h"
 #include "ui_FrmPayType.h"
 #include "ui_FrmRetailInputBill.h"
+
+#include <QTest>
 
 void acceptCard(TFrmRetailInputBill *bill, const QString &card)
 {
@@ -31,9 +34,18 @@ void addLine(TFrmRetailInputBill *bill, const QString &code, const QString &quan
     bill->ui->btnJoinIn->click();
 }
 
+namespace {
+
+TFrmPayType *paymentOf(const TFrmRetailInputBill *bill)
+{
+    return bill == screens().FrmThirdModel ? screens().FrmThirdModelPayType : screens().FrmPayType;
+}
+
+} // namespace
+
 void pay(TFrmRetailInputBill *bill, const QString &cash, const QString &card)
 {
-    TFrmPayType *payment = bill == screens().FrmThirdModel ? screens().FrmThirdModelPayType : screens().FrmPayType;
+    TFrmPayType *payment = paymentOf(bill);
     ui::ModalScript modal([&](QWidget *) {
         payment->ui->edt_Cash->setText(cash);
         if (payment->ui->edt_Card->isEnabled())
@@ -42,4 +54,25 @@ void pay(TFrmRetailInputBill *bill, const QString &cash, const QString &card)
         payment->ui->BtnOk->click();
     });
     bill->ui->btnPayMoney->click();
+}
+
+void verifyTenderInCents(ProgramFixture &f, TFrmRetailInputBill *bill, const QString &cash, const QString &card,
+                         const QString &message, const QString &focus)
+{
+    ui::MessageScript messages;
+    pay(bill, cash, card);
+    const bool paid = message.isEmpty();
+    QCOMPARE(messages.texts(), QStringList{paid ? QStringLiteral("收款结帐成功，请刷卡，操作下一位客户!") : message});
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), paid ? 1 : 0);
+    QCOMPARE(f.database().count("select count(*) from S_Sale where PriceAll = 200 and FCashAll = 189.45 and "
+                                "FCardAll = 10.55"),
+             paid ? 1 : 0);
+    QCOMPARE(f.database().count("select count(*) from S_SaleDetail"), paid ? 1 : 0);
+    QCOMPARE(f.database().count(QStringLiteral("select count(*) from User_Info where User_ID = 1 and User_ChuZhi = ")
+                                + (paid ? "89.45" : "100")),
+             1);
+    TFrmPayType *payment = paymentOf(bill);
+    QCOMPARE(payment->isVisible(), !paid);
+    if (!paid)
+        QCOMPARE(focusedName(payment), focus);
 }

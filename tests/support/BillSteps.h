@@ -14,3 +14,10 @@ void addLine(TFrmRetailInputBill *bill, const QString &code, const QString &quan
              const QString &discounted = {});
 // Opens the bill's payment, tenders the amounts and presses OK (which posts when the amounts allow).
 void pay(TFrmRetailInputBill *bill, const QString &cash, const QString &card = QStringLiteral("0"));
+
+class ProgramFixture;
+// Pays the bill of 200 for member 1, who holds 100 in stored value, with the parts of a row of
+// addTenderInCentsRows, and checks the outcome: the part's refusal with its focus and nothing
+// written, or the sale paid in those cents.
+void verifyTenderInCents(ProgramFixture &f, TFrmRetailInputBill *bill, const QString &cash, const QString &card,
+                         const QString &message, const QString &focus);

@@ -82,6 +82,20 @@ bool isContinuousIntegration() { return qEnvironmentVariable("CI") == QLatin1Str
 
 void addEngineColumn() { QTest::addColumn<Engine>("engine"); }
 
+void addTenderInCentsRows()
+{
+    addEngineColumn();
+    for (const char *column : {"cash", "card", "message", "focus"})
+        QTest::addColumn<QString>(column);
+    const QString cash = QStringLiteral("现金金额最多只能有2位小数!");
+    const QString card = QStringLiteral("储值卡金额最多只能有2位小数!");
+    addEngineRows("both parts finer than cents", QString("189.445"), QString("10.555"), cash, QString("edt_Cash"));
+    addEngineRows("card part finer than cents", QString("189.45"), QString("10.555"), card, QString("edt_Card"));
+    addEngineRows("cash part of five decimals", QString("189.45001"), QString("10.55"), cash, QString("edt_Cash"));
+    addEngineRows("cents", QString("189.45"), QString("10.55"), QString(), QString());
+    addEngineRows("cents with a trailing zero", QString("189.450"), QString("10.550"), QString(), QString());
+}
+
 void addCardChangeRows(const QString &card, const QString &columns, const QString &values)
 {
     addEngineColumn();

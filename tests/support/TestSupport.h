@@ -61,6 +61,12 @@ void addEngineRows(const QString &name, const Values &...values)
     }
 }
 
+// Adds the engine column and the columns "cash", "card", "message" and "focus" to a _data() table,
+// with rows per engine of the parts tendered for a payment of 200 by a member holding 100 or more:
+// a part finer than cents is refused with its message and focus (the cash part is checked first);
+// parts in cents (message and focus empty) pay 189.45 in cash and 10.55 from the stored value.
+void addTenderInCentsRows();
+
 // Adds the engine column and a column "meanwhile" to a _data() table, with rows per engine of
 // what another counter does to the card a screen shows while it is open: the card changed to
 // another, or changed and then issued to a new member 丙 (with `columns` set to `values` besides,
