@@ -3,6 +3,7 @@
 #include "core/Constants.h"
 #include "core/LoginForm.h"
 #include "core/MyFunctionForm.h"
+#include "core/ScreenCommon.h"
 #include "core/Screens.h"
 #include "core/Settings.h"
 #include "members/ViewForm.h"
@@ -145,7 +146,7 @@ void BasketSaleForm::fillDiscounts()
 
 bool BasketSaleForm::acceptCard(const QString &typedCard)
 {
-    const QString card = TMyFunctionForm::SafeSql(rtl::trim(typedCard));
+    const QString card = core::typedName(typedCard);
     if (card.isEmpty()) {
         ui::showMessage(m_differences.emptyCard);
         UserCardEdit->setFocus();
