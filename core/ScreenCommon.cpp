@@ -99,7 +99,9 @@ void showRows(db::DataSet &dataSet, QTableView *grid, const Statement &statement
         grid->setCurrentIndex(model->index(0, 0));
 }
 
-QString typedName(const QString &text) { return TMyFunctionForm::SafeSql(rtl::trimName(text)); }
+QString typedName(const QString &text) { return rtl::trimName(text); }
+
+QString quotedName(const QString &text) { return TMyFunctionForm::SafeSql(typedName(text)); }
 
 int memberByCard(db::DataSet &dataSet, const QString &card, const QString &lock)
 {

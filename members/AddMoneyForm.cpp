@@ -165,7 +165,7 @@ void TAddMoney_Frm::clearEntry()
 
 // --- card ---
 
-QString TAddMoney_Frm::card() const { return core::typedName(ui->edt_CardNo->text()); }
+QString TAddMoney_Frm::card() const { return core::quotedName(ui->edt_CardNo->text()); }
 
 void TAddMoney_Frm::edt_CardNoKeyPress(QChar &Key) { ui::clickOnEnter(Key, ui->BtnCard); }
 

@@ -82,8 +82,8 @@ void TCreateCard::BtnOkClick()
 TCreateCard::Entries TCreateCard::collectEntries() const
 {
     Entries entries;
-    entries.card = core::typedName(ui->UserCard->text());
-    entries.name = core::typedName(ui->UserName->text());
+    entries.card = core::quotedName(ui->UserCard->text());
+    entries.name = core::quotedName(ui->UserName->text());
     entries.sex = members::typedText(ui->UserSex->currentText());
     entries.wenhua = members::typedText(ui->UserWenhua->text());
     entries.work = members::typedText(ui->UserWork->text());

@@ -146,7 +146,7 @@ void BasketSaleForm::fillDiscounts()
 
 bool BasketSaleForm::acceptCard(const QString &typedCard)
 {
-    const QString card = core::typedName(typedCard);
+    const QString card = core::quotedName(typedCard);
     if (card.isEmpty()) {
         ui::showMessage(m_differences.emptyCard);
         UserCardEdit->setFocus();

@@ -156,7 +156,7 @@ void TFrmSaleReturn::formatHistory()
 
 void TFrmSaleReturn::btnOkClick()
 {
-    const QString card = core::typedName(ui->edt_CardNo->text());
+    const QString card = core::quotedName(ui->edt_CardNo->text());
     if (card.isEmpty())
         return refuseCard(QStringLiteral("会员卡卡号不能为空,请输入会员卡号!"));
     core::openQuery(ADOQuery1,
