@@ -99,6 +99,10 @@ void showRows(db::DataSet &dataSet, QTableView *grid, const Statement &statement
         grid->setCurrentIndex(model->index(0, 0));
 }
 
+QString typedName(const QString &text) { return rtl::trimName(text); }
+
+QString quotedName(const QString &text) { return TMyFunctionForm::SafeSql(typedName(text)); }
+
 int memberByCard(db::DataSet &dataSet, const QString &card, const QString &lock)
 {
     openQuery(dataSet, {QStringLiteral("Select * From User_Info where User_Card = ?") + lock, {rtl::trim(card)}});
@@ -115,7 +119,7 @@ bool memberHoldsCard(db::DataSet &dataSet, int member, const QString &card)
 QString cardChangedHands(const QString &card)
 {
     return QStringLiteral("卡号“") + rtl::trim(card)
-           + QStringLiteral("”已不属于本窗口读取的会员（可能刚在另一台收银机上换卡或补发），本次操作没有保存，请重新刷卡！");
+           + QStringLiteral("”已不属于本窗口读取的会员（该卡已被换卡或补发），本次操作没有保存，请重新刷卡！");
 }
 
 bool postingMemberHoldsCard(db::DataSet &dataSet, int member, const QString &card)

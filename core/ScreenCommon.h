@@ -42,6 +42,15 @@ void openQuery(db::DataSet &dataSet, const Statement &statement);
 // first row current; a column titled hiddenKey is carried with each row but not shown.
 void showRows(db::DataSet &dataSet, QTableView *grid, const Statement &statement, const QString &hiddenKey = {});
 
+// A name, code or card number the operator typed, in the form it is stored and looked up:
+// without the blanks a keyboard or an input method types at either end (the full-width and
+// no-break blanks too). Every typed card goes through it (or quotedName), so the card that is
+// looked up is the card that was stored.
+QString typedName(const QString &text);
+// typedName with "'" made "’", as the member screens store it, so it can stand between the quotes
+// of a statement.
+QString quotedName(const QString &text);
+
 // The key of the member with that (trimmed) card; 0 when there is none. The row stays open. A
 // posting passes rowLock() to lock the member's row as it reads it.
 int memberByCard(db::DataSet &dataSet, const QString &card, const QString &lock = {});

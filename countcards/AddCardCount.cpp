@@ -164,15 +164,15 @@ int TFrmAddCardCount::memberByCard(const QString &card) { return core::memberByC
 // stands there; a card typed since is looked up now.
 int TFrmAddCardCount::memberOnScreen()
 {
-    const QString card = rtl::trim(ui->edtUserCard->text());
+    const QString card = core::typedName(ui->edtUserCard->text());
     return m_member > 0 && card == m_card ? m_member : memberByCard(card);
 }
 
 void TFrmAddCardCount::btnScanClick()
 {
-    const int member = memberByCard(ui->edtUserCard->text());
+    m_card = core::typedName(ui->edtUserCard->text());
+    const int member = memberByCard(m_card);
     m_member = member;
-    m_card = rtl::trim(ui->edtUserCard->text());
     if (member == 0) {
         members::refuseSelected(
             QStringLiteral("对不起, 没有找到相对应的会员信息，您录入的会员信息可能有误，请重新录入!"), ui->edtUserCard);
@@ -201,7 +201,7 @@ void TFrmAddCardCount::btnQueryClick()
 
 void TFrmAddCardCount::cbServiceNameChange()
 {
-    if (rtl::trim(ui->edtUserCard->text()).isEmpty() || ui->cbServiceName->currentText().isEmpty())
+    if (core::typedName(ui->edtUserCard->text()).isEmpty() || ui->cbServiceName->currentText().isEmpty())
         return;
     const int member = memberOnScreen();
     core::openQuery(ADOQuery1, {BalanceOfMemberItem, {member, core::selectedKey(ui->cbServiceName)}});
@@ -274,7 +274,7 @@ void TFrmAddCardCount::btnOkClick()
     topUp.memo = rtl::trim(ui->edtMemo->text());
     topUp.guide = core::selectedKey(ui->cbSalePerson);
     topUp.store = core::selectedKey(ui->cbStore);
-    topUp.card = rtl::trim(ui->edtUserCard->text());
+    topUp.card = core::typedName(ui->edtUserCard->text());
     topUp.member = memberOnScreen();
     if (topUp.member == 0) {
         members::refuseSelected(QStringLiteral("录入的会员卡号在会员卡中不存在!"), ui->edtUserCard);

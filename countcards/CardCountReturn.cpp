@@ -135,7 +135,7 @@ void TFrmCardCountReturn::btnCloseClick()
 
 void TFrmCardCountReturn::btnOkClick()
 {
-    const QString text = rtl::trim(ui->edtUserInfo->text());
+    const QString text = core::typedName(ui->edtUserInfo->text());
     if (text.isEmpty()) {
         members::refuseSelected(QStringLiteral("请先指定会员信息!"), ui->edtUserInfo);
         return;

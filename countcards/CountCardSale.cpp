@@ -143,12 +143,13 @@ void TFrmCountCardSale::focusServiceCode()
 
 void TFrmCountCardSale::btnOkClick()
 {
-    if (rtl::trim(ui->edtUserCard->text()).isEmpty()) {
+    const QString card = core::typedName(ui->edtUserCard->text());
+    if (card.isEmpty()) {
         members::refuse(QStringLiteral("会员卡卡号不能为空,请先输入会员卡号!"), ui->edtUserCard);
         showBalances(-1);
         return;
     }
-    const int member = core::memberByCard(ADOQuery1, ui->edtUserCard->text());
+    const int member = core::memberByCard(ADOQuery1, card);
     if (member == 0) {
         ui::showMessage(QStringLiteral("录入的卡号不正确,请核对录入的卡号是否正确!"));
         ClearMemberLabels();

@@ -201,8 +201,8 @@ void TFrmServiceInfoQuery::showNotFound()
 
 void TFrmServiceInfoQuery::btnResultClick()
 {
-    const QString card = rtl::trim(ui->edt_UserCard->text());
-    const QString name = rtl::trim(ui->edt_UserName->text());
+    const QString card = core::typedName(ui->edt_UserCard->text());
+    const QString name = core::typedName(ui->edt_UserName->text());
     if (!card.isEmpty() || !name.isEmpty()) {
         // A typed card decides alone, even when it matches nobody.
         const core::Statement condition = !card.isEmpty()

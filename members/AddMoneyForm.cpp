@@ -165,7 +165,7 @@ void TAddMoney_Frm::clearEntry()
 
 // --- card ---
 
-QString TAddMoney_Frm::card() const { return rtl::trim(ui->edt_CardNo->text()); }
+QString TAddMoney_Frm::card() const { return core::quotedName(ui->edt_CardNo->text()); }
 
 void TAddMoney_Frm::edt_CardNoKeyPress(QChar &Key) { ui::clickOnEnter(Key, ui->BtnCard); }
 
@@ -176,7 +176,7 @@ void TAddMoney_Frm::BtnCardClick()
         return;
     }
     ADOQuery1.prepare(sharedConnection(),
-                      "Select * from User_Info where User_Card = '" + members::typedText(card()) + "'");
+                      "Select * from User_Info where User_Card = '" + card() + "'");
     ADOQuery1.open();
     if (ADOQuery1.recordCount() != 1)
         refuseCard();
@@ -206,7 +206,7 @@ void TAddMoney_Frm::acceptCard(const db::DataSet &member)
     ui->BtnCancel->setEnabled(true);
     showMember(member);
     showTopUps("where " + QString(fileDatabase() ? "User_Card" : "UI.User_Card") + " = '"
-               + members::typedText(card()) + "' ");
+               + card() + "' ");
     ui->edt_AddMoney->clear();
     ui->edt_AddMoney->setFocus();
 }

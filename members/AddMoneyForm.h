@@ -54,6 +54,7 @@ private:
     void showTopUps(const QString &where);
     // The reset without the list: the member and the entry emptied, the card edit waiting.
     void clearEntry();
+    // The typed card as the statements compare it with the stored cards.
     QString card() const;
     QList<QLineEdit *> memberEdits() const;
     void showMember(const db::DataSet &member);

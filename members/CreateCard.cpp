@@ -2,6 +2,7 @@
 
 #include "core/Constants.h"
 #include "core/LoginForm.h"
+#include "core/ScreenCommon.h"
 #include "core/Settings.h"
 #include "members/MemberCommon.h"
 #include "platform/rtl/Rtl.h"
@@ -81,8 +82,8 @@ void TCreateCard::BtnOkClick()
 TCreateCard::Entries TCreateCard::collectEntries() const
 {
     Entries entries;
-    entries.card = members::typedText(ui->UserCard->text());
-    entries.name = members::typedText(ui->UserName->text());
+    entries.card = core::quotedName(ui->UserCard->text());
+    entries.name = core::quotedName(ui->UserName->text());
     entries.sex = members::typedText(ui->UserSex->currentText());
     entries.wenhua = members::typedText(ui->UserWenhua->text());
     entries.work = members::typedText(ui->UserWork->text());

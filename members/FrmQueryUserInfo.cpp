@@ -1,8 +1,8 @@
 #include "members/FrmQueryUserInfo.h"
 
 #include "core/LoginForm.h"
+#include "core/ScreenCommon.h"
 #include "core/Screens.h"
-#include "members/MemberCommon.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridWidths.h"
@@ -35,7 +35,7 @@ const WaitingScreen WaitingScreens[] = {
 
 QString likeFilter(const char *column, const QLineEdit *edit)
 {
-    return QStringLiteral(" where ") + column + " like '%" + members::typedText(edit->text()) + "%'";
+    return QStringLiteral(" where ") + column + " like '%" + core::quotedName(edit->text()) + "%'";
 }
 
 } // namespace

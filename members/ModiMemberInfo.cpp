@@ -213,8 +213,8 @@ bool TModiMemberInfo::saveMember(const Entries &entries)
 TModiMemberInfo::Entries TModiMemberInfo::collectEntries() const
 {
     Entries entries;
-    entries.card = members::typedText(ui->Edit1->text());
-    entries.name = members::typedText(ui->Edit2->text());
+    entries.card = core::quotedName(ui->Edit1->text());
+    entries.name = core::quotedName(ui->Edit2->text());
     entries.work = members::typedText(ui->Edit3->text());
     entries.wenhua = members::typedText(ui->Edit4->text());
     entries.likeColor = members::typedText(ui->Edit5->text());

@@ -3,6 +3,7 @@
 #include "core/Constants.h"
 #include "core/LoginForm.h"
 #include "core/MyFunctionForm.h"
+#include "core/ScreenCommon.h"
 #include "core/Screens.h"
 #include "core/Settings.h"
 #include "core/SpreadsheetExport.h"
@@ -208,7 +209,7 @@ void TViewForm::Edit2OnEnter()
 
 void TViewForm::BitBtn3Click()
 {
-    const QString card = members::typedText(ui->Edit1->text());
+    const QString card = core::quotedName(ui->Edit1->text());
     if (card.isEmpty()) {
         members::refuse(QStringLiteral("请输入卡号!"), ui->Edit1);
         return;
@@ -226,7 +227,7 @@ void TViewForm::BitBtn3Click()
 
 void TViewForm::BitBtn4Click()
 {
-    const QString name = members::typedText(ui->Edit2->text());
+    const QString name = core::quotedName(ui->Edit2->text());
     if (name.isEmpty()) {
         members::refuse(QStringLiteral("请输入用户姓名！"), ui->Edit2);
         return;

@@ -3,6 +3,7 @@
 #include "core/Constants.h"
 #include "core/LoginForm.h"
 #include "core/MyFunctionForm.h"
+#include "core/ScreenCommon.h"
 #include "core/Screens.h"
 #include "core/Settings.h"
 #include "members/ViewForm.h"
@@ -149,7 +150,7 @@ void BasketSaleForm::fillDiscounts()
 
 bool BasketSaleForm::acceptCard(const QString &typedCard)
 {
-    const QString card = TMyFunctionForm::SafeSql(rtl::trim(typedCard));
+    const QString card = core::quotedName(typedCard);
     if (card.isEmpty()) {
         ui::showMessage(m_differences.emptyCard);
         UserCardEdit->setFocus();

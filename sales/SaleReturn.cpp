@@ -2,7 +2,6 @@
 
 #include "core/Amounts.h"
 #include "core/LoginForm.h"
-#include "core/MyFunctionForm.h"
 #include "core/ScreenCommon.h"
 #include "core/Screens.h"
 #include "core/SpreadsheetExport.h"
@@ -157,11 +156,11 @@ void TFrmSaleReturn::formatHistory()
 
 void TFrmSaleReturn::btnOkClick()
 {
-    const QString card = rtl::trim(ui->edt_CardNo->text());
+    const QString card = core::quotedName(ui->edt_CardNo->text());
     if (card.isEmpty())
         return refuseCard(QStringLiteral("会员卡卡号不能为空,请输入会员卡号!"));
     core::openQuery(ADOQuery1,
-                    {"Select * From User_Info where User_Card = '" + TMyFunctionForm::SafeSql(card) + "'"});
+                    {"Select * From User_Info where User_Card = '" + card + "'"});
     if (ADOQuery1.eof())
         return refuseCard(QStringLiteral("录入的卡号不正确,请核对录入的卡号是否正确!"));
     showMember();

@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString Apostrophe = QString(QChar(0x2019));
@@ -65,6 +67,8 @@ private slots:
     void cancelEmptiesSomeEntriesAndCloses();
     void cardStoredMeanwhileIsRefused_data();
     void cardStoredMeanwhileIsRefused();
+    void inputMethodBlanksAreNotStored_data();
+    void inputMethodBlanksAreNotStored();
     void unreadableListsAreReadAtTheNextAction_data();
     void unreadableListsAreReadAtTheNextAction();
     void birthYearsRunToThisYear();
@@ -144,6 +148,10 @@ void TestCreateCard::refusedEntries_data()
     QTest::newRow("duplicate card") << "OLD1" << "张三" << "女" << "1988" << "6" << "15" << 1 << "pw" << "pw" << "此卡号已存在！" << "UserCard";
     QTest::newRow("duplicate card with blanks") << "  OLD1 " << "张三" << "女" << "1988" << "6" << "15" << 1 << "pw" << "pw" << "此卡号已存在！" << "UserCard";
     QTest::newRow("duplicate card in other case") << "old1" << "张三" << "女" << "1988" << "6" << "15" << 1 << "pw" << "pw" << "此卡号已存在！" << "UserCard";
+    QTest::newRow("duplicate card in input-method blanks") << u"\u3000OLD1\u00A0"_s << "张三" << "女" << "1988" << "6" << "15" << 1 << "pw" << "pw" << "此卡号已存在！" << "UserCard";
+    QTest::newRow("card of full-width blanks") << u"\u3000\u3000"_s << "张三" << "女" << "1988" << "6" << "15" << 1 << "pw" << "pw" << "卡号不能为空！" << "UserCard";
+    QTest::newRow("name of full-width blanks") << "A1" << u"\u3000"_s << "女" << "1988" << "6" << "15" << 1 << "pw" << "pw" << "姓名不能为空！" << "UserName";
+    QTest::newRow("name of no-break and full-width blanks") << "A1" << u"\u00A0 \u3000"_s << "女" << "1988" << "6" << "15" << 1 << "pw" << "pw" << "姓名不能为空！" << "UserName";
 }
 
 void TestCreateCard::refusedEntries()
@@ -506,6 +514,46 @@ void TestCreateCard::cardStoredMeanwhileIsRefused()
     QCOMPARE(memberCount(f), 1);
     QCOMPARE(f.database().scalar("select User_Name from User_Info"), QString("他人"));
     QCOMPARE(screen->ui->UserName->text(), QString("张三"));
+}
+
+void TestCreateCard::inputMethodBlanksAreNotStored_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QString>("secondCard");
+    addEngineRows("the same card again", u"T1004"_s);
+    addEngineRows("the same card with a full-width blank", u"T1004\u3000"_s);
+}
+
+// A Chinese input method in full-width mode types U+3000 as its blank: the card and name are
+// stored without it, so the card typed plainly afterwards is the same card.
+void TestCreateCard::inputMethodBlanksAreNotStored()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, secondCard);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    f.signIn();
+    TCreateCard *screen = showFilled(f);
+    Ui::TCreateCard &ui = *screen->ui;
+    ui.UserCard->clear();
+    ui.UserName->clear();
+    commitWithInputMethod(ui.UserCard, u"\u3000T1004\u3000"_s);
+    commitWithInputMethod(ui.UserName, u"\u3000赵六\u00A0"_s);
+
+    ui::MessageScript messages;
+    ui.BtnOk->click();
+    QCOMPARE(messages.texts(), QStringList{"建卡成功！"});
+    QCOMPARE(column(f, "User_Card"), QString("T1004"));
+    QCOMPARE(column(f, "User_Name"), QString("赵六"));
+
+    messages.clear();
+    commitWithInputMethod(ui.UserCard, secondCard);
+    commitWithInputMethod(ui.UserName, u"钱七"_s);
+    choose(ui.UserSex, "男");
+    ui.BtnOk->click();
+    QCOMPARE(messages.texts(), QStringList{"此卡号已存在！"});
+    QCOMPARE(focusedName(screen), QString("UserCard"));
+    QCOMPARE(memberCount(f), 1);
 }
 
 void TestCreateCard::unreadableListsAreReadAtTheNextAction_data()

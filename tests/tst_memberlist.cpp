@@ -17,6 +17,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString Apostrophe = QString(QChar(0x2019));
@@ -101,6 +103,8 @@ private slots:
     void editorThatCouldNotReadSavesNothingShownBefore();
     void editorCardTakenMeanwhileIsRefused_data();
     void editorCardTakenMeanwhileIsRefused();
+    void editorStoresCardAndNameWithoutInputMethodBlanks_data();
+    void editorStoresCardAndNameWithoutInputMethodBlanks();
     void listThatCouldNotBeReadIsShownBeforeUse_data();
     void listThatCouldNotBeReadIsShownBeforeUse();
 };
@@ -456,6 +460,8 @@ void TestMemberList::editorRefusals_data()
 
     QTest::newRow("empty card") << "Edit1" << " " << 1 << "卡号不能为空！" << "Edit1";
     QTest::newRow("empty name") << "Edit2" << "" << 1 << "姓名不能为空！" << "Edit2";
+    QTest::newRow("card of full-width blanks") << "Edit1" << u"\u3000\u00A0"_s << 1 << "卡号不能为空！" << "Edit1";
+    QTest::newRow("name of full-width blanks") << "Edit2" << u"\u3000 \u3000"_s << 1 << "姓名不能为空！" << "Edit2";
     QTest::newRow("empty year") << "ComboBox2" << "" << 1 << "请选择出生日期！" << "ComboBox2";
     QTest::newRow("empty month") << "ComboBox3" << "" << 1 << "请选择出生日期！" << "ComboBox3";
     QTest::newRow("empty day") << "ComboBox4" << " " << 1 << "请选择出生日期！" << "ComboBox4";
@@ -763,6 +769,41 @@ void TestMemberList::editorCardTakenMeanwhileIsRefused()
     QVERIFY(editor->ui->Edit1->text().isEmpty());
     QCOMPARE(columnOf(f, "A1", "User_Name"), QString("甲"));
     QCOMPARE(columnOf(f, "A9", "User_Name"), QString("乙"));
+}
+
+void TestMemberList::editorStoresCardAndNameWithoutInputMethodBlanks_data()
+{
+    addEngineColumn();
+    addEngineRows("full-width and no-break blanks");
+}
+
+// Another member's card typed between full-width blanks is that member's card; the member's
+// own new card and name are stored without the blanks an input method types.
+void TestMemberList::editorStoresCardAndNameWithoutInputMethodBlanks()
+{
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    addMember(f, "A1", "甲");
+    addMember(f, "T1004", "乙");
+    f.signIn();
+    TModiMemberInfo *editor = openEditor(f, "A1");
+    editor->ui->Edit1->clear();
+    commitWithInputMethod(editor->ui->Edit1, u"\u3000T1004\u3000"_s);
+
+    ui::MessageScript messages;
+    editor->ui->BtnOk->click();
+    QCOMPARE(messages.texts(), QStringList{"已经卡号已经存在，不能重复，请换一个！"});
+    QCOMPARE(columnOf(f, "A1", "User_Name"), QString("甲"));
+
+    messages.clear();
+    commitWithInputMethod(editor->ui->Edit1, u"\u00A0A7\u3000"_s);
+    editor->ui->Edit2->clear();
+    commitWithInputMethod(editor->ui->Edit2, u"\u3000赵六\u00A0"_s);
+    editor->ui->BtnOk->click();
+    QCOMPARE(messages.texts(), QStringList{"修改成功！"});
+    QCOMPARE(columnOf(f, "A7", "User_Name"), QString("赵六"));
+    QCOMPARE(f.database().count("select count(*) from User_Info where User_Card = 'T1004'"), 1);
 }
 
 void TestMemberList::listThatCouldNotBeReadIsShownBeforeUse_data()

@@ -141,6 +141,8 @@ void TestMemberPicker::filters_data()
     QTest::newRow("part of the name") << "edtUserName" << "小" << QStringList{"C10", "X100"};
     QTest::newRow("apostrophe searches the stored quote") << "edtUserName" << "O'N" << QStringList{"Q7"};
     QTest::newRow("no match") << "edtUserCard" << "zz" << QStringList{};
+    QTest::newRow("card between input-method blanks") << "edtUserCard" << QStringLiteral(u"\u3000C10\u00A0") << QStringList{"C10"};
+    QTest::newRow("name between full-width blanks") << "edtUserName" << QStringLiteral(u"\u3000小红\u3000") << QStringList{"X100"};
     QTest::newRow("emptied edit matches every member") << "edtUserName" << "" << QStringList{"C10", "X100", "Q7"};
 }
 
