@@ -12,8 +12,12 @@ void EditableDataSetModel::open(db::DataSet *dataSet)
 {
     setState(State::Browse, -1);
     clear();
-    m_dataSet = dataSet;
+    // Nothing of a list whose columns could not be read is kept: it cannot be edited until it
+    // is opened again.
+    m_dataSet = nullptr;
+    m_columns = {};
     m_columns = db::describeAliasedSelect(*dataSet->connection(), dataSet->commandText());
+    m_dataSet = dataSet;
     m_dataSet->open();
     setState(State::Browse, -1);
     load(*m_dataSet);
