@@ -297,6 +297,12 @@ struct AliasedColumns {
     bool isKey(const QString &alias) const;
 };
 AliasedColumns describeAliasedSelect(Connection &connection, const QString &sql);
+// Whether writing `value` into the alias's column of the row with `key` (null: a new row) would
+// give it a value that another row holds, compared as the column compares (text columns without
+// case). A row that holds the value already does not duplicate it anew, so rows stored alike
+// before are left as they are.
+bool duplicatesAnotherRow(Connection &connection, const AliasedColumns &select, const QString &alias,
+                          const QVariant &value, const QVariant &key);
 // Writes one row of such a select: one INSERT when key is null, else one UPDATE of that row;
 // values are given by alias, the key and computed columns are never written. Returns the key.
 QVariant postAliasedRow(Connection &connection, const AliasedColumns &select, const QVariant &key,
