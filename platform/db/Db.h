@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QVector>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -182,7 +183,8 @@ private:
 // connection's one cursor in flight; any other statement on that connection first reads the rest.
 // A dataset outside a transaction whose rows are not all read when it opens goes on reading on a
 // handle of its own (Connection::handOverUnfinishedResult), so its unread rows hold up no other
-// statement; stopReading lets them go.
+// statement; stopReading lets them go. A result whose reading failed part way is never taken for
+// a shorter whole: every later read of it raises the failure again.
 class Rows {
 public:
     Rows(std::shared_ptr<internal::PreparedStatement> cursor, const QString &statement,
@@ -211,6 +213,7 @@ private:
     std::shared_ptr<internal::PreparedStatement> m_cursor;
     QString m_statement;
     internal::StatementCache *m_owner = nullptr;
+    std::optional<DbError> m_failure;
 };
 
 // A statement with its result rows, walked forward. Rows are read as they are reached; the

@@ -261,6 +261,8 @@ void Rows::stopReading()
 
 bool Rows::readOne()
 {
+    if (m_failure)
+        throw *m_failure;
     if (!m_cursor)
         return false;
     if (m_cursor->next()) {
@@ -272,8 +274,10 @@ bool Rows::readOne()
     }
     const QSqlError error = m_cursor->lastError();
     stopReading();
-    if (error.isValid())
-        throw DbError(internal::engineMessage(error), m_statement);
+    if (error.isValid()) {
+        m_failure = DbError(internal::engineMessage(error), m_statement);
+        throw *m_failure;
+    }
     return false;
 }
 
