@@ -64,9 +64,10 @@ void TLoginForm::connectDatabase()
     ADOConnection2.setConnectionString(values.ConnectionString);
 }
 
+// All or nothing: a column that cannot be read leaves the settings as they were.
 void TLoginForm::loadSettings(const db::DataSet &row)
 {
-    Settings &values = settings();
+    Settings values = settings();
     const auto integer = [&row](const char *column) { return row.fieldByName(column).asInteger(); };
     const auto text = [&row](const char *column) { return rtl::trim(row.fieldByName(column).asString()); };
     values.CashSeting = integer("CashSeting");
@@ -84,11 +85,28 @@ void TLoginForm::loadSettings(const db::DataSet &row)
     values.SaoMaYes = text("SaoMaYes");
     values.FEnabledCard = integer("FEnabledCard");
     values.FFloatNum = integer("FFloatNum");
+    settings() = values;
 }
+
+namespace {
+
+// The name trimmed as sign-in always trimmed it, then as names are stored now: trimmed of the
+// blanks an input method types too. An operator stored before keeps the name stored.
+QStringList signInNames(const QString &typed)
+{
+    QStringList names = {TMyFunctionForm::SafeSql(rtl::trim(typed))};
+    const QString stored = TMyFunctionForm::SafeSql(rtl::trimName(typed));
+    if (!stored.isEmpty() && stored != names.first())
+        names.append(stored);
+    return names;
+}
+
+} // namespace
 
 void TLoginForm::BtnOkClick()
 {
-    const QString name = TMyFunctionForm::SafeSql(rtl::trim(ui->edtUserName->text()));
+    const QStringList names = signInNames(ui->edtUserName->text());
+    const QString &name = names.first();
     const QString password = TMyFunctionForm::SafeSql(rtl::trim(ui->edtUserPWD->text()));
     if (name.isEmpty()) {
         ui::showMessage(QStringLiteral("操作员不能为空！"));
@@ -100,10 +118,7 @@ void TLoginForm::BtnOkClick()
         ui->edtUserPWD->setFocus();
         return;
     }
-    ADODataSet1.prepare(&ADOConnection1, "Select * from admin where admin_name = '" + name
-                                             + "' and admin_pwd = '" + password + "'");
-    ADODataSet1.open();
-    if (ADODataSet1.eof()) {
+    if (!findOperator(names, password)) {
         ui::showMessage(QStringLiteral("操作员或密码输入不正确，请重试！"));
         ui->edtUserName->clear();
         ui->edtUserPWD->clear();
@@ -112,6 +127,19 @@ void TLoginForm::BtnOkClick()
         signIn(ADODataSet1);
     }
     ADODataSet1.close();
+}
+
+// The first name that finds a row leaves it open in ADODataSet1.
+bool TLoginForm::findOperator(const QStringList &names, const QString &password)
+{
+    for (const QString &name : names) {
+        ADODataSet1.prepare(&ADOConnection1, "Select * from admin where admin_name = '" + name
+                                                 + "' and admin_pwd = '" + password + "'");
+        ADODataSet1.open();
+        if (!ADODataSet1.eof())
+            return true;
+    }
+    return false;
 }
 
 void TLoginForm::signIn(const db::DataSet &admin)

@@ -35,5 +35,6 @@ public:
 private:
     void connectDatabase();
     void loadSettings(const db::DataSet &row);
+    bool findOperator(const QStringList &names, const QString &password);
     void signIn(const db::DataSet &admin);
 };

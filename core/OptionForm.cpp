@@ -60,18 +60,26 @@ QString checkName(Row &row, const QString &title, int limit, QString (*stored)(c
 // types around it.
 QString listName(const QString &text) { return rtl::trimName(text); }
 
-// Name and password are stored as sign-in compares them: trimmed, with "'" as "’". So a
-// password typed with an apostrophe signs in, as one set on the password screen does.
-QString signInText(const QString &text) { return TMyFunctionForm::SafeSql(rtl::trim(text)); }
+// Name and password are stored as sign-in compares them, with "'" as "’", so a password typed
+// with an apostrophe signs in, as one set on the password screen does. The name is trimmed as
+// every name is, the password only of the blanks sign-in trims from it.
+QString operatorName(const QString &text) { return TMyFunctionForm::SafeSql(rtl::trimName(text)); }
+QString operatorPassword(const QString &text) { return TMyFunctionForm::SafeSql(rtl::trim(text)); }
+
+const QString OperatorTitle = QStringLiteral("操作员");
 
 QString checkOperator(Row &row)
 {
-    for (const QString &title : {QStringLiteral("操作员"), QStringLiteral("密码")}) {
-        const QString refusal = checkName(row, title, OperatorTextLength, signInText);
-        if (!refusal.isEmpty())
-            return refusal;
-    }
-    return {};
+    const QString refusal = checkName(row, OperatorTitle, OperatorTextLength, operatorName);
+    if (!refusal.isEmpty())
+        return refusal;
+    return checkName(row, QStringLiteral("密码"), OperatorTextLength, operatorPassword);
+}
+
+// The lists the screens and sign-in find a row in by its name hold each name once.
+QString nameTaken(const QString &title, const QString &name)
+{
+    return title + QStringLiteral("[") + name + QStringLiteral("]已经存在，不能重复！");
 }
 
 ui::EditableDataSetModel::RowCheck nameCheck(const QString &title)
@@ -129,15 +137,20 @@ void TOptionForm::setUpMasterLists()
                                                ui->DBGrid4, ui->DBGrid5, ui->DBGrid6};
     const std::array<ui::DbNavigator *, 6> navigators = {ui->DBNavigator1, ui->DBNavigator2, ui->DBNavigator3,
                                                          ui->DBNavigator4, ui->DBNavigator5, ui->DBNavigator6};
+    // The discount rates are found by their keys, every other list by its name.
+    const std::array<QString, 6> names = {OperatorTitle, QStringLiteral("姓名"), QStringLiteral("店名"),
+                                          QStringLiteral("品牌"), QStringLiteral("分类"), QString()};
     const std::array<ui::EditableDataSetModel::RowCheck, 6> checks = {
-        checkOperator, nameCheck(QStringLiteral("姓名")), nameCheck(QStringLiteral("店名")),
-        nameCheck(QStringLiteral("品牌")), nameCheck(QStringLiteral("分类")), checkDiscount};
+        checkOperator, nameCheck(names.at(1)), nameCheck(names.at(2)),
+        nameCheck(names.at(3)), nameCheck(names.at(4)), checkDiscount};
     for (size_t at = 0; at < m_lists.size(); ++at) {
         MasterList &list = m_lists.at(at);
         list.grid = grids.at(at);
         list.navigator = navigators.at(at);
         list.model = new ui::EditableDataSetModel(this);
         list.model->setRowCheck(checks.at(at));
+        if (const QString &title = names.at(at); !title.isEmpty())
+            list.model->setUniqueColumn(title, [title](const QString &name) { return nameTaken(title, name); });
         // A row posted is saved: the list is read again as what follows a posting, and when that
         // fails it is read before the next action instead of inviting the row to be typed again.
         list.model->setAfterPost([this, model = list.model](const std::function<void()> &reload) {

@@ -1,6 +1,7 @@
 // Grid statements with aliased columns: which base column each alias writes, and the row posts.
 #include "core/LoginForm.h"
 #include "platform/db/Db.h"
+#include "tests/support/FaultyDisk.h"
 #include "tests/support/TestSupport.h"
 
 #include <QTest>
@@ -13,6 +14,7 @@ private slots:
     void describesColumns();
     void postsInsertAndUpdateByAlias();
     void computedAndKeyColumnsAreNeverWritten();
+    void keyThatCouldNotBeReadIsReadAgain();
 };
 
 void TestAliasedSelect::describesColumns_data()
@@ -83,6 +85,22 @@ void TestAliasedSelect::computedAndKeyColumnsAreNeverWritten()
     QVERIFY(key.toInt() != 999);
     QCOMPARE(f.database().scalar("select StoreName from SL_Store where StoreID = " + key.toString()), QString("分店"));
     QCOMPARE(f.database().count("select count(*) from SL_Store where StoreID = 999"), 0);
+}
+
+// A table's key that could not be read raises the engine's error, and is read again next time
+// instead of the table passing for one without a key.
+void TestAliasedSelect::keyThatCouldNotBeReadIsReadAgain()
+{
+    FaultyDisk disk;
+    ProgramFixture f;
+    f.showLogin();
+    const QString sql = QStringLiteral("Select StoreID as 序号,StoreName as 店名 from SL_Store Order by StoreID");
+    // Another counter writes, so the program reads the file afresh.
+    f.database().exec(QStringLiteral("update DataSeting set Biaoti = Biaoti"));
+    disk.inject(FaultyDisk::Fault::Unreadable);
+    QVERIFY_THROWS_EXCEPTION(db::DbError, db::describeAliasedSelect(*sharedConnection(), sql));
+    disk.inject(FaultyDisk::Fault::None);
+    QCOMPARE(db::describeAliasedSelect(*sharedConnection(), sql).key, QString("StoreID"));
 }
 
 QTEST_MAIN(TestAliasedSelect)

@@ -7,6 +7,7 @@
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/Form.h"
+#include "tests/support/FaultyDisk.h"
 #include "tests/support/TestSupport.h"
 
 #include <QSqlError>
@@ -127,6 +128,7 @@ private slots:
     void viewScrolledToTheEndShowsEveryRow();
     void fullReadYieldsEveryRow();
     void reopeningLetsThePreviousResultGo();
+    void resultThatFailedPartWayIsNotTakenForWhole();
 
     void writeWhileAGridIsMidReadCommitsAtOnce();
     void anotherConnectionsWriteIsSeenWhileAGridIsOpen();
@@ -575,6 +577,27 @@ void TestDataLayer::fullReadYieldsEveryRow()
     dataSet.moveTo(kManyMembers);   // just past the last row: the end
     QVERIFY(dataSet.eof());
     QVERIFY_THROWS_EXCEPTION(db::DbError, dataSet.moveTo(kManyMembers + 1));
+}
+
+// The disk fails while a grid's rows are still being read: what was read is not taken for the whole
+// result, later reads raise the failure again, and the statement run anew reads every row.
+void TestDataLayer::resultThatFailedPartWayIsNotTakenForWhole()
+{
+    FaultyDisk disk;
+    addManyMembers();
+    db::DataSet dataSet(m_connection.get());
+    openOn(dataSet, kNewestFirst);
+    ui::DataSetModel model;
+    model.load(dataSet);
+    QVERIFY(model.rowCount() < kManyMembers);
+    disk.inject(FaultyDisk::Fault::Unreadable);
+    QVERIFY_THROWS_EXCEPTION(db::DbError, dataSet.recordCount());
+    disk.inject(FaultyDisk::Fault::None);
+    QVERIFY_THROWS_EXCEPTION(db::DbError, dataSet.recordCount());
+    QVERIFY_THROWS_EXCEPTION(db::DbError, model.showAll());
+    QVERIFY(model.rowCount() < kManyMembers);
+    openOn(dataSet, kNewestFirst);
+    QCOMPARE(dataSet.recordCount(), kManyMembers);
 }
 
 void TestDataLayer::reopeningLetsThePreviousResultGo()

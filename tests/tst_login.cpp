@@ -23,6 +23,8 @@ private slots:
     void refusesBadSignIn_data();
     void refusesBadSignIn();
     void apostropheMatchesOnlyStoredQuote();
+    void nameTypedWithInputMethodBlanks_data();
+    void nameTypedWithInputMethodBlanks();
     void settingsLoad_data();
     void settingsLoad();
     void twoSettingsRowsLoadTheFirst();
@@ -85,7 +87,7 @@ void TestLogin::refusesBadSignIn_data()
     QTest::newRow("wrong password") << "qorvu" << "nope" << "操作员或密码输入不正确，请重试！" << "edtUserName" << true;
     QTest::newRow("unknown operator") << "nobody" << "qorvu" << "操作员或密码输入不正确，请重试！" << "edtUserName" << true;
     QTest::newRow("quote injection") << "qorvu' or '1'='1" << "x' or '1'='1" << "操作员或密码输入不正确，请重试！" << "edtUserName" << true;
-    QTest::newRow("full-width blank is kept") << QString("qorvu") + QChar(0x3000) << "qorvu" << "操作员或密码输入不正确，请重试！" << "edtUserName" << true;
+    QTest::newRow("full-width blank is kept in the password") << "qorvu" << QString("qorvu") + QChar(0x3000) << "操作员或密码输入不正确，请重试！" << "edtUserName" << true;
 }
 
 void TestLogin::refusesBadSignIn()
@@ -123,6 +125,45 @@ void TestLogin::apostropheMatchesOnlyStoredQuote()
     QVERIFY(messages.texts().isEmpty());
     QCOMPARE(f.registry().LoginForm->ui->MyAdminName->text(), QString("O'Neil"));
     QCOMPARE(f.registry().LoginForm->ui->MyAdminGroup->text(), QString("1"));
+}
+
+// Names are stored without the blanks an input method types around them; operators stored with
+// such blanks before still sign in under the name as stored, which comes first where both are.
+void TestLogin::nameTypedWithInputMethodBlanks_data()
+{
+    QTest::addColumn<QStringList>("stored");    // operators with password "123", after the seed's
+    QTest::addColumn<QString>("typedName");
+    QTest::addColumn<int>("signedInAs");        // the stored operator signed in; -1: refused
+    const QString blank = QString(QChar(0x3000));
+    QTest::newRow("trimmed name") << QStringList{"clerk"} << blank + "clerk " + blank << 0;
+    QTest::newRow("no-break blank") << QStringList{"clerk"} << QString("clerk") + QChar(0xa0) << 0;
+    QTest::newRow("stored with the blank") << QStringList{"clerk" + blank} << " clerk" + blank << 0;
+    QTest::newRow("stored both ways") << QStringList{"clerk", "clerk" + blank} << "clerk" + blank << 1;
+    QTest::newRow("stored with the blank, typed without") << QStringList{"clerk" + blank} << "clerk" << -1;
+    QTest::newRow("only the blank") << QStringList{"clerk"} << blank << -1;
+}
+
+void TestLogin::nameTypedWithInputMethodBlanks()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QString, typedName);
+    QFETCH(int, signedInAs);
+    ProgramFixture f;
+    for (const QString &name : stored)
+        f.database().exec("insert into Admin (Admin_Name, Admin_Pwd, Admin_Group) values ('" + name + "', '123', '1')");
+    ui::MessageScript messages;
+    f.signIn(typedName, "123");
+
+    TLoginForm *login = f.registry().LoginForm;
+    if (signedInAs < 0) {
+        QCOMPARE(messages.texts(), QStringList{"操作员或密码输入不正确，请重试！"});
+        QVERIFY(login->ui->MyAdminID->text().isEmpty());
+        return;
+    }
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(", ")));
+    QCOMPARE(login->ui->MyAdminID->text(),
+             f.database().scalar("select Admin_ID from Admin where Admin_Name = '" + stored.at(signedInAs) + "'"));
+    QCOMPARE(login->ui->MyAdminName->text(), typedName);
 }
 
 void TestLogin::settingsLoad_data()

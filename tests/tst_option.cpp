@@ -11,13 +11,16 @@
 #include "platform/ui/EditableDataSetModel.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
+#include "sales/PayTypeForm.h"
 #include "sales/SaleForm.h"
 #include "tests/support/FaultyDisk.h"
+#include "tests/support/HeldChange.h"
 #include "tests/support/SaleSteps.h"
 #include "tests/support/TestSupport.h"
 #include "ui_LoginForm.h"
 #include "ui_Main.h"
 #include "ui_OptionForm.h"
+#include "ui_PayType_Frm.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -136,6 +139,15 @@ private slots:
     void rowSavedWhileTheListCannotBeReadIsNotInvitedAgain_data();
     void rowSavedWhileTheListCannotBeReadIsNotInvitedAgain();
     void unreadableListIsReadBeforeTheNextAction();
+    void duplicateNamesAreRefused_data();
+    void duplicateNamesAreRefused();
+    void nameAddedAtAnotherCounterMeanwhile_data();
+    void nameAddedAtAnotherCounterMeanwhile();
+    void refusedSecondStoreLeavesTheStoreToSellAt_data();
+    void refusedSecondStoreLeavesTheStoreToSellAt();
+    void operatorNameIsStoredWithoutInputMethodBlanks();
+    void listUnreadableAtTheOpeningIsEditedOnceReadable_data();
+    void listUnreadableAtTheOpeningIsEditedOnceReadable();
 };
 
 void TestOption::showLoadsSettingsAndLists()
@@ -995,6 +1007,241 @@ void TestOption::unreadableListIsReadBeforeTheNextAction()
     // The settings row was not read either: a save of the settings says it was read again and stops.
     form->findChild<QPushButton *>("BitBtn1")->click();
     QCOMPARE(messages.texts(), QStringList{"打开设置时没有读到已保存的设置，现已重新读取并显示，请核对后再保存。"});
+}
+
+namespace {
+
+// Stores a row of the list named `name` straight into its table, as another counter or an earlier
+// version of the program may have stored it; the other columns get "1".
+void storeNamed(const TestDatabase &database, const MasterTable &table, const QString &name)
+{
+    QStringList values = {"'" + name + "'"};
+    while (values.size() < table.columns.size())
+        values << "'1'";
+    database.exec("insert into " + table.table + " (" + table.columns.join(", ") + ") values (" + values.join(", ")
+                  + ")");
+}
+
+QString nameTaken(const QString &title, const QString &name)
+{
+    return title + QStringLiteral("[") + name + QStringLiteral("]已经存在，不能重复！");
+}
+
+} // namespace
+
+// Each list the screens and sign-in find a row in by its name holds "Abc本店" after its own rows.
+// A row that takes it again, however typed, is refused and nothing is written; a row keeping its
+// own name passes, also where an older database holds it twice. row: "new" (inserted), "first"
+// or "last" (typed over); refusedAs: the name the refusal shows (empty: the post passes and the
+// column holds `stored`).
+void TestOption::duplicateNamesAreRefused_data()
+{
+    addEngineColumn();
+    QTest::addColumn<int>("list");
+    QTest::addColumn<bool>("storedTwice");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusedAs");
+    QTest::addColumn<QString>("stored");
+    const QString name = QStringLiteral("Abc本店");
+    const QList<QPair<int, QString>> lists = {{1, "operators"}, {2, "guides"}, {3, "stores"}, {4, "brands"},
+                                              {5, "categories"}};
+    for (const auto &[list, label] : lists) {
+        addEngineRows(label + ": same name on a new row", list, false, QString("new"), 1, name, name, QString());
+        addEngineRows(label + ": in full-width blanks", list, false, QString("new"), 1,
+                      QStringLiteral("\u3000Abc本店\u3000"), name, QString());
+        addEngineRows(label + ": in other case", list, false, QString("new"), 1, QStringLiteral("aBC本店"),
+                      QStringLiteral("aBC本店"), QString());
+        addEngineRows(label + ": another row renamed to it", list, false, QString("first"), 1, name, name,
+                      QString());
+        addEngineRows(label + ": own name in other case", list, false, QString("last"), 1,
+                      QStringLiteral("abc本店"), QString(), QStringLiteral("abc本店"));
+        addEngineRows(label + ": own name where stored twice", list, true, QString("last"), 1, name, QString(),
+                      name);
+    }
+    addEngineRows("operators: password of a name stored twice", 1, true, QString("last"), 2, QString("777"),
+                  QString(), QString("777"));
+}
+
+void TestOption::duplicateNamesAreRefused()
+{
+    QFETCH(Engine, engine);
+    QFETCH(int, list);
+    QFETCH(bool, storedTwice);
+    QFETCH(QString, row);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusedAs);
+    QFETCH(QString, stored);
+    REQUIRE_ENGINE(engine);
+    const MasterTable &table = MasterTables.value(list);
+    ProgramFixture f(engine);
+    storeNamed(f.database(), table, QStringLiteral("Abc本店"));
+    if (storedTwice)
+        storeNamed(f.database(), table, QStringLiteral("Abc本店"));
+    TOptionForm *form = openOptions(f);
+    QTableView *view = grid(form, list);
+    const QString rows = "select count(*) from " + table.table;
+    const QString named = rows + " where " + table.columns.first() + " = 'Abc本店'";
+    const int before = f.database().count(rows);
+    int at = row == "first" ? 0 : model(form, list)->rowCount() - 1;
+    if (row == "new") {
+        navigatorButton(form, list, "nbInsert")->click();
+        at = view->currentIndex().row();
+        typeIntoOpenEditor(view, typed);
+        if (list == 1)
+            typeIntoCell(view, at, 2, "666");
+    } else {
+        typeIntoCell(view, at, column, typed);
+    }
+    ui::MessageScript messages;
+    navigatorButton(form, list, "nbPost")->click();
+
+    if (!refusedAs.isEmpty()) {
+        QCOMPARE(messages.texts(), QStringList{nameTaken(model(form, list)->titles().at(1), refusedAs)});
+        QVERIFY(model(form, list)->isEditing());
+        QCOMPARE(f.database().count(rows), before);
+        QCOMPARE(f.database().count(named), storedTwice ? 2 : 1);
+        return;
+    }
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(", ")));
+    QVERIFY(!model(form, list)->isEditing());
+    QCOMPARE(f.database().count(rows), before);
+    QCOMPARE(f.database().scalar("select " + table.columns.at(column - 1) + " from " + table.table + " where "
+                                 + table.key + " = " + model(form, list)->text(at, 0)),
+             stored);
+}
+
+void TestOption::nameAddedAtAnotherCounterMeanwhile_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QString>("there");
+    QTest::addColumn<QStringList>("messages");
+    addEngineRows("the same name", QStringLiteral("二店"), QStringList{nameTaken(QStringLiteral("店名"), "二店")});
+    addEngineRows("another name", QStringLiteral("三店"), QStringList());
+}
+
+// Another counter has added a store and not yet committed (for two seconds) when 二店 is posted
+// here: the check waits for it, so a name is never listed twice, and a name of its own goes in.
+void TestOption::nameAddedAtAnotherCounterMeanwhile()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, there);
+    QFETCH(QStringList, messages);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    TOptionForm *form = openOptions(f);
+    const int before = f.database().count("select count(*) from SL_Store");
+    navigatorButton(form, 3, "nbInsert")->click();
+    typeIntoOpenEditor(grid(form, 3), QStringLiteral("二店"));
+
+    HeldChange otherCounter(f.database(), {"insert into SL_Store (StoreName) values ('" + there + "')"});
+    ui::MessageScript shown;
+    navigatorButton(form, 3, "nbPost")->click();
+
+    QCOMPARE(otherCounter.finish(), QString());
+    QCOMPARE(shown.texts(), messages);
+    QCOMPARE(f.database().count("select count(*) from SL_Store"), before + 2 - int(messages.size()));
+    QCOMPARE(f.database().count("select count(*) from SL_Store where StoreName = '二店'"), 1);
+}
+
+void TestOption::refusedSecondStoreLeavesTheStoreToSellAt_data()
+{
+    addEngineColumn();
+    addEngineRows(QStringLiteral("本店"));
+}
+
+// The store is added again, in the blanks an input method types: refused, so the sale screen's
+// store still names one store and a sale there is paid.
+void TestOption::refusedSecondStoreLeavesTheStoreToSellAt()
+{
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    f.database().addMember("8001", {{"User_Date", "2999-01-01"}});
+    TOptionForm *form = openOptions(f);
+    {
+        ui::MessageScript messages;
+        navigatorButton(form, 3, "nbInsert")->click();
+        typeIntoOpenEditor(grid(form, 3), QStringLiteral("\u3000本店\u3000"));
+        navigatorButton(form, 3, "nbPost")->click();
+        QCOMPARE(messages.texts(), QStringList{nameTaken(QStringLiteral("店名"), QStringLiteral("本店"))});
+        navigatorButton(form, 3, "nbCancel")->click();
+    }
+    form->close();
+    TSaleForm *sale = f.registry().SaleForm;
+    sale->show();
+    ui::MessageScript messages;
+    acceptCard(sale, "8001");
+    addLine(sale, QStringLiteral("衬衫"), "100");
+    TPayType_Frm *pay = openPayment(sale);
+    tender(pay, pay->ui->edt_PayMoney->text(), "0");
+    pay->ui->BtnOk->click();
+
+    QVERIFY2(messages.texts().filter(QStringLiteral("店名")).isEmpty(), qPrintable(messages.texts().join(", ")));
+    QCOMPARE(f.database().count("select count(*) from SL_Store where StoreName = '本店'"), 1);
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), 1);
+    QCOMPARE(f.database().scalar("select StoreID from S_Sale"),
+             f.database().scalar("select StoreID from SL_Store where StoreName = '本店'"));
+}
+
+// An operator typed in the blanks an input method types is stored without them and signs in under
+// the name; the password keeps what sign-in does not trim from it.
+void TestOption::operatorNameIsStoredWithoutInputMethodBlanks()
+{
+    ProgramFixture f;
+    addOperator(openOptions(f), QStringLiteral(" clerk\u3000"), QStringLiteral(" 666\u3000 "));
+    QCOMPARE(f.database().scalar("select Admin_Name || '|' || Admin_Pwd from Admin where Admin_ID = "
+                                 "(select max(Admin_ID) from Admin)"),
+             QStringLiteral("clerk|666\u3000"));
+    ui::MessageScript messages;
+    signIn(f.registry(), "clerk", QStringLiteral("666\u3000"));
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(", ")));
+    QCOMPARE(f.registry().LoginForm->ui->MyAdminName->text(), QString("clerk"));
+}
+
+void TestOption::listUnreadableAtTheOpeningIsEditedOnceReadable_data()
+{
+    addEngineColumn();
+    addEngineRows(QStringLiteral("stores"));
+}
+
+// The settings open for the first time while the stores cannot be read. Once they can, the list
+// works as if nothing had failed: a new store's name goes into its name, a typed name renames its
+// row, and the key column stays closed to typing; each change is stored once.
+void TestOption::listUnreadableAtTheOpeningIsEditedOnceReadable()
+{
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(engine);
+    UnreadableDatabase unreadable;
+    ProgramFixture f(engine);
+    f.signIn();
+    TOptionForm *form = f.registry().OptionForm;
+    ui::MessageScript messages;
+    unreadable.during(f.database(), "SL_Store", [&f] {
+        ui::ModalScript modals;
+        f.registry().Main->ui->BtnSetting->click();
+    });
+    QVERIFY(!messages.texts().isEmpty());
+    messages.clear();
+    const int before = f.database().count("select count(*) from SL_Store");
+    QTableView *view = grid(form, 3);
+
+    navigatorButton(form, 3, "nbInsert")->click();
+    QCOMPARE(view->currentIndex().column(), 1);
+    typeIntoOpenEditor(view, QStringLiteral("二店"));
+    navigatorButton(form, 3, "nbPost")->click();
+    typeIntoCell(view, 0, 1, QStringLiteral("总店"));
+    navigatorButton(form, 3, "nbPost")->click();
+
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(", ")));
+    QVERIFY(!(model(form, 3)->flags(model(form, 3)->index(0, 0)) & Qt::ItemIsEditable));
+    QCOMPARE(f.database().count("select count(*) from SL_Store"), before + 1);
+    QCOMPARE(f.database().count("select count(*) from SL_Store where StoreName = '二店'"), 1);
+    QCOMPARE(f.database().scalar("select StoreName from SL_Store where StoreID = " + model(form, 3)->text(0, 0)),
+             QStringLiteral("总店"));
+    QCOMPARE(f.database().count("select count(*) from SL_Store where StoreName = '本店'"), 0);
 }
 
 QTEST_MAIN(TestOption)

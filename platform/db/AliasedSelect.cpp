@@ -86,11 +86,34 @@ AliasedColumns describeAliasedSelect(Connection &connection, const QString &sql)
     return select;
 }
 
-QVariant postAliasedRow(Connection &connection, const AliasedColumns &select, const QVariant &key,
-                        const QVector<QPair<QString, QVariant>> &values)
+namespace {
+
+void requireKey(const AliasedColumns &select)
 {
     if (select.key.isEmpty())
         throw DbError(QString("表 '%1' 没有单列主键，不能修改").arg(select.table));
+}
+
+} // namespace
+
+bool duplicatesAnotherRow(Connection &connection, const AliasedColumns &select, const QString &alias,
+                          const QVariant &value, const QVariant &key)
+{
+    requireKey(select);
+    const QString column = select.baseOf(alias);
+    DataSet rows(&connection);
+    rows.setCommandText("select " + select.key + " from " + select.table + " where " + column
+                        + " = ? and not exists (select " + select.key + " from " + select.table + " where "
+                        + select.key + " = ? and " + column + " = ?)");
+    rows.setParameters({value, key, value});
+    rows.open();
+    return !rows.eof();
+}
+
+QVariant postAliasedRow(Connection &connection, const AliasedColumns &select, const QVariant &key,
+                        const QVector<QPair<QString, QVariant>> &values)
+{
+    requireKey(select);
     const bool inserting = key.isNull();
     DataSet row(&connection);
     row.setCommandText("select * from " + select.table + " where " + select.key + (inserting ? " is null" : " = ?"));

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QVector>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -182,7 +183,8 @@ private:
 // connection's one cursor in flight; any other statement on that connection first reads the rest.
 // A dataset outside a transaction whose rows are not all read when it opens goes on reading on a
 // handle of its own (Connection::handOverUnfinishedResult), so its unread rows hold up no other
-// statement; stopReading lets them go.
+// statement; stopReading lets them go. A result whose reading failed part way is never taken for
+// a shorter whole: every later read of it raises the failure again.
 class Rows {
 public:
     Rows(std::shared_ptr<internal::PreparedStatement> cursor, const QString &statement,
@@ -211,6 +213,7 @@ private:
     std::shared_ptr<internal::PreparedStatement> m_cursor;
     QString m_statement;
     internal::StatementCache *m_owner = nullptr;
+    std::optional<DbError> m_failure;
 };
 
 // A statement with its result rows, walked forward. Rows are read as they are reached; the
@@ -297,6 +300,12 @@ struct AliasedColumns {
     bool isKey(const QString &alias) const;
 };
 AliasedColumns describeAliasedSelect(Connection &connection, const QString &sql);
+// Whether writing `value` into the alias's column of the row with `key` (null: a new row) would
+// give it a value that another row holds, compared as the column compares (text columns without
+// case). A row that holds the value already does not duplicate it anew, so rows stored alike
+// before are left as they are.
+bool duplicatesAnotherRow(Connection &connection, const AliasedColumns &select, const QString &alias,
+                          const QVariant &value, const QVariant &key);
 // Writes one row of such a select: one INSERT when key is null, else one UPDATE of that row;
 // values are given by alias, the key and computed columns are never written. Returns the key.
 QVariant postAliasedRow(Connection &connection, const AliasedColumns &select, const QVariant &key,

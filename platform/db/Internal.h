@@ -99,7 +99,8 @@ public:
     // literals of its comparisons as parameters (`values` bound to them) unless the caller binds
     // values of its own.
     QString engineText(const QString &sql, QVector<QVariant> *values);
-    QString keyColumn(const QString &table);   // empty when the table has no one-column key
+    // Empty when the table has no one-column key; a failed read raises DbError and keeps nothing.
+    QString keyColumn(const QString &table);
 
     // The one result still being read on this connection. Another statement must not run while it
     // holds the engine's cursor: on SQLite an open cursor pins the connection to an old snapshot
@@ -114,6 +115,7 @@ public:
     qint64 statementsRun() const { return m_statementsRun; }
 
 private:
+    QString readKeyColumn(const QString &table);
     Statement prepareSqlite(const QString &engineText, const QString &builtText);
     Statement prepareDriver(const QString &engineText, const QString &builtText);
 

@@ -2,7 +2,6 @@
 #include "platform/db/Internal.h"
 #include "platform/db/SqlText.h"
 
-#include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <sqlite3.h>
@@ -262,6 +261,8 @@ void Rows::stopReading()
 
 bool Rows::readOne()
 {
+    if (m_failure)
+        throw *m_failure;
     if (!m_cursor)
         return false;
     if (m_cursor->next()) {
@@ -273,8 +274,10 @@ bool Rows::readOne()
     }
     const QSqlError error = m_cursor->lastError();
     stopReading();
-    if (error.isValid())
-        throw DbError(internal::engineMessage(error), m_statement);
+    if (error.isValid()) {
+        m_failure = DbError(internal::engineMessage(error), m_statement);
+        throw *m_failure;
+    }
     return false;
 }
 
@@ -359,11 +362,34 @@ QString StatementCache::keyColumn(const QString &table)
     const QString name = table.toLower();
     if (const auto known = m_keys.constFind(name); known != m_keys.cend())
         return *known;
-    // PostgreSQL folds unquoted names to lower case, and its catalogue knows them only so.
-    const QSqlIndex index = m_database.primaryIndex(m_dialect == Dialect::Server ? name : table);
-    const QString key = index.count() == 1 ? index.fieldName(0) : QString();
+    const QString key = readKeyColumn(name);
     m_keys.insert(name, key);
     return key;
+}
+
+// Read with a statement of our own, since a failed read must raise its error: the driver's own
+// lookup answers a read that failed with no key, which would then be kept as the table's.
+QString StatementCache::readKeyColumn(const QString &table)
+{
+    // PostgreSQL folds unquoted names to lower case, and its catalogue knows them only so.
+    static const QString sqliteText = QStringLiteral("select name from pragma_table_info(?) where pk > 0");
+    static const QString serverText = QStringLiteral(
+        "select a.attname from pg_index i join pg_attribute a on a.attrelid = i.indrelid "
+        "and a.attnum = any(i.indkey) where i.indisprimary and i.indrelid = to_regclass(?)");
+    const QString &text = m_sqlite ? sqliteText : serverText;
+    settle();
+    const Statement query = prepared(text, text);
+    countStatement();
+    QStringList columns;
+    if (query->exec({table})) {
+        while (query->next())
+            columns.append(query->value(0).toString());
+    }
+    const QSqlError error = query->lastError();
+    query->finish();
+    if (error.isValid())
+        throw DbError(engineMessage(error), text, error.nativeErrorCode());
+    return columns.size() == 1 ? columns.first() : QString();
 }
 
 void StatementCache::setReading(Rows *rows)

@@ -3,6 +3,8 @@
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/Ui.h"
 
+#include <algorithm>
+
 namespace ui {
 
 EditableDataSetModel::EditableDataSetModel(QObject *parent) : DataSetModel(parent) {}
@@ -12,8 +14,12 @@ void EditableDataSetModel::open(db::DataSet *dataSet)
 {
     setState(State::Browse, -1);
     clear();
-    m_dataSet = dataSet;
+    // Nothing of a list whose columns could not be read is kept: it cannot be edited until it
+    // is opened again.
+    m_dataSet = nullptr;
+    m_columns = {};
     m_columns = db::describeAliasedSelect(*dataSet->connection(), dataSet->commandText());
+    m_dataSet = dataSet;
     m_dataSet->open();
     setState(State::Browse, -1);
     load(*m_dataSet);
@@ -105,11 +111,13 @@ int EditableDataSetModel::post()
         return m_row;
     if (!rowPassesCheck())
         return -1;
-    QVector<QPair<QString, QVariant>> values;
+    Values values;
     for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
         values.append({titles().value(it.key()), it.value()});
     const QVariant key = m_state == State::Insert ? QVariant() : keyOf(m_row);
-    const QVariant posted = db::postAliasedRow(*m_dataSet->connection(), m_columns, key, values);
+    QVariant posted;
+    if (!writeRow(key, values, &posted))
+        return -1;
     setState(State::Browse, -1);
     clear();
     bool reloaded = false;
@@ -118,6 +126,43 @@ int EditableDataSetModel::post()
         reloaded = true;
     });
     return reloaded ? rowOfKey(posted) : -1;
+}
+
+void EditableDataSetModel::setUniqueColumn(const QString &title, Refusal refusal)
+{
+    m_uniqueTitle = title;
+    m_uniqueRefusal = std::move(refusal);
+}
+
+// One transaction checks the unique column and writes the row; a refusal is shown once it has
+// ended, since no box may wait while other counters wait for the lock.
+bool EditableDataSetModel::writeRow(const QVariant &key, const Values &values, QVariant *posted)
+{
+    db::Connection &connection = *m_dataSet->connection();
+    db::Transaction transaction(connection);
+    const QString refusal = uniqueValueRefusal(key, values);
+    if (!refusal.isEmpty()) {
+        transaction.rollback();
+        showMessage(refusal);
+        return false;
+    }
+    *posted = db::postAliasedRow(connection, m_columns, key, values);
+    transaction.commit();
+    return true;
+}
+
+// Only a value the post writes is checked: a row whose other columns change keeps its own.
+QString EditableDataSetModel::uniqueValueRefusal(const QVariant &key, const Values &values)
+{
+    const auto written = std::find_if(values.cbegin(), values.cend(),
+                                      [this](const auto &cell) { return cell.first == m_uniqueTitle; });
+    if (m_uniqueTitle.isEmpty() || written == values.cend())
+        return {};
+    db::Connection &connection = *m_dataSet->connection();
+    connection.lockTableAgainstWriters(m_columns.table);
+    if (!db::duplicatesAnotherRow(connection, m_columns, m_uniqueTitle, written->second, key))
+        return {};
+    return m_uniqueRefusal(written->second.toString());
 }
 
 // The check sees every editable cell of the row; only what it rewrites in typed cells is kept.

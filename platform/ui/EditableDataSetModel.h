@@ -26,6 +26,13 @@ public:
     // What a row must satisfy to be written: a value its column cannot hold is refused with the
     // check's message, nothing is written and the row stays in edit.
     void setRowCheck(RowCheck check) { m_rowCheck = std::move(check); }
+    // A column whose value no two rows may share (a name the program finds its row by). A post
+    // that gives a row the value of another row is refused with refusal(value) and writes
+    // nothing: checked inside the transaction that writes the row, with the table locked against
+    // other writers, compared as the table compares the column. A row keeping its own value
+    // passes, also where rows stored before already share it.
+    using Refusal = std::function<QString(const QString &value)>;
+    void setUniqueColumn(const QString &title, Refusal refusal);
     // Re-reads the rows; unposted changes are dropped.
     void refresh();
     // How the rows are read again once a post has been written: at once by default (a failure
@@ -43,7 +50,7 @@ public:
     // Writes the edited or inserted row and re-reads the rows; returns the row now showing it
     // (-1 when the rows could not be read again).
     // A refused write raises the database error and keeps the row in edit mode; a row the check
-    // refuses shows its message, stays in edit mode and returns -1.
+    // or the unique column refuses shows its message, stays in edit mode and returns -1.
     int post();
     void cancel();
 
@@ -63,6 +70,9 @@ private:
     void setState(State state, int row);
     void reload();
     bool rowPassesCheck();
+    using Values = QVector<QPair<QString, QVariant>>;
+    bool writeRow(const QVariant &key, const Values &values, QVariant *posted);
+    QString uniqueValueRefusal(const QVariant &key, const Values &values);
 
     db::DataSet *m_dataSet = nullptr;
     db::AliasedColumns m_columns;
@@ -70,6 +80,8 @@ private:
     int m_row = -1;
     QMap<int, QVariant> m_pending;      // column → typed value of the edited row
     RowCheck m_rowCheck;
+    QString m_uniqueTitle;
+    Refusal m_uniqueRefusal;
     AfterPost m_afterPost = [](const std::function<void()> &reload) { reload(); };
 };
 
