@@ -2,6 +2,7 @@
 
 #include "core/Constants.h"
 #include "core/MyFunctionForm.h"
+#include "core/ScreenCommon.h"
 #include "core/Screens.h"
 #include "core/Settings.h"
 #include "platform/rtl/Rtl.h"
@@ -95,7 +96,7 @@ namespace {
 QStringList signInNames(const QString &typed)
 {
     QStringList names = {TMyFunctionForm::SafeSql(rtl::trim(typed))};
-    const QString stored = TMyFunctionForm::SafeSql(rtl::trimName(typed));
+    const QString stored = core::quotedName(typed);
     if (!stored.isEmpty() && stored != names.first())
         names.append(stored);
     return names;

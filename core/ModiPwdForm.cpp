@@ -2,6 +2,7 @@
 
 #include "core/LoginForm.h"
 #include "core/MyFunctionForm.h"
+#include "core/ScreenCommon.h"
 #include "core/Screens.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/Ui.h"
@@ -11,6 +12,8 @@
 namespace {
 
 QString typedValue(const QLineEdit *edit) { return TMyFunctionForm::SafeSql(rtl::trim(edit->text())); }
+
+const QString OperatorTitle = QStringLiteral("操作员");
 
 } // namespace
 
@@ -54,7 +57,8 @@ QString TModiPwdForm::refusal(const QString &name, const QString &password, cons
 
 void TModiPwdForm::BtnOkClick()
 {
-    const QString name = typedValue(ui->Edit1);
+    // The name is stored as every operator name is: without the blanks an input method types.
+    const QString name = core::quotedName(ui->Edit1->text());
     const QString password = typedValue(ui->Edit2);
     const QString repeat = typedValue(ui->Edit3);
     const QString refused = refusal(name, password, repeat);
@@ -62,11 +66,8 @@ void TModiPwdForm::BtnOkClick()
         ui::showMessage(refused);
         return;
     }
-    // The key comes from the sign-in, never from typing; it is spliced as a number all the same.
-    const int adminId = rtl::strToInt(screens().LoginForm->ui->MyAdminID->text());
-    ADOQuery1.prepare(sharedConnection(), "Update Admin set Admin_Name='" + name + "',Admin_Pwd='" + password
-                                              + "' where Admin_Id=" + QString::number(adminId));
-    ADOQuery1.execute();
+    if (!changeSaved(name, password))
+        return;
     ui::showMessage(QStringLiteral("修改密码成功，需要重新登录！"));
     ui->Edit2->clear();
     ui->Edit3->clear();
@@ -74,6 +75,30 @@ void TModiPwdForm::BtnOkClick()
     if (QWidget *splash = screens().byName("kestrom"))
         splash->close();
     ui::exitProcess(0);
+}
+
+// Sign-in finds an operator by name, so no other operator may hold it: checked and written in one
+// transaction, with the table locked against another counter's writers meanwhile. A refusal is
+// shown once the transaction has ended.
+bool TModiPwdForm::changeSaved(const QString &name, const QString &password)
+{
+    // The key comes from the sign-in, never from typing; it is spliced as a number all the same.
+    const int adminId = rtl::strToInt(screens().LoginForm->ui->MyAdminID->text());
+    db::Transaction transaction(*sharedConnection());
+    sharedConnection()->lockTableAgainstWriters(QStringLiteral("Admin"));
+    core::openQuery(ADOQuery1, {QStringLiteral("Select Admin_ID from Admin where Admin_Name = ? and Admin_ID <> ?"),
+                                {name, adminId}});
+    if (!ADOQuery1.eof()) {
+        transaction.rollback();
+        ui::showMessage(core::nameListed(OperatorTitle, name));
+        ui->Edit1->setFocus();
+        return false;
+    }
+    ADOQuery1.prepare(sharedConnection(), "Update Admin set Admin_Name='" + name + "',Admin_Pwd='" + password
+                                              + "' where Admin_Id=" + QString::number(adminId));
+    ADOQuery1.execute();
+    transaction.commit();
+    return true;
 }
 
 void TModiPwdForm::BtnCancelClick()

@@ -26,4 +26,6 @@ public:
 private:
     // The message for the first missing or mismatched entry (focusing its field), or empty.
     QString refusal(const QString &name, const QString &password, const QString &repeat);
+    // Writes the name and password unless another operator holds the name (told, nothing written).
+    bool changeSaved(const QString &name, const QString &password);
 };

@@ -63,7 +63,7 @@ QString listName(const QString &text) { return rtl::trimName(text); }
 // Name and password are stored as sign-in compares them, with "'" as "’", so a password typed
 // with an apostrophe signs in, as one set on the password screen does. The name is trimmed as
 // every name is, the password only of the blanks sign-in trims from it.
-QString operatorName(const QString &text) { return TMyFunctionForm::SafeSql(rtl::trimName(text)); }
+QString operatorName(const QString &text) { return core::quotedName(text); }
 QString operatorPassword(const QString &text) { return TMyFunctionForm::SafeSql(rtl::trim(text)); }
 
 const QString OperatorTitle = QStringLiteral("操作员");
@@ -74,12 +74,6 @@ QString checkOperator(Row &row)
     if (!refusal.isEmpty())
         return refusal;
     return checkName(row, QStringLiteral("密码"), OperatorTextLength, operatorPassword);
-}
-
-// The lists the screens and sign-in find a row in by its name hold each name once.
-QString nameTaken(const QString &title, const QString &name)
-{
-    return title + QStringLiteral("[") + name + QStringLiteral("]已经存在，不能重复！");
 }
 
 ui::EditableDataSetModel::RowCheck nameCheck(const QString &title)
@@ -150,7 +144,7 @@ void TOptionForm::setUpMasterLists()
         list.model = new ui::EditableDataSetModel(this);
         list.model->setRowCheck(checks.at(at));
         if (const QString &title = names.at(at); !title.isEmpty())
-            list.model->setUniqueColumn(title, [title](const QString &name) { return nameTaken(title, name); });
+            list.model->setUniqueColumn(title, [title](const QString &name) { return core::nameListed(title, name); });
         // A row posted is saved: the list is read again as what follows a posting, and when that
         // fails it is read before the next action instead of inviting the row to be typed again.
         list.model->setAfterPost([this, model = list.model](const std::function<void()> &reload) {

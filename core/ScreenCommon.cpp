@@ -103,6 +103,11 @@ QString typedName(const QString &text) { return rtl::trimName(text); }
 
 QString quotedName(const QString &text) { return TMyFunctionForm::SafeSql(typedName(text)); }
 
+QString nameListed(const QString &title, const QString &name)
+{
+    return title + QStringLiteral("[") + name + QStringLiteral("]已经存在，不能重复！");
+}
+
 int memberByCard(db::DataSet &dataSet, const QString &card, const QString &lock)
 {
     openQuery(dataSet, {QStringLiteral("Select * From User_Info where User_Card = ?") + lock, {rtl::trim(card)}});

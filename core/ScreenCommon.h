@@ -51,6 +51,10 @@ QString typedName(const QString &text);
 // of a statement.
 QString quotedName(const QString &text);
 
+// The refusal of a name its list holds already ("店名[本店]已经存在，不能重复！"): the lists that
+// screens and sign-in find a row in by its name hold each name once.
+QString nameListed(const QString &title, const QString &name);
+
 // The key of the member with that (trimmed) card; 0 when there is none. The row stays open. A
 // posting passes rowLock() to lock the member's row as it reads it.
 int memberByCard(db::DataSet &dataSet, const QString &card, const QString &lock = {});

@@ -54,6 +54,8 @@ private slots:
     void refusals();
     void changeRewritesTheRowAndEnds_data();
     void changeRewritesTheRowAndEnds();
+    void nameOfAnotherOperatorIsRefused_data();
+    void nameOfAnotherOperatorIsRefused();
     void apostrophePasswordSignsInAfterwards();
     void failingUpdateKeepsTheProgramOpen();
     void cancelEmptiesOnlyThePasswords();
@@ -124,6 +126,7 @@ void TestPassword::changeRewritesTheRowAndEnds_data()
     QTest::newRow("same name, new password") << "qorvu" << "8888" << "qorvu/8888";
     QTest::newRow("blanks trimmed") << "  boss " << " 12 " << "boss/12";
     QTest::newRow("apostrophes replaced") << "O'Neil" << "a'b" << "O’Neil/a’b";
+    QTest::newRow("input-method blanks trimmed") << QString::fromUtf8("\u3000boss\u00A0") << "12" << "boss/12";
 }
 
 void TestPassword::changeRewritesTheRowAndEnds()
@@ -148,6 +151,38 @@ void TestPassword::changeRewritesTheRowAndEnds()
     QCOMPARE(storedOperator(f), stored);
     QCOMPARE(f.database().scalar("select Admin_Pwd from Admin where Admin_Name = 'xiaoli'"), QString("123"));
     QVERIFY(!f.registry().kestrom->isVisible());
+}
+
+void TestPassword::nameOfAnotherOperatorIsRefused_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QString>("name");
+    addEngineRows("same name", QStringLiteral("xiaoli"));
+    addEngineRows("other case", QStringLiteral("XiaoLi"));
+    addEngineRows("input-method blanks", QString::fromUtf8("\u3000xiaoli\u3000"));
+}
+
+// Sign-in finds an operator by name: a second operator of that name is never written.
+void TestPassword::nameOfAnotherOperatorIsRefused()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, name);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    f.database().exec("insert into Admin (Admin_Name, Admin_Pwd, Admin_Group) values ('xiaoli', '123', '1')");
+    f.signIn();
+    ui::MessageScript messages;
+    ui::ExitScript exits;
+    withPasswordDialog(f, [&](TModiPwdForm *dialog) {
+        typePasswords(dialog, name, "8888", "8888");
+        QTest::keyClick(dialog->ui->Edit3, Qt::Key_Return);
+        QCOMPARE(focusedName(dialog), QString("Edit1"));
+        QVERIFY(dialog->isVisible());
+    });
+    QCOMPARE(messages.texts(), QStringList{"操作员[" + name.trimmed() + "]已经存在，不能重复！"});
+    QVERIFY(exits.codes().isEmpty());
+    QCOMPARE(storedOperator(f), QString("qorvu/qorvu"));
+    QCOMPARE(f.database().count("select count(*) from Admin"), 2);
 }
 
 void TestPassword::apostrophePasswordSignsInAfterwards()
