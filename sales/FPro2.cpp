@@ -237,10 +237,9 @@ void TFPro2::BtnAppendClick()
     ui->BitBtn8->setVisible(true);
 }
 
-QString TFPro2::entryText(const QLineEdit *edit) const
-{
-    return TMyFunctionForm::SafeSql(rtl::trim(edit->text()));
-}
+// Codes and names are stored without the blanks an input method types, so a code is never
+// stored twice that way.
+QString TFPro2::entryText(const QLineEdit *edit) const { return core::quotedName(edit->text()); }
 
 bool TFPro2::entryIsComplete()
 {

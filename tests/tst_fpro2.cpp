@@ -158,6 +158,11 @@ void TestFPro2::entryChecks_data()
                                    << "进货价只能为数字！" << "Edit5";
         row("wholesale letters") << changing << "H01" << "帽子" << "MZ" << "" << "30" << "abc"
                                  << "批发价只能为数字！" << "Edit7";
+        row("code of full-width blanks") << changing << QString::fromUtf8("\u3000\u3000") << "帽子" << "MZ" << ""
+                                         << "30" << "" << "编码不能为空！" << "Edit2";
+        row("another product's code between input-method blanks")
+            << changing << QString::fromUtf8("\u3000P002\u00A0") << "帽子" << "MZ" << "" << "30" << ""
+            << (changing ? takenOnChange : taken) << "Edit2";
         row("another product's code") << changing << "P002" << "帽子" << "MZ" << "" << "30" << ""
                                       << (changing ? takenOnChange : taken) << "Edit2";
         row("code differing in case") << changing << "p002" << "帽子" << "MZ" << "" << "30" << ""
