@@ -60,9 +60,17 @@ void setZero(QObject *component)
         edit->setText(QStringLiteral("0"));
 }
 
+// A named control of a calling screen; every calling screen is a form, which finds each once.
+template <class T>
+T *partOf(const QWidget *screen, const QString &name)
+{
+    const auto *form = qobject_cast<const ui::Form *>(screen);
+    return form ? form->component<T>(name) : nullptr;
+}
+
 QString flagOf(const QWidget *screen)
 {
-    const auto *flag = screen ? screen->findChild<QLabel *>(QStringLiteral("lbl_flag")) : nullptr;
+    const auto *flag = partOf<QLabel>(screen, QStringLiteral("lbl_flag"));
     return flag ? flag->text() : QString();
 }
 
@@ -98,8 +106,7 @@ QWidget *TPayType_Frm::caller() const
 template <class T>
 T *TPayType_Frm::callerPart(const char *name) const
 {
-    QWidget *screen = caller();
-    return screen ? screen->findChild<T *>(QLatin1String(name)) : nullptr;
+    return partOf<T>(caller(), QLatin1String(name));
 }
 
 QString TPayType_Frm::callerText(const char *name) const { return textOf(callerPart<QObject>(name)); }
@@ -423,9 +430,9 @@ void TPayType_Frm::ClearStatus()
         "ComboBox2", "ComboBox1", "EditProName", "EditProPrice", "ComboBox5", "EditProSalePrice",
         "EditProJIfen", "EditProShuliang", "ComboBox3", "ComboBox4", "EditOrderOther"};
     for (const QString &name : blanked)
-        blank(screen->findChild<QWidget *>(name));
+        blank(partOf<QWidget>(screen, name));
     for (const char *name : {"LabelMoneyAll", "EditMoneyNum", "LabelChange"})
-        setZero(screen->findChild<QWidget *>(QLatin1String(name)));
+        setZero(partOf<QWidget>(screen, QLatin1String(name)));
 }
 
 // The sale is committed: the calling screen moves on to the next customer first, and what may
