@@ -263,7 +263,8 @@ QString TPayType_Frm::postingRefusal(sales::MemberTotals &member, qint64 &earned
 
 void TPayType_Frm::openBasket()
 {
-    ADOQuery2.prepare(sharedConnection(), QStringLiteral("Select * from S_Order where UserID=? Order by OrderID"));
+    ADOQuery2.prepare(sharedConnection(), QStringLiteral(
+        "Select OrderID, ProSalePrice2, ProJifen, ProShuLiang from S_Order where UserID=? Order by OrderID"));
     ADOQuery2.setParameters({PayUserID});
     ADOQuery2.open();
 }
@@ -322,41 +323,22 @@ qint64 TPayType_Frm::insertSale(qint64 points)
     return ADOQuery1.fieldByName("SaleID").asInteger();
 }
 
-// The basket's lines, in their order, written by one INSERT of many rows: on the server every
-// statement is a round trip. Each is marked with the sale mode of the screen that sold it.
+// The basket's lines, in their order, copied by one statement from the rows checked above under
+// the same lock: no line travels to the program and back. Each takes the values as the sale's
+// columns read them (a missing number is 0, points are whole) and the sale mode of the screen
+// that sold it.
 void TPayType_Frm::insertSaleLines(qint64 saleId)
 {
-    constexpr int LinesPerStatement = 100;
     const int mode = int(caller() == screens().byName(QStringLiteral("Sale3Form")) ? sales::SaleMode::CodedGoods
                                                                                    : sales::SaleMode::FreeEntry);
-    QVector<QVariant> values;
-    int lines = 0;
-    for (ADOQuery2.first(); !ADOQuery2.eof(); ADOQuery2.next()) {
-        const auto integer = [this](const char *column) { return ADOQuery2.fieldByName(column).asInteger(); };
-        const auto text = [this](const char *column) { return ADOQuery2.fieldByName(column).asString(); };
-        const auto number = [this](const char *column) { return ADOQuery2.fieldByName(column).asFloat(); };
-        values << PayUserID << saleId << integer("BrandID") << integer("ProSortID") << integer("DaogouID")
-               << amounts::wholePoints(number("ProJifen")) << text("ProName") << text("OrderOther") << number("ProPrice")
-               << number("ProSalePrice") << integer("ProShuLiang") << mode;
-        if (++lines == LinesPerStatement) {
-            insertLineRows(lines, values);
-            lines = 0;
-        }
-    }
-    if (lines > 0)
-        insertLineRows(lines, values);
-}
-
-void TPayType_Frm::insertLineRows(int lines, QVector<QVariant> &values)
-{
-    const QStringList rows(lines, QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    ADOQuery3.prepare(sharedConnection(),
-                      "insert into S_SaleDetail (UserID, SaleID, BrandID, ProSortID, DaogouID, ProJifen, ProName, "
-                      "OrderOther, ProPrice, ProSalePrice, ProShuliang, FSaleMode) values "
-                          + rows.join(QStringLiteral(", ")));
-    ADOQuery3.setParameters(values);
+    ADOQuery3.prepare(sharedConnection(), QStringLiteral(
+        "insert into S_SaleDetail (UserID, SaleID, BrandID, ProSortID, DaogouID, ProJifen, ProName, OrderOther, "
+        "ProPrice, ProSalePrice, ProShuliang, FSaleMode) "
+        "select UserID, ?, coalesce(BrandID, 0), coalesce(ProSortID, 0), coalesce(DaogouID, 0), "
+        "coalesce(cast(ProJifen as integer), 0), ProName, OrderOther, coalesce(ProPrice, 0), coalesce(ProSalePrice, 0), "
+        "coalesce(ProShuliang, 0), ? from S_Order where UserID = ? order by OrderID"));
+    ADOQuery3.setParameters({saleId, mode, PayUserID});
     ADOQuery3.execute();
-    values.clear();
 }
 
 // Stored value, points and spending written from the row read under the lock.

@@ -48,7 +48,7 @@ public:
     std::unique_ptr<Ui::TPayType_Frm> ui;
     db::DataSet ADOQuery1;  // lookups, the sale's rows and the receipts
     db::DataSet ADOQuery2;  // the basket walked line by line
-    db::DataSet ADOQuery3;  // the new sale line
+    db::DataSet ADOQuery3;  // the sale's lines
     sales::Tender tender;
 
 private:
@@ -72,7 +72,6 @@ private:
     qint64 basketPoints();
     qint64 insertSale(qint64 points);
     void insertSaleLines(qint64 saleId);
-    void insertLineRows(int lines, QVector<QVariant> &values);
     void updateMember(const sales::MemberTotals &member, qint64 earned);
     void emptyBasket();
     void printReceipts();
