@@ -121,12 +121,6 @@ QString TPayType_Frm::acceptedCard() const
     return rtl::trim(callerText("Label16"));
 }
 
-void TPayType_Frm::openQuery(db::DataSet &query, const QString &sql)
-{
-    query.prepare(sharedConnection(), sql);
-    query.open();
-}
-
 // --- show ---
 
 QString TPayType_Frm::dueText() const { return callerText("LabelMoneyAll"); }
@@ -199,16 +193,6 @@ bool TPayType_Frm::LookupUserID()
     return true;
 }
 
-bool TPayType_Frm::LookupStoreID()
-{
-    const QString store = callerText("ComboBox4");
-    openQuery(ADOQuery1, "Select * from SL_Store where StoreName = '" + escapeSql(store) + "'");
-    if (ADOQuery1.recordCount() != 1)
-        return false;
-    PayStoreID = ADOQuery1.fieldByName("StoreID").asInteger();
-    return true;
-}
-
 void TPayType_Frm::BtnOkClick()
 {
     // The typed amounts need no database: they are checked before the posting takes its lock.
@@ -229,13 +213,15 @@ std::optional<qint64> TPayType_Frm::post()
     db::Transaction transaction(*sharedConnection());
     sales::MemberTotals member;
     qint64 earned = 0;
-    const QString refusal = postingRefusal(member, earned);
+    std::optional<qint64> saleId;
+    QString refusal = postingRefusal(member, earned);
+    if (refusal.isEmpty() && !(saleId = insertSale(earned)))
+        refusal = sales::Tender::missingStore(callerText("ComboBox4"));
     if (!refusal.isEmpty()) {
         core::refusePosting(refusal);
         return std::nullopt;
     }
-    const qint64 saleId = insertSale(earned);
-    insertSaleLines(saleId);
+    insertSaleLines(*saleId);
     updateMember(member, earned);
     emptyBasket();
     transaction.commit();
@@ -243,15 +229,12 @@ std::optional<qint64> TPayType_Frm::post()
 }
 
 // Why the basket cannot be paid as the operator saw it, judged on what is read under the lock;
-// empty when it can. A member or store that is not found must not be paid under the previous
-// payment's keys.
+// empty when it can. A member that is not found must not be paid under the previous payment's key.
 QString TPayType_Frm::postingRefusal(sales::MemberTotals &member, qint64 &earned)
 {
     if (!LookupUserID())
         return core::cardChangedHands(callerText("Label16"));
     member = sales::MemberTotals::of(ADOQuery1);
-    if (!LookupStoreID())
-        return sales::Tender::missingStore(callerText("ComboBox4"));
     if (tender.amount(ui->edt_Card) > member.balance)
         return QStringLiteral("储值卡内金额不足,请充值!");
     openBasket();
@@ -307,8 +290,10 @@ qint64 TPayType_Frm::basketPoints()
     return points;
 }
 
-// The header by one executed INSERT that gives back the new key: no row is read to insert it.
-qint64 TPayType_Frm::insertSale(qint64 points)
+// The header by one executed INSERT that takes the store's key by the store name chosen on the
+// caller and gives back the new keys: no row is read to write it. Nothing when the name is not
+// one store's, so that no sale is paid under another payment's store (the posting rolls back).
+std::optional<qint64> TPayType_Frm::insertSale(qint64 points)
 {
     const double card = tender.amount(ui->edt_Card);
     const double cash = rtl::toCurrency(tender.amount(ui->edt_PayMoney) - card);
@@ -316,10 +301,13 @@ qint64 TPayType_Frm::insertSale(qint64 points)
     const int admin = rtl::strToInt(screens().LoginForm->ui->MyAdminID->text());
     ADOQuery1.prepare(sharedConnection(), QStringLiteral(
         "insert into S_Sale (UserID, AdminID, StoreID, PriceAll, JiFenAll, SaleDate, FCashAll, FCardAll) "
-        "values (?, ?, ?, ?, ?, ?, ?, ?) returning SaleID"));
-    ADOQuery1.setParameters({PayUserID, admin, PayStoreID, price, points,
-                             rtl::dateTimeToStr(QDateTime::currentDateTime()), cash, card});
+        "select ?, ?, StoreID, ?, ?, ?, ?, ? from SL_Store where StoreName = ? returning SaleID, StoreID"));
+    ADOQuery1.setParameters({PayUserID, admin, price, points, rtl::dateTimeToStr(QDateTime::currentDateTime()), cash,
+                             card, callerText("ComboBox4")});
     ADOQuery1.open();
+    if (ADOQuery1.recordCount() != 1)
+        return std::nullopt;
+    PayStoreID = ADOQuery1.fieldByName("StoreID").asInteger();
     return ADOQuery1.fieldByName("SaleID").asInteger();
 }
 
