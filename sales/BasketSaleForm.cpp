@@ -54,7 +54,7 @@ BasketSaleForm::~BasketSaleForm() = default;
 template <class T>
 T *BasketSaleForm::part(const char *name) const
 {
-    T *control = findChild<T *>(QLatin1String(name));
+    T *control = component<T>(QLatin1String(name));
     Q_ASSERT(control);
     return control;
 }

@@ -60,9 +60,17 @@ void setZero(QObject *component)
         edit->setText(QStringLiteral("0"));
 }
 
+// A named control of a calling screen; every calling screen is a form, which finds each once.
+template <class T>
+T *partOf(const QWidget *screen, const QString &name)
+{
+    const auto *form = qobject_cast<const ui::Form *>(screen);
+    return form ? form->component<T>(name) : nullptr;
+}
+
 QString flagOf(const QWidget *screen)
 {
-    const auto *flag = screen ? screen->findChild<QLabel *>(QStringLiteral("lbl_flag")) : nullptr;
+    const auto *flag = partOf<QLabel>(screen, QStringLiteral("lbl_flag"));
     return flag ? flag->text() : QString();
 }
 
@@ -98,8 +106,7 @@ QWidget *TPayType_Frm::caller() const
 template <class T>
 T *TPayType_Frm::callerPart(const char *name) const
 {
-    QWidget *screen = caller();
-    return screen ? screen->findChild<T *>(QLatin1String(name)) : nullptr;
+    return partOf<T>(caller(), QLatin1String(name));
 }
 
 QString TPayType_Frm::callerText(const char *name) const { return textOf(callerPart<QObject>(name)); }
@@ -112,12 +119,6 @@ QString TPayType_Frm::acceptedCard() const
     if (sale && caller() == sale)
         return sale->CurUserCard;
     return rtl::trim(callerText("Label16"));
-}
-
-void TPayType_Frm::openQuery(db::DataSet &query, const QString &sql)
-{
-    query.prepare(sharedConnection(), sql);
-    query.open();
 }
 
 // --- show ---
@@ -192,16 +193,6 @@ bool TPayType_Frm::LookupUserID()
     return true;
 }
 
-bool TPayType_Frm::LookupStoreID()
-{
-    const QString store = callerText("ComboBox4");
-    openQuery(ADOQuery1, "Select * from SL_Store where StoreName = '" + escapeSql(store) + "'");
-    if (ADOQuery1.recordCount() != 1)
-        return false;
-    PayStoreID = ADOQuery1.fieldByName("StoreID").asInteger();
-    return true;
-}
-
 void TPayType_Frm::BtnOkClick()
 {
     // The typed amounts need no database: they are checked before the posting takes its lock.
@@ -222,13 +213,15 @@ std::optional<qint64> TPayType_Frm::post()
     db::Transaction transaction(*sharedConnection());
     sales::MemberTotals member;
     qint64 earned = 0;
-    const QString refusal = postingRefusal(member, earned);
+    std::optional<qint64> saleId;
+    QString refusal = postingRefusal(member, earned);
+    if (refusal.isEmpty() && !(saleId = insertSale(earned)))
+        refusal = sales::Tender::missingStore(callerText("ComboBox4"));
     if (!refusal.isEmpty()) {
         core::refusePosting(refusal);
         return std::nullopt;
     }
-    const qint64 saleId = insertSale(earned);
-    insertSaleLines(saleId);
+    insertSaleLines(*saleId);
     updateMember(member, earned);
     emptyBasket();
     transaction.commit();
@@ -236,15 +229,12 @@ std::optional<qint64> TPayType_Frm::post()
 }
 
 // Why the basket cannot be paid as the operator saw it, judged on what is read under the lock;
-// empty when it can. A member or store that is not found must not be paid under the previous
-// payment's keys.
+// empty when it can. A member that is not found must not be paid under the previous payment's key.
 QString TPayType_Frm::postingRefusal(sales::MemberTotals &member, qint64 &earned)
 {
     if (!LookupUserID())
         return core::cardChangedHands(callerText("Label16"));
     member = sales::MemberTotals::of(ADOQuery1);
-    if (!LookupStoreID())
-        return sales::Tender::missingStore(callerText("ComboBox4"));
     if (tender.amount(ui->edt_Card) > member.balance)
         return QStringLiteral("储值卡内金额不足,请充值!");
     openBasket();
@@ -256,7 +246,8 @@ QString TPayType_Frm::postingRefusal(sales::MemberTotals &member, qint64 &earned
 
 void TPayType_Frm::openBasket()
 {
-    ADOQuery2.prepare(sharedConnection(), QStringLiteral("Select * from S_Order where UserID=? Order by OrderID"));
+    ADOQuery2.prepare(sharedConnection(), QStringLiteral(
+        "Select OrderID, ProSalePrice2, ProJifen, ProShuLiang from S_Order where UserID=? Order by OrderID"));
     ADOQuery2.setParameters({PayUserID});
     ADOQuery2.open();
 }
@@ -299,8 +290,10 @@ qint64 TPayType_Frm::basketPoints()
     return points;
 }
 
-// The header by one executed INSERT that gives back the new key: no row is read to insert it.
-qint64 TPayType_Frm::insertSale(qint64 points)
+// The header by one executed INSERT that takes the store's key by the store name chosen on the
+// caller and gives back the new keys: no row is read to write it. Nothing when the name is not
+// one store's, so that no sale is paid under another payment's store (the posting rolls back).
+std::optional<qint64> TPayType_Frm::insertSale(qint64 points)
 {
     const double card = tender.amount(ui->edt_Card);
     const double cash = rtl::toCurrency(tender.amount(ui->edt_PayMoney) - card);
@@ -308,48 +301,32 @@ qint64 TPayType_Frm::insertSale(qint64 points)
     const int admin = rtl::strToInt(screens().LoginForm->ui->MyAdminID->text());
     ADOQuery1.prepare(sharedConnection(), QStringLiteral(
         "insert into S_Sale (UserID, AdminID, StoreID, PriceAll, JiFenAll, SaleDate, FCashAll, FCardAll) "
-        "values (?, ?, ?, ?, ?, ?, ?, ?) returning SaleID"));
-    ADOQuery1.setParameters({PayUserID, admin, PayStoreID, price, points,
-                             rtl::dateTimeToStr(QDateTime::currentDateTime()), cash, card});
+        "select ?, ?, StoreID, ?, ?, ?, ?, ? from SL_Store where StoreName = ? returning SaleID, StoreID"));
+    ADOQuery1.setParameters({PayUserID, admin, price, points, rtl::dateTimeToStr(QDateTime::currentDateTime()), cash,
+                             card, callerText("ComboBox4")});
     ADOQuery1.open();
+    if (ADOQuery1.recordCount() != 1)
+        return std::nullopt;
+    PayStoreID = ADOQuery1.fieldByName("StoreID").asInteger();
     return ADOQuery1.fieldByName("SaleID").asInteger();
 }
 
-// The basket's lines, in their order, written by one INSERT of many rows: on the server every
-// statement is a round trip. Each is marked with the sale mode of the screen that sold it.
+// The basket's lines, in their order, copied by one statement from the rows checked above under
+// the same lock: no line travels to the program and back. Each takes the values as the sale's
+// columns read them (a missing number is 0, points are whole) and the sale mode of the screen
+// that sold it.
 void TPayType_Frm::insertSaleLines(qint64 saleId)
 {
-    constexpr int LinesPerStatement = 100;
     const int mode = int(caller() == screens().byName(QStringLiteral("Sale3Form")) ? sales::SaleMode::CodedGoods
                                                                                    : sales::SaleMode::FreeEntry);
-    QVector<QVariant> values;
-    int lines = 0;
-    for (ADOQuery2.first(); !ADOQuery2.eof(); ADOQuery2.next()) {
-        const auto integer = [this](const char *column) { return ADOQuery2.fieldByName(column).asInteger(); };
-        const auto text = [this](const char *column) { return ADOQuery2.fieldByName(column).asString(); };
-        const auto number = [this](const char *column) { return ADOQuery2.fieldByName(column).asFloat(); };
-        values << PayUserID << saleId << integer("BrandID") << integer("ProSortID") << integer("DaogouID")
-               << amounts::wholePoints(number("ProJifen")) << text("ProName") << text("OrderOther") << number("ProPrice")
-               << number("ProSalePrice") << integer("ProShuLiang") << mode;
-        if (++lines == LinesPerStatement) {
-            insertLineRows(lines, values);
-            lines = 0;
-        }
-    }
-    if (lines > 0)
-        insertLineRows(lines, values);
-}
-
-void TPayType_Frm::insertLineRows(int lines, QVector<QVariant> &values)
-{
-    const QStringList rows(lines, QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    ADOQuery3.prepare(sharedConnection(),
-                      "insert into S_SaleDetail (UserID, SaleID, BrandID, ProSortID, DaogouID, ProJifen, ProName, "
-                      "OrderOther, ProPrice, ProSalePrice, ProShuliang, FSaleMode) values "
-                          + rows.join(QStringLiteral(", ")));
-    ADOQuery3.setParameters(values);
+    ADOQuery3.prepare(sharedConnection(), QStringLiteral(
+        "insert into S_SaleDetail (UserID, SaleID, BrandID, ProSortID, DaogouID, ProJifen, ProName, OrderOther, "
+        "ProPrice, ProSalePrice, ProShuliang, FSaleMode) "
+        "select UserID, ?, coalesce(BrandID, 0), coalesce(ProSortID, 0), coalesce(DaogouID, 0), "
+        "coalesce(cast(ProJifen as integer), 0), ProName, OrderOther, coalesce(ProPrice, 0), coalesce(ProSalePrice, 0), "
+        "coalesce(ProShuliang, 0), ? from S_Order where UserID = ? order by OrderID"));
+    ADOQuery3.setParameters({saleId, mode, PayUserID});
     ADOQuery3.execute();
-    values.clear();
 }
 
 // Stored value, points and spending written from the row read under the lock.
@@ -423,9 +400,9 @@ void TPayType_Frm::ClearStatus()
         "ComboBox2", "ComboBox1", "EditProName", "EditProPrice", "ComboBox5", "EditProSalePrice",
         "EditProJIfen", "EditProShuliang", "ComboBox3", "ComboBox4", "EditOrderOther"};
     for (const QString &name : blanked)
-        blank(screen->findChild<QWidget *>(name));
+        blank(partOf<QWidget>(screen, name));
     for (const char *name : {"LabelMoneyAll", "EditMoneyNum", "LabelChange"})
-        setZero(screen->findChild<QWidget *>(QLatin1String(name)));
+        setZero(partOf<QWidget>(screen, QLatin1String(name)));
 }
 
 // The sale is committed: the calling screen moves on to the next customer first, and what may

@@ -34,11 +34,9 @@ public:
     void edt_CardExit() override;
     void BtnOkClick() override;
 
-    // The member the caller accepted, while the card shown is still that member's, and the
-    // chosen store; false when there is none, and the keys of the previous payment stay as they
-    // were.
+    // The member the caller accepted, while the card shown is still that member's; false when
+    // there is none, and the key of the previous payment stays as it was.
     bool LookupUserID();
-    bool LookupStoreID();
     // Blanks the member, the item entry and the totals on the calling screen.
     void ClearStatus();
 
@@ -48,7 +46,7 @@ public:
     std::unique_ptr<Ui::TPayType_Frm> ui;
     db::DataSet ADOQuery1;  // lookups, the sale's rows and the receipts
     db::DataSet ADOQuery2;  // the basket walked line by line
-    db::DataSet ADOQuery3;  // the new sale line
+    db::DataSet ADOQuery3;  // the sale's lines
     sales::Tender tender;
 
 private:
@@ -56,7 +54,6 @@ private:
     template <class T>
     T *callerPart(const char *name) const;
     QString callerText(const char *name) const;
-    void openQuery(db::DataSet &query, const QString &sql);
 
     sales::TenderEdits setUpLayout();
     QString dueText() const override;
@@ -70,9 +67,8 @@ private:
     static QList<qint64> shownKeys(QAbstractItemModel *model);
     // The basket's points, each line counted by the one rule for points.
     qint64 basketPoints();
-    qint64 insertSale(qint64 points);
+    std::optional<qint64> insertSale(qint64 points);
     void insertSaleLines(qint64 saleId);
-    void insertLineRows(int lines, QVector<QVariant> &values);
     void updateMember(const sales::MemberTotals &member, qint64 earned);
     void emptyBasket();
     void printReceipts();

@@ -84,6 +84,8 @@ private slots:
     void inquiryFindsNamesWithABackslash();
     void postsAFreeEntrySale_data();
     void postsAFreeEntrySale();
+    void emptyLineNumbersAreSoldAsZero_data();
+    void emptyLineNumbersAreSoldAsZero();
     void failingPostingLeavesNothing_data();
     void failingPostingLeavesNothing();
     void receiptReadsThePostedSale_data();
@@ -380,6 +382,34 @@ void TestEngines::postsAFreeEntrySale()
     QCOMPARE(f.database().scalar("select OrderOther from S_SaleDetail where ProName = '牛仔裤'"), QStringLiteral("XL"));
     QCOMPARE(memberTotals(f, "C001"), QStringLiteral("73|306|1297"));
     QCOMPARE(f.database().count("select count(*) from S_Order"), 0);
+}
+
+void TestEngines::emptyLineNumbersAreSoldAsZero_data()
+{
+    addEngineColumn();
+    addEngineRows("brand, category, guide and list price left empty");
+}
+
+// A basket line whose keys or list price are empty (a row kept from an older program) is sold
+// with 0 in their place, as the sale line reads the basket's numbers.
+void TestEngines::emptyLineNumbersAreSoldAsZero()
+{
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    ui::MessageScript messages;
+    TSaleForm *sale = basketOfTwo(f);
+    f.database().exec("update S_Order set BrandID = null, ProSortID = null, DaogouID = null, ProPrice = null "
+                      "where ProName = '衬衫'");
+    TPayType_Frm *pay = openPayment(sale);
+    tender(pay, "297", "0");
+    pay->ui->BtnOk->click();
+
+    QCOMPARE(messages.texts(), QStringList{Success});
+    QCOMPARE(f.database().count("select count(*) from S_SaleDetail where ProName = '衬衫' and BrandID = 0 "
+                                "and ProSortID = 0 and DaogouID = 0 and ProPrice = 0 and ProSalePrice = 88.5 "
+                                "and ProShuliang = 2 and ProJifen = 88"),
+             1);
 }
 
 void TestEngines::failingPostingLeavesNothing_data()

@@ -363,20 +363,22 @@ void TestPayment::postingRefusals()
 
 void TestPayment::missingMemberOrStoreWritesNothing_data()
 {
+    addEngineColumn();
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("message");
-    QTest::newRow("member deleted") << "delete from User_Info" << core::cardChangedHands("C001");
-    QTest::newRow("store renamed") << "update SL_Store set StoreName = '别店'"
-                                   << QStringLiteral("没有找到唯一的店名[本店]，不能收款结帐！");
-    QTest::newRow("store twice") << "insert into SL_Store (StoreName) values ('本店')"
-                                 << QStringLiteral("没有找到唯一的店名[本店]，不能收款结帐！");
+    const QString noStore = QStringLiteral("没有找到唯一的店名[本店]，不能收款结帐！");
+    addEngineRows("member deleted", QStringLiteral("delete from User_Info"), core::cardChangedHands("C001"));
+    addEngineRows("store renamed", QStringLiteral("update SL_Store set StoreName = '别店'"), noStore);
+    addEngineRows("store twice", QStringLiteral("insert into SL_Store (StoreName) values ('本店')"), noStore);
 }
 
 void TestPayment::missingMemberOrStoreWritesNothing()
 {
+    QFETCH(Engine, engine);
     QFETCH(QString, change);
     QFETCH(QString, message);
-    ProgramFixture f;
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
     ui::MessageScript messages;
     TPayType_Frm *pay = paymentFor(f, "88.5");
     PayUserID = 77;

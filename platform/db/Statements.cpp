@@ -201,10 +201,14 @@ public:
             m_query.bindValue(i, values.at(i));
         if (!m_query.exec())
             return false;
-        const QSqlRecord record = m_query.record();
-        m_fieldNames.clear();
-        for (int column = 0; column < record.count(); ++column)
-            m_fieldNames.append(record.fieldName(column));
+        // A prepared statement gives the same columns on every run (the server refuses to run it
+        // once its tables no longer give them), so they are asked for once.
+        if (!m_fieldsRead) {
+            const QSqlRecord record = m_query.record();
+            for (int column = 0; column < record.count(); ++column)
+                m_fieldNames.append(record.fieldName(column));
+            m_fieldsRead = true;
+        }
         return true;
     }
 
@@ -222,6 +226,7 @@ public:
 private:
     QSqlQuery m_query;
     QStringList m_fieldNames;
+    bool m_fieldsRead = false;
 };
 
 } // namespace

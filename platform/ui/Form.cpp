@@ -26,6 +26,18 @@ Form::~Form()
     disconnect(qApp, nullptr, this, nullptr);
 }
 
+QObject *Form::knownComponent(const QString &name) const
+{
+    QObject *known = m_components.value(name);
+    if (!known || known->objectName() != name)
+        return nullptr;
+    for (const QObject *above = known->parent(); above; above = above->parent()) {
+        if (above == this)
+            return known;
+    }
+    return nullptr;
+}
+
 void Form::setDialogFrame(bool centred)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint

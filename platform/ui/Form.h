@@ -2,6 +2,7 @@
 // Base of every screen: a window shown modeless or modal whose show and close events run the
 // screen's named handlers inside the handler guard, and whose components are found by name.
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <functional>
@@ -18,10 +19,17 @@ public:
     explicit Form(QWidget *parent = nullptr);
     ~Form() override;
 
+    // A screen's components are made with it and keep their names: each is searched for once
+    // among all the screen's children and remembered, as long as it lives under that name here.
     template <class T>
     T *component(const QString &name) const
     {
-        return findChild<T *>(name);
+        if (T *known = qobject_cast<T *>(knownComponent(name)))
+            return known;
+        T *found = findChild<T *>(name);
+        if (found)
+            m_components.insert(name, found);
+        return found;
     }
 
     // Connects a handler that runs inside the guard, as every event of a screen does, once the
@@ -75,6 +83,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QObject *knownComponent(const QString &name) const;
+    mutable QHash<QString, QPointer<QObject>> m_components;
     using ControlHandlers = QList<QPair<QWidget *, std::function<void()>>>;
     void completeOpening();
     void watchFocus();
