@@ -18,10 +18,17 @@ Screens::~Screens()
         g_current = nullptr;
 }
 
-void Screens::adopt(QWidget *screen) { m_created.prepend(screen); }
+void Screens::adopt(QWidget *screen)
+{
+    m_created.prepend(screen);
+    m_named.insert(screen->objectName(), screen);
+}
 
+// The newest screen of that name; one renamed since it was taken in is found by walking them all.
 QWidget *Screens::byName(const QString &instance) const
 {
+    if (QWidget *named = m_named.value(instance); named && named->objectName() == instance)
+        return named;
     for (QWidget *screen : m_created) {
         if (screen->objectName() == instance)
             return screen;

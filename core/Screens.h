@@ -38,6 +38,7 @@ class TFrmCardCountReturn;
 class TJiciForm;
 class QWidget;
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -97,6 +98,9 @@ protected:
 
 private:
     QList<QWidget *> m_created;
+    // The screens by the name they were taken in under: a posting asks for its callers by name
+    // several times, and walking every screen's name each time cost more than its statements.
+    QHash<QString, QWidget *> m_named;
 };
 
 // The screens of the running program (or of the test case that built a registry).
