@@ -84,11 +84,14 @@ bool TModiPwdForm::changeSaved(const QString &name, const QString &password)
 {
     // The key comes from the sign-in, never from typing; it is spliced as a number all the same.
     const int adminId = rtl::strToInt(screens().LoginForm->ui->MyAdminID->text());
-    db::Transaction transaction(*sharedConnection());
-    sharedConnection()->lockTableAgainstWriters(QStringLiteral("Admin"));
-    core::openQuery(ADOQuery1, {QStringLiteral("Select Admin_ID from Admin where Admin_Name = ? and Admin_ID <> ?"),
-                                {name, adminId}});
-    if (!ADOQuery1.eof()) {
+    db::Connection &connection = *sharedConnection();
+    db::Transaction transaction(connection);
+    connection.lockTableAgainstWriters(QStringLiteral("Admin"));
+    // Compared as the settings' operator list compares it: keeping one's own name passes, also
+    // where an older row shares it.
+    const db::AliasedColumns operators =
+        db::describeAliasedSelect(connection, QStringLiteral("select Admin_ID, Admin_Name from Admin"));
+    if (db::duplicatesAnotherRow(connection, operators, QStringLiteral("Admin_Name"), name, adminId)) {
         transaction.rollback();
         ui::showMessage(core::nameListed(OperatorTitle, name));
         ui->Edit1->setFocus();

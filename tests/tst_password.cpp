@@ -56,6 +56,8 @@ private slots:
     void changeRewritesTheRowAndEnds();
     void nameOfAnotherOperatorIsRefused_data();
     void nameOfAnotherOperatorIsRefused();
+    void ownNameSharedFromBeforeIsKept_data();
+    void ownNameSharedFromBeforeIsKept();
     void apostrophePasswordSignsInAfterwards();
     void failingUpdateKeepsTheProgramOpen();
     void cancelEmptiesOnlyThePasswords();
@@ -183,6 +185,31 @@ void TestPassword::nameOfAnotherOperatorIsRefused()
     QVERIFY(exits.codes().isEmpty());
     QCOMPARE(storedOperator(f), QString("qorvu/qorvu"));
     QCOMPARE(f.database().count("select count(*) from Admin"), 2);
+}
+
+void TestPassword::ownNameSharedFromBeforeIsKept_data()
+{
+    addEngineColumn();
+    addEngineRows("qorvu stored twice before");
+}
+
+// A name two operators shared before names were kept unique stays usable: keeping it is no new copy.
+void TestPassword::ownNameSharedFromBeforeIsKept()
+{
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    f.database().exec("insert into Admin (Admin_Name, Admin_Pwd, Admin_Group) values ('qorvu', 'other', '1')");
+    f.signIn();
+    ui::MessageScript messages;
+    ui::ExitScript exits;
+    withPasswordDialog(f, [](TModiPwdForm *dialog) {
+        typePasswords(dialog, "qorvu", "8888", "8888");
+        QTest::keyClick(dialog->ui->Edit3, Qt::Key_Return);
+    });
+    QCOMPARE(messages.texts(), QStringList{"修改密码成功，需要重新登录！"});
+    QCOMPARE(exits.codes(), QList<int>{0});
+    QCOMPARE(storedOperator(f), QString("qorvu/8888"));
 }
 
 void TestPassword::apostrophePasswordSignsInAfterwards()
