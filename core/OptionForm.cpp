@@ -56,10 +56,6 @@ QString checkName(Row &row, const QString &title, int limit, QString (*stored)(c
     return {};
 }
 
-// The master lists keep a name's apostrophes as typed, and none of the blanks an input method
-// types around it.
-QString listName(const QString &text) { return rtl::trimName(text); }
-
 // Name and password are stored as sign-in compares them, with "'" as "’", so a password typed
 // with an apostrophe signs in, as one set on the password screen does. The name is trimmed as
 // every name is, the password only of the blanks sign-in trims from it.
@@ -78,7 +74,9 @@ QString checkOperator(Row &row)
 
 ui::EditableDataSetModel::RowCheck nameCheck(const QString &title)
 {
-    return [title](Row &row) { return checkName(row, title, ListNameLength, listName); };
+    // The master lists keep a name's apostrophes as typed, and none of the blanks an input method
+    // types around it.
+    return [title](Row &row) { return checkName(row, title, ListNameLength, core::typedName); };
 }
 
 // The sale screens multiply the list price by the rate and refuse a discounted price that is
