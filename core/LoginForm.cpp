@@ -5,6 +5,7 @@
 #include "core/ScreenCommon.h"
 #include "core/Screens.h"
 #include "core/Settings.h"
+#include "core/StoredForms.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/Ui.h"
 #include "ui_LoginForm.h"
@@ -96,7 +97,7 @@ namespace {
 QStringList signInNames(const QString &typed)
 {
     QStringList names = {TMyFunctionForm::SafeSql(rtl::trim(typed))};
-    const QString stored = core::quotedName(typed);
+    const QString stored = core::typedName(typed);
     if (!stored.isEmpty() && stored != names.first())
         names.append(stored);
     return names;
@@ -124,10 +125,20 @@ void TLoginForm::BtnOkClick()
         ui->edtUserName->clear();
         ui->edtUserPWD->clear();
         ui->edtUserName->setFocus();
-    } else {
+    } else if (operatorInOneForm(ADODataSet1.fieldByName("Admin_id").asInteger())) {
         signIn(ADODataSet1);
     }
     ADODataSet1.close();
+}
+
+// Brings what earlier versions stored to the one form, then reads the operator signing in again,
+// so that the name the postings record is the operator's name as stored from now on.
+bool TLoginForm::operatorInOneForm(int id)
+{
+    core::bringStoredTextsToOneForm();
+    ADODataSet1.prepare(&ADOConnection1, "Select * from admin where Admin_ID = " + QString::number(id));
+    ADODataSet1.open();
+    return !ADODataSet1.eof();
 }
 
 // The first name that finds a row leaves it open in ADODataSet1.
@@ -148,7 +159,8 @@ void TLoginForm::signIn(const db::DataSet &admin)
     ui->MyAdminName->clear();
     ui->MyAdminID->clear();
     ui->MyAdminGroup->clear();
-    ui->MyAdminName->setText(ui->edtUserName->text());
+    // The operator as stored, not as typed: what the postings record must find the operator again.
+    ui->MyAdminName->setText(admin.fieldByName("Admin_Name").asString());
     ui->MyAdminID->setText(admin.fieldByName("Admin_id").asString());
     ui->MyAdminGroup->setText(admin.fieldByName("Admin_Group").asString());
     ui->edtUserName->clear();

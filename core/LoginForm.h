@@ -35,6 +35,7 @@ public:
 private:
     void connectDatabase();
     void loadSettings(const db::DataSet &row);
+    bool operatorInOneForm(int id);
     bool findOperator(const QStringList &names, const QString &password);
     void signIn(const db::DataSet &admin);
 };

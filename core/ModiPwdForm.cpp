@@ -58,7 +58,7 @@ QString TModiPwdForm::refusal(const QString &name, const QString &password, cons
 void TModiPwdForm::BtnOkClick()
 {
     // The name is stored as every operator name is: without the blanks an input method types.
-    const QString name = core::quotedName(ui->Edit1->text());
+    const QString name = core::typedName(ui->Edit1->text());
     const QString password = typedValue(ui->Edit2);
     const QString repeat = typedValue(ui->Edit3);
     const QString refused = refusal(name, password, repeat);

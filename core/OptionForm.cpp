@@ -59,7 +59,7 @@ QString checkName(Row &row, const QString &title, int limit, QString (*stored)(c
 // Name and password are stored as sign-in compares them, with "'" as "’", so a password typed
 // with an apostrophe signs in, as one set on the password screen does. The name is trimmed as
 // every name is, the password only of the blanks sign-in trims from it.
-QString operatorName(const QString &text) { return core::quotedName(text); }
+QString operatorName(const QString &text) { return core::typedName(text); }
 QString operatorPassword(const QString &text) { return TMyFunctionForm::SafeSql(rtl::trim(text)); }
 
 const QString OperatorTitle = QStringLiteral("操作员");
@@ -76,7 +76,7 @@ ui::EditableDataSetModel::RowCheck nameCheck(const QString &title)
 {
     // The master lists keep a name's apostrophes as typed, and none of the blanks an input method
     // types around it.
-    return [title](Row &row) { return checkName(row, title, ListNameLength, core::typedName); };
+    return [title](Row &row) { return checkName(row, title, ListNameLength, core::plainName); };
 }
 
 // The sale screens multiply the list price by the rate and refuse a discounted price that is

@@ -4,6 +4,7 @@
 #include "core/MyFunctionForm.h"
 #include "core/Screens.h"
 #include "core/Settings.h"
+#include "core/StoredForms.h"
 #include "platform/db/Db.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
@@ -99,9 +100,31 @@ void showRows(db::DataSet &dataSet, QTableView *grid, const Statement &statement
         grid->setCurrentIndex(model->index(0, 0));
 }
 
-QString typedName(const QString &text) { return rtl::trimName(text); }
+namespace {
 
-QString quotedName(const QString &text) { return TMyFunctionForm::SafeSql(typedName(text)); }
+QString refusingControl(const QString &text)
+{
+    if (rtl::holdsControl(text))
+        throw rtl::ConvertError(rtl::controlCharacterMessage());
+    return rtl::oneForm(text);
+}
+
+} // namespace
+
+QString typedName(const QString &text) { return TMyFunctionForm::SafeSql(refusingControl(text)); }
+
+QString plainName(const QString &text) { return refusingControl(text); }
+
+QString memberCard(const QString &typed)
+{
+    const QString card = typedName(typed);
+    if (card.isEmpty())
+        return card;
+    const QList<CardHolder> holders = cardHolders(card);
+    if (holders.size() > 1)
+        throw rtl::ConvertError(cardShared(card, holders));
+    return holders.isEmpty() ? card : TMyFunctionForm::SafeSql(holders.first().storedCard);
+}
 
 QString nameListed(const QString &title, const QString &name)
 {
@@ -110,15 +133,19 @@ QString nameListed(const QString &title, const QString &name)
 
 int memberByCard(db::DataSet &dataSet, const QString &card, const QString &lock)
 {
-    openQuery(dataSet, {QStringLiteral("Select * From User_Info where User_Card = ?") + lock, {rtl::trim(card)}});
+    openQuery(dataSet, {QStringLiteral("Select * From User_Info where User_Card = ?") + lock, {memberCard(card)}});
     return dataSet.eof() ? 0 : dataSet.fieldByName("User_ID").asInteger();
 }
 
 bool memberHoldsCard(db::DataSet &dataSet, int member, const QString &card)
 {
-    openQuery(dataSet, {QStringLiteral("Select * From User_Info where User_ID = ? and User_Card = ?") + rowLock(),
-                        {member, rtl::trim(card)}});
-    return member > 0 && !dataSet.eof();
+    openQuery(dataSet, {QStringLiteral("Select * From User_Info where User_ID = ?") + rowLock(), {member}});
+    return member > 0 && !dataSet.eof() && sameCard(dataSet.fieldByName("User_Card").asString(), card);
+}
+
+QString cardNotHeld(const db::DataSet &member, const QString &card)
+{
+    return member.isOpen() && member.eof() ? memberGone(card) : cardChangedHands(card);
 }
 
 QString cardChangedHands(const QString &card)
@@ -127,11 +154,17 @@ QString cardChangedHands(const QString &card)
            + QStringLiteral("”已不属于本窗口读取的会员（该卡已被换卡或补发），本次操作没有保存，请重新刷卡！");
 }
 
+QString memberGone(const QString &card)
+{
+    return QStringLiteral("卡号“") + rtl::trim(card)
+           + QStringLiteral("”的会员已不存在（已在另一台收银机上被删除），本次操作没有保存！");
+}
+
 bool postingMemberHoldsCard(db::DataSet &dataSet, int member, const QString &card)
 {
     if (memberHoldsCard(dataSet, member, card))
         return true;
-    refusePosting(cardChangedHands(card));
+    refusePosting(cardNotHeld(dataSet, card));
     return false;
 }
 

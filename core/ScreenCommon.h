@@ -42,32 +42,46 @@ void openQuery(db::DataSet &dataSet, const Statement &statement);
 // first row current; a column titled hiddenKey is carried with each row but not shown.
 void showRows(db::DataSet &dataSet, QTableView *grid, const Statement &statement, const QString &hiddenKey = {});
 
-// A name, code or card number the operator typed, in the form it is stored and looked up:
-// without the blanks a keyboard or an input method types at either end (the full-width and
-// no-break blanks too). Every typed card goes through it (or quotedName), so the card that is
-// looked up is the card that was stored.
+// A name, code or card number the operator typed or picked, in the one form it is stored and
+// looked up in: format marks dropped, full-width forms folded, the blanks of a keyboard or an input
+// method trimmed at either end (rtl::oneForm), and "'" made "’" as the member screens, sign-in and
+// goods store it, so it can also stand between the quotes of a statement. A text holding a control
+// character raises the conversion error that says so: nothing is stored or looked up with it.
 QString typedName(const QString &text);
-// typedName with "'" made "’", as the member screens store it, so it can stand between the quotes
-// of a statement.
-QString quotedName(const QString &text);
+// The same with apostrophes kept as typed: the names of the shop's lists (stores, brands,
+// categories, sales guides), the service items' codes and names, and the codes and names of goods
+// that other programs keep.
+QString plainName(const QString &text);
+
+// The card to find the member by in a statement: the card as the one member holding the typed card
+// (in its one form) stored it, else the typed card's one form. Where two members hold it, an earlier
+// version having stored one of them in another form, the lookup is refused with a conversion error
+// naming both: it must not reach either of them.
+QString memberCard(const QString &typed);
 
 // The refusal of a name its list holds already ("店名[本店]已经存在，不能重复！"): the lists that
 // screens and sign-in find a row in by its name hold each name once.
 QString nameListed(const QString &title, const QString &name);
 
-// The key of the member with that (trimmed) card; 0 when there is none. The row stays open. A
-// posting passes rowLock() to lock the member's row as it reads it.
+// The key of the member holding that card (see memberCard); 0 when there is none. The row stays
+// open. A posting passes rowLock() to lock the member's row as it reads it.
 int memberByCard(db::DataSet &dataSet, const QString &card, const QString &lock = {});
 
 // Inside a posting: whether the member whose card the screen accepted (read by its key then)
-// still holds that card. The member's row is read, and on the server locked, and stays open in
-// the data set; false when the member is gone or the card now is another's or changed. A card can
-// change hands at another counter while a screen is open: a posting acts on the member it read.
+// still holds that card, compared in the one form. The member's row is read, and on the server
+// locked, and stays open in the data set; false when the member is gone or the card now is
+// another's or changed. A card can change hands at another counter while a screen is open: a
+// posting acts on the member it read.
 bool memberHoldsCard(db::DataSet &dataSet, int member, const QString &card);
-// The refusal of a posting whose member no longer holds the card on screen.
+// The refusal of a posting whose member (as memberHoldsCard left it in the data set) no longer
+// holds the card on screen: deleted, or the card changed or given to another.
+QString cardNotHeld(const db::DataSet &member, const QString &card);
+// The refusal when the member's card changed or went to another member.
 QString cardChangedHands(const QString &card);
+// The refusal when the member was deleted.
+QString memberGone(const QString &card);
 // memberHoldsCard for a posting in progress: when the member does not, the posting is refused
-// with cardChangedHands (rolled back before the box), and the caller leaves.
+// with cardNotHeld (rolled back before the box), and the caller leaves.
 bool postingMemberHoldsCard(db::DataSet &dataSet, int member, const QString &card);
 
 // Fills a list with one column's texts, each entry carrying its row's key, so a choice is

@@ -141,7 +141,8 @@ void TFrmCardCountReturn::btnOkClick()
         return;
     }
     const bool byCard = ui->cbSelectUser->currentIndex() == 0;
-    core::openQuery(ADOQuery1, byCard ? core::Statement("Select * From User_Info where User_Card = ?", {text})
+    core::openQuery(ADOQuery1, byCard ? core::Statement("Select * From User_Info where User_Card = ?",
+                                                        {core::memberCard(text)})
                                       : core::Statement("Select * From User_Info where User_Name like ?",
                                                         {"%" + text + "%"}));
     if (ADOQuery1.eof()) {

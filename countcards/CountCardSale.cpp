@@ -184,7 +184,7 @@ void TFrmCountCardSale::btnScanClick()
         return;
     }
     const int member = m_member;
-    const QString code = rtl::trim(ui->edtServiceCard->text());
+    const QString code = core::plainName(ui->edtServiceCard->text());
     if (code.isEmpty()) {
         ui::showMessage(QStringLiteral("服务项目代码不能为空,请先录入服务项目代码!"));
         ClearSaleEntry();
@@ -285,7 +285,7 @@ bool TFrmCountCardSale::post(countcards::CountBill &use)
         ui->edtUserCard->setFocus();
         return false;
     }
-    core::openQuery(ADOQuery1, {ServiceByCode, {rtl::trim(ui->edtServiceCard->text())}});
+    core::openQuery(ADOQuery1, {ServiceByCode, {core::plainName(ui->edtServiceCard->text())}});
     use.service = ADOQuery1.eof() ? 0 : ADOQuery1.fieldByName("FID").asInteger();
     core::openQuery(ADOQuery1, {BalanceOfItemMember + core::rowLock(), {use.service, use.member}});
     if (ADOQuery1.eof()) {
@@ -380,8 +380,8 @@ void TFrmQueryService::showItems()
     core::Statement statement(server ? ServerPickerSelect + " where TSI.FShowed = 1 and TACC.FUserID = ? "
                                      : FilePickerSelect + " where FShowed = 1 and FUserID = ? ",
                               {screens().FrmCountCardSale->member()});
-    const QString code = rtl::trim(ui->edtServiceCard->text());
-    const QString name = rtl::trim(ui->edtServiceName->text());
+    const QString code = core::plainName(ui->edtServiceCard->text());
+    const QString name = core::plainName(ui->edtServiceName->text());
     if (!code.isEmpty()) {
         statement.text += QStringLiteral(" And ") + (server ? "TSI.FServiceCard like ?" : "FServiceCard like ?");
         statement.values << "%" + code + "%";

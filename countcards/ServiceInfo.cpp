@@ -85,9 +85,9 @@ void TFrmServiceInfo::ResetEntry()
 
 bool TFrmServiceInfo::entryAccepted()
 {
-    if (rtl::trimName(ui->edt_ServiceCard->text()).isEmpty())
+    if (core::plainName(ui->edt_ServiceCard->text()).isEmpty())
         return members::refuse(EmptyCode, ui->edt_ServiceCard);
-    if (rtl::trimName(ui->edt_ServiceName->text()).isEmpty())
+    if (core::plainName(ui->edt_ServiceName->text()).isEmpty())
         return members::refuse(EmptyName, ui->edt_ServiceName);
     return true;
 }
@@ -112,8 +112,8 @@ void TFrmServiceInfo::refuseKnownCode()
 // no unique key that could refuse the second (old databases may hold the same code twice).
 void TFrmServiceInfo::btnOkClick()
 {
-    const QString code = rtl::trimName(ui->edt_ServiceCard->text());
-    const QString name = rtl::trimName(ui->edt_ServiceName->text());
+    const QString code = core::plainName(ui->edt_ServiceCard->text());
+    const QString name = core::plainName(ui->edt_ServiceName->text());
     const QString memo = rtl::trim(ui->edtMemo->text());
     if (!entryAccepted())
         return;
@@ -203,7 +203,7 @@ void TFrmModiServiceInfo::btnOkClick()
         return;
     }
     const QString code = rtl::trim(ui->edt_ServiceCode->text());
-    const QString name = rtl::trimName(ui->edt_ServiceName->text());
+    const QString name = core::plainName(ui->edt_ServiceName->text());
     const QString memo = rtl::trim(ui->mmOther->toPlainText());
     if (code.isEmpty()) {
         members::refuse(EmptyCode, ui->edt_ServiceCode);

@@ -201,7 +201,7 @@ void TFrmServiceInfoQuery::showNotFound()
 
 void TFrmServiceInfoQuery::btnResultClick()
 {
-    const QString card = core::typedName(ui->edt_UserCard->text());
+    const QString card = core::memberCard(ui->edt_UserCard->text());
     const QString name = core::typedName(ui->edt_UserName->text());
     if (!card.isEmpty() || !name.isEmpty()) {
         // A typed card decides alone, even when it matches nobody.

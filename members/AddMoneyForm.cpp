@@ -3,6 +3,7 @@
 #include "core/Amounts.h"
 #include "core/BillNumbers.h"
 #include "core/LoginForm.h"
+#include "core/MyFunctionForm.h"
 #include "core/ScreenCommon.h"
 #include "core/Screens.h"
 #include "core/Settings.h"
@@ -165,18 +166,16 @@ void TAddMoney_Frm::clearEntry()
 
 // --- card ---
 
-QString TAddMoney_Frm::card() const { return core::quotedName(ui->edt_CardNo->text()); }
-
 void TAddMoney_Frm::edt_CardNoKeyPress(QChar &Key) { ui::clickOnEnter(Key, ui->BtnCard); }
 
 void TAddMoney_Frm::BtnCardClick()
 {
-    if (card().isEmpty()) {
+    const QString card = core::memberCard(ui->edt_CardNo->text());
+    if (card.isEmpty()) {
         ui::showMessage(QStringLiteral("卡号不能为空,请输入卡号!"));
         return;
     }
-    ADOQuery1.prepare(sharedConnection(),
-                      "Select * from User_Info where User_Card = '" + card() + "'");
+    ADOQuery1.prepare(sharedConnection(), "Select * from User_Info where User_Card = '" + card + "'");
     ADOQuery1.open();
     if (ADOQuery1.recordCount() != 1)
         refuseCard();
@@ -206,7 +205,7 @@ void TAddMoney_Frm::acceptCard(const db::DataSet &member)
     ui->BtnCancel->setEnabled(true);
     showMember(member);
     showTopUps("where " + QString(fileDatabase() ? "User_Card" : "UI.User_Card") + " = '"
-               + card() + "' ");
+               + escapeSql(m_memberCard) + "' ");
     ui->edt_AddMoney->clear();
     ui->edt_AddMoney->setFocus();
 }

@@ -55,7 +55,6 @@ private:
     // The reset without the list: the member and the entry emptied, the card edit waiting.
     void clearEntry();
     // The typed card as the statements compare it with the stored cards.
-    QString card() const;
     QList<QLineEdit *> memberEdits() const;
     void showMember(const db::DataSet &member);
     void refuseCard();

@@ -151,7 +151,7 @@ void TCashForm::FormClose()
 
 void TCashForm::BtnMemberClick()
 {
-    const QString card = core::quotedName(ui->Edit1->text());
+    const QString card = core::memberCard(ui->Edit1->text());
     if (card.isEmpty()) {
         members::refuse(QStringLiteral("请输入卡号!"), ui->Edit1);
         return;

@@ -3,6 +3,7 @@
 #include "core/Constants.h"
 #include "core/LoginForm.h"
 #include "core/ScreenCommon.h"
+#include "core/StoredForms.h"
 #include "core/Settings.h"
 #include "members/MemberCommon.h"
 #include "platform/rtl/Rtl.h"
@@ -82,8 +83,8 @@ void TCreateCard::BtnOkClick()
 TCreateCard::Entries TCreateCard::collectEntries() const
 {
     Entries entries;
-    entries.card = core::quotedName(ui->UserCard->text());
-    entries.name = core::quotedName(ui->UserName->text());
+    entries.card = core::typedName(ui->UserCard->text());
+    entries.name = core::typedName(ui->UserName->text());
     entries.sex = members::typedText(ui->UserSex->currentText());
     entries.wenhua = members::typedText(ui->UserWenhua->text());
     entries.work = members::typedText(ui->UserWork->text());
@@ -96,7 +97,7 @@ TCreateCard::Entries TCreateCard::collectEntries() const
     entries.tel = members::typedText(ui->UserTel->text());
     entries.mobi = members::typedText(ui->UserMobi->text());
     entries.address = members::typedText(ui->UserAddress->text());
-    entries.other = members::typedText(ui->UserOther->toPlainText());
+    entries.other = members::typedMemo(ui->UserOther->toPlainText());
     if (settings().FEnabledCard == 1) {
         entries.firstPwd = rtl::trim(ui->edt_FirstPwd->text());
         entries.confirmPwd = rtl::trim(ui->edt_ConfirmPwd->text());
@@ -152,9 +153,7 @@ bool TCreateCard::birthdayAccepted(Entries &entries)
 
 bool TCreateCard::cardIsNew(const QString &card)
 {
-    ADODataSet2.prepare(sharedConnection(), "select * from User_Info where User_Card='" + card + "'");
-    ADODataSet2.open();
-    return ADODataSet2.eof();
+    return core::cardHolders(card).isEmpty();
 }
 
 void TCreateCard::refuseTakenCard()

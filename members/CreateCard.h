@@ -27,7 +27,6 @@ public:
     db::DataSet ADOTableYear;
     db::DataSet ADOTableMonth;
     db::DataSet ADOTableDay;
-    db::DataSet ADODataSet2;
     db::DataSet ADOTableInput;
 
 private:

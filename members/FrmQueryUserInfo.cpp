@@ -35,7 +35,7 @@ const WaitingScreen WaitingScreens[] = {
 
 QString likeFilter(const char *column, const QLineEdit *edit)
 {
-    return QStringLiteral(" where ") + column + " like '%" + core::quotedName(edit->text()) + "%'";
+    return QStringLiteral(" where ") + column + " like '%" + core::typedName(edit->text()) + "%'";
 }
 
 } // namespace

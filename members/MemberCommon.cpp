@@ -13,7 +13,20 @@
 
 namespace members {
 
-QString typedText(const QString &text) { return TMyFunctionForm::SafeSql(rtl::trim(text)); }
+namespace {
+
+QString quotedText(const QString &text, bool lineBreaksAllowed)
+{
+    if (rtl::holdsControl(text, lineBreaksAllowed))
+        throw rtl::ConvertError(rtl::controlCharacterMessage());
+    return TMyFunctionForm::SafeSql(rtl::trim(text));
+}
+
+} // namespace
+
+QString typedText(const QString &text) { return quotedText(text, false); }
+
+QString typedMemo(const QString &text) { return quotedText(text, true); }
 
 bool refuse(const QString &message, QWidget *focus)
 {

@@ -22,8 +22,10 @@ class Transaction;
 
 namespace members {
 
-// A typed text as it may stand between the quotes of a statement: trimmed, "'" made "’".
+// A typed text as it may stand between the quotes of a statement: trimmed, "'" made "’". A text
+// holding a control character (a memo's line breaks aside) raises the conversion error saying so.
 QString typedText(const QString &text);
+QString typedMemo(const QString &text);
 
 // Shows the refusal, puts the focus on the control and answers false, so a check can
 // "return refuse(...)".

@@ -4,6 +4,7 @@
 #include "core/LoginForm.h"
 #include "core/MyFunctionForm.h"
 #include "core/ScreenCommon.h"
+#include "core/StoredForms.h"
 #include "core/Screens.h"
 #include "core/Settings.h"
 #include "members/MemberCommon.h"
@@ -115,6 +116,8 @@ QString TModiMemberInfo::memberText(const QString &column) const
 
 void TModiMemberInfo::showMember()
 {
+    m_storedCard = !ADODataSet1.isOpen() || ADODataSet1.eof() ? QString()
+                                                              : ADODataSet1.fieldByName("User_Card").asString();
     ui->Edit1->setText(memberText("User_Card"));
     ui->Edit2->setText(memberText("User_Name"));
     ui->Edit3->setText(memberText("User_Work"));
@@ -190,7 +193,7 @@ void TModiMemberInfo::BtnOkClick()
 
 // The card is checked free in the transaction that writes it: on the file no other counter writes
 // in between, and on the server the card's unique key refuses the one stored second.
-bool TModiMemberInfo::saveMember(const Entries &entries)
+bool TModiMemberInfo::saveMember(Entries &entries)
 {
     db::Transaction transaction(*sharedConnection());
     int rows = 0;
@@ -199,7 +202,7 @@ bool TModiMemberInfo::saveMember(const Entries &entries)
         rows = ADOQuery1.execute();
     };
     if (!members::cardWritten(
-            transaction, [&] { return cardIsFree(entries.card, m_key); }, update, [this] { refuseTakenCard(); }))
+            transaction, [&] { return cardIsFree(entries, m_key); }, update, [this] { refuseTakenCard(); }))
         return false;
     if (rows == 0) {
         // The member was deleted while the editor was open: nothing was saved.
@@ -213,8 +216,8 @@ bool TModiMemberInfo::saveMember(const Entries &entries)
 TModiMemberInfo::Entries TModiMemberInfo::collectEntries() const
 {
     Entries entries;
-    entries.card = core::quotedName(ui->Edit1->text());
-    entries.name = core::quotedName(ui->Edit2->text());
+    entries.card = core::typedName(ui->Edit1->text());
+    entries.name = core::typedName(ui->Edit2->text());
     entries.work = members::typedText(ui->Edit3->text());
     entries.wenhua = members::typedText(ui->Edit4->text());
     entries.likeColor = members::typedText(ui->Edit5->text());
@@ -227,7 +230,7 @@ TModiMemberInfo::Entries TModiMemberInfo::collectEntries() const
     entries.month = members::typedText(ui->ComboBox3->currentText());
     entries.day = members::typedText(ui->ComboBox4->currentText());
     entries.address = members::typedText(ui->Edit10->text());
-    entries.other = members::typedText(ui->Memo1->toPlainText());
+    entries.other = members::typedMemo(ui->Memo1->toPlainText());
     return entries;
 }
 
@@ -278,12 +281,20 @@ bool TModiMemberInfo::passwordsAccepted(Entries &entries)
     return true;
 }
 
-bool TModiMemberInfo::cardIsFree(const QString &card, int key)
+// Free when no other member holds the card in its one form. A card left as shown stays the
+// member's even where an earlier version stored another member's card in a form that comes to
+// the same: it is then kept as stored, so that the member's other fields can still be saved.
+bool TModiMemberInfo::cardIsFree(Entries &entries, int key)
 {
-    ADODataSet3.prepare(sharedConnection(), "Select * from User_Info Where User_Card='" + card
-                                                + "' and User_id<>" + QString::number(key));
-    ADODataSet3.open();
-    return ADODataSet3.eof();
+    const QList<core::CardHolder> holders = core::cardHolders(entries.card);
+    const bool heldByAnother = std::any_of(holders.begin(), holders.end(),
+                                           [key](const core::CardHolder &holder) { return holder.member != key; });
+    if (!heldByAnother)
+        return true;
+    if (ui->Edit1->text() != rtl::trim(m_storedCard))
+        return false;
+    entries.card = escapeSql(m_storedCard);
+    return true;
 }
 
 void TModiMemberInfo::refuseTakenCard()

@@ -25,7 +25,6 @@ public:
     std::unique_ptr<Ui::TModiMemberInfo> ui;
     db::DataSet ADODataSet1;
     db::DataSet ADODataSet2;
-    db::DataSet ADODataSet3;
     db::DataSet ADOQuery1;
 
 private:
@@ -47,11 +46,12 @@ private:
     bool entriesAccepted(Entries &entries);
     bool requiredPresent(const Entries &entries);
     bool passwordsAccepted(Entries &entries);
-    bool cardIsFree(const QString &card, int key);
+    bool cardIsFree(Entries &entries, int key);
     void refuseTakenCard();
-    bool saveMember(const Entries &entries);
+    bool saveMember(Entries &entries);
     QString updateStatement(const Entries &entries, int key) const;
 
+    QString m_storedCard;           // the card as the member's row held it when shown
     int m_key = 0;                  // the member read when the editor opened; 0 while none is
     ui::ShownReading m_member;
 };

@@ -209,7 +209,7 @@ void TViewForm::Edit2OnEnter()
 
 void TViewForm::BitBtn3Click()
 {
-    const QString card = core::quotedName(ui->Edit1->text());
+    const QString card = core::memberCard(ui->Edit1->text());
     if (card.isEmpty()) {
         members::refuse(QStringLiteral("请输入卡号!"), ui->Edit1);
         return;
@@ -227,7 +227,7 @@ void TViewForm::BitBtn3Click()
 
 void TViewForm::BitBtn4Click()
 {
-    const QString name = core::quotedName(ui->Edit2->text());
+    const QString name = core::typedName(ui->Edit2->text());
     if (name.isEmpty()) {
         members::refuse(QStringLiteral("请输入用户姓名！"), ui->Edit2);
         return;

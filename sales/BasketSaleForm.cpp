@@ -150,7 +150,7 @@ void BasketSaleForm::fillDiscounts()
 
 bool BasketSaleForm::acceptCard(const QString &typedCard)
 {
-    const QString card = core::quotedName(typedCard);
+    const QString card = core::memberCard(typedCard);
     if (card.isEmpty()) {
         ui::showMessage(m_differences.emptyCard);
         UserCardEdit->setFocus();

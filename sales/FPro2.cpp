@@ -118,7 +118,7 @@ void TFPro2::ShowGrid(const QString &where)
 
 void TFPro2::BtnFindClick()
 {
-    const QString key = TMyFunctionForm::SafeSql(rtl::trim(ui->Edit1->text()));
+    const QString key = core::typedName(ui->Edit1->text());
     QString where = ui->CheckBox1->isChecked() ? QStringLiteral(" where Pro2Show>=0 ")
                                                : QStringLiteral(" where Pro2Show=1 ");
     // The list texts are names as stored, apostrophes included.
@@ -239,7 +239,7 @@ void TFPro2::BtnAppendClick()
 
 // Codes and names are stored without the blanks an input method types, so a code is never
 // stored twice that way.
-QString TFPro2::entryText(const QLineEdit *edit) const { return core::quotedName(edit->text()); }
+QString TFPro2::entryText(const QLineEdit *edit) const { return core::typedName(edit->text()); }
 
 bool TFPro2::entryIsComplete()
 {

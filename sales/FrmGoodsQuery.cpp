@@ -1,6 +1,7 @@
 #include "sales/FrmGoodsQuery.h"
 
 #include "core/LoginForm.h"
+#include "core/ScreenCommon.h"
 #include "core/Screens.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
@@ -183,12 +184,14 @@ QString TFrmGoodsQuery::AppendCondition(const QString &conditions, const QString
 
 QString TFrmGoodsQuery::filteredQuery() const
 {
-    const QString name = rtl::trim(ui->edt_ProCard->text());
+    // The simple goods are stored with "’" for "'"; the other programs' goods keep what was typed.
+    const bool simpleGoods = ProductModel == QLatin1String("1");
+    const QString name = simpleGoods ? core::typedName(ui->edt_ProCard->text()) : core::plainName(ui->edt_ProCard->text());
     const QString sort = rtl::trim(ui->cb_ProSort->currentText());
     const QString brand = rtl::trim(ui->cb_ProBrand->currentText());
     const bool bySort = ui->cb_ProSort->currentIndex() > 0;
     const bool byBrand = ui->cb_ProBrand->currentIndex() > 0;
-    if (ProductModel == QLatin1String("1")) {
+    if (simpleGoods) {
         QString sql = SimpleGoods;
         if (!name.isEmpty())
             sql += " And Pro2Name like " + QuoteStr(name + "%");

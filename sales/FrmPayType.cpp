@@ -155,7 +155,7 @@ std::optional<qint64> TFrmPayType::post()
 QString TFrmPayType::postingRefusal(qint64 *points)
 {
     if (!LookupUserID())
-        return core::cardChangedHands(bill()->ui->lbl_CardNo->text());
+        return core::cardNotHeld(ADOQuery1, bill()->ui->lbl_CardNo->text());
     if (!LookupStoreID())
         return sales::Tender::missingStore(rtl::trim(bill()->ui->cb_Store->currentText()));
     if (!balanceCovers())

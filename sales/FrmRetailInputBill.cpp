@@ -246,7 +246,7 @@ void TFrmRetailInputBill::btnokClick()
 
 void TFrmRetailInputBill::acceptMember()
 {
-    const QString card = core::typedName(ui->edt_CardNo->text());
+    const QString card = core::memberCard(ui->edt_CardNo->text());
     if (card.isEmpty()) {
         ui::showMessage(QStringLiteral("会员卡卡号不能为空,请先输入会员卡号!"));
         ui->edt_CardNo->setFocus();
@@ -331,7 +331,7 @@ void TFrmRetailInputBill::BtnScanCodeClick()
 
 QString TFrmRetailInputBill::enteredBarcode()
 {
-    const QString code = rtl::trim(ui->edt_ProdTiao->text());
+    const QString code = core::plainName(ui->edt_ProdTiao->text());
     if (code.isEmpty()) {
         ui::showMessage(NoBarcode);
         ui->edt_ProdTiao->setFocus();

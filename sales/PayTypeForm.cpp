@@ -233,7 +233,7 @@ std::optional<qint64> TPayType_Frm::post()
 QString TPayType_Frm::postingRefusal(sales::MemberTotals &member, qint64 &earned)
 {
     if (!LookupUserID())
-        return core::cardChangedHands(callerText("Label16"));
+        return core::cardNotHeld(ADOQuery1, callerText("Label16"));
     member = sales::MemberTotals::of(ADOQuery1);
     if (tender.amount(ui->edt_Card) > member.balance)
         return QStringLiteral("储值卡内金额不足,请充值!");

@@ -2,6 +2,7 @@
 
 #include "core/LoginForm.h"
 #include "core/MyFunctionForm.h"
+#include "core/ScreenCommon.h"
 #include "core/Screens.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/KeyFilter.h"
@@ -103,10 +104,9 @@ void TSale3Form::BitBtn8Click()
     ui->Edit2->clear();
     ui->edtMark->clear();
     clearEntry();
-    // The code is looked up as typed (blanks around it find nothing), its apostrophes as the
-    // goods maintenance stores them.
+    // The code is looked up in the one form the goods maintenance stores it in.
     GoodsQuery.prepare(sharedConnection(), "Select * from Pro2_View_All where Pro2Card = '"
-                                               + TMyFunctionForm::SafeSql(ui->Edit1->text()) + "' and Pro2Show = 1");
+                                               + core::typedName(ui->Edit1->text()) + "' and Pro2Show = 1");
     GoodsQuery.open();
     if (GoodsQuery.eof()) {
         ui::showMessage(QStringLiteral("没有找到该编码的产品！"));

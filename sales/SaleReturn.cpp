@@ -156,7 +156,7 @@ void TFrmSaleReturn::formatHistory()
 
 void TFrmSaleReturn::btnOkClick()
 {
-    const QString card = core::quotedName(ui->edt_CardNo->text());
+    const QString card = core::memberCard(ui->edt_CardNo->text());
     if (card.isEmpty())
         return refuseCard(QStringLiteral("会员卡卡号不能为空,请输入会员卡号!"));
     core::openQuery(ADOQuery1,
@@ -328,7 +328,7 @@ bool TFrmSaleReturn::post(const Line &line, const Sale &sale, const Tender &refu
     const QString card = ui->lbl_CardNo->text();
     const QString refusal = core::memberHoldsCard(ADOQuery1, sale.member, card)
                                 ? postingRefusal(line, refund)
-                                : core::cardChangedHands(card);
+                                : core::cardNotHeld(ADOQuery1, card);
     if (!refusal.isEmpty()) {
         core::refusePosting(refusal);
         return false;

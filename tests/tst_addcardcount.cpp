@@ -528,7 +528,8 @@ void TestAddCardCount::apostrophesInCardAndMemo()
 
     QCOMPARE(messages.texts(), QStringList());
     QCOMPARE(t.f.database().scalar("select FUserID || '|' || FMemo from TblAddCardCountHistory"), QString("3|it's"));
-    QCOMPARE(gridColumn(t.ui().DBGrid2, "会员名称"), QString("O'Neil"));
+    // Stored by another program with "'", the name is brought to the form the member screens store.
+    QCOMPARE(gridColumn(t.ui().DBGrid2, "会员名称"), QString("O\u2019Neil"));
 }
 
 void TestAddCardCount::twoItemsOfTheSameName()

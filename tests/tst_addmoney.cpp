@@ -689,7 +689,7 @@ void TestAddMoney::memberGoneWritesNothing()
     f.database().exec("delete from User_Info");
     ui::MessageScript shown;
     book(topUp, "10");
-    QCOMPARE(shown.texts(), QStringList({core::cardChangedHands("C001")}));
+    QCOMPARE(shown.texts(), QStringList({core::memberGone("C001")}));
     QCOMPARE(f.database().count("select count(*) from TblAddMoney"), 0);
 }
 

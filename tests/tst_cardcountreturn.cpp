@@ -528,7 +528,8 @@ void TestCardCountReturn::apostrophesInSearchAndMemo()
     t.addBill("2026124", member, t.washing, 1, "2026-12-04 09:00:00", "it''s");
     t.show();
     t.find("O'N", 1);
-    QCOMPARE(t.ui().lbl_CardNo->text(), QString("O'1"));
+    // Stored by another program with "'", the card is brought to the form the member screens store.
+    QCOMPARE(t.ui().lbl_CardNo->text(), QString("O\u20191"));
     t.ui().cbDaoGou->setCurrentIndex(0);
     t.ui().cbStore->setCurrentIndex(0);
 

@@ -540,7 +540,8 @@ void TestCountCardSale::apostrophesInCardCodeAndMemo()
     QCOMPARE(t.f.database().scalar("select FEnabledCount from TblAddCardCount where FServiceID = "
                                    + QString::number(service)), QString("3"));
     QCOMPARE(t.f.database().scalar("select FMemo from TblCardCountSale"), QString("it's"));
-    QCOMPARE(t.ui().lbl_Name->text(), QString("O'Neil"));
+    // Stored by another program with "'", the name is brought to the form the member screens store.
+    QCOMPARE(t.ui().lbl_Name->text(), QString("O\u2019Neil"));
 }
 
 void TestCountCardSale::balanceRowNamesItsOwnItem()

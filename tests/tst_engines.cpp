@@ -119,7 +119,7 @@ void TestEngines::signsInAndLoadsSettings()
     QCOMPARE(settings().DatabaseKind, engine == Engine::File ? 1 : 2);
     QCOMPARE(f.registry().LoginForm->ui->MyAdminGroup->text(), group);
     QCOMPARE(f.registry().LoginForm->ui->MyAdminID->text(), QStringLiteral("1"));
-    QCOMPARE(f.registry().LoginForm->ui->MyAdminName->text(), typedName);
+    QCOMPARE(f.registry().LoginForm->ui->MyAdminName->text(), QStringLiteral("qorvu"));
     QCOMPARE(settings().Biaoti, QStringLiteral("小票"));
     QCOMPARE(settings().FFloatNum, 1);
     QCOMPARE(settings().FEnabledCard, 1);

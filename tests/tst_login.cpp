@@ -60,7 +60,10 @@ void TestLogin::signsInAsAdministratorOrClerk()
 
     TLoginForm *login = f.registry().LoginForm;
     QVERIFY(messages.texts().isEmpty());
-    QCOMPARE(login->ui->MyAdminName->text(), typedName);
+    // The operator as stored, not as typed.
+    QCOMPARE(login->ui->MyAdminName->text(), f.database().scalar("select Admin_Name from Admin where Admin_ID = "
+                                                                 + login->ui->MyAdminID->text()));
+    QCOMPARE(login->ui->MyAdminName->text(), typedName.trimmed().toLower());
     QCOMPARE(login->ui->MyAdminGroup->text(), group);
     const QString expectedId = f.database().scalar(
         "select Admin_ID from Admin where Admin_Name = '" + typedName.trimmed() + "'");
@@ -123,12 +126,13 @@ void TestLogin::apostropheMatchesOnlyStoredQuote()
     ui::MessageScript messages;
     f.signIn("O'Neil", "pa'ss");
     QVERIFY(messages.texts().isEmpty());
-    QCOMPARE(f.registry().LoginForm->ui->MyAdminName->text(), QString("O'Neil"));
+    QCOMPARE(f.registry().LoginForm->ui->MyAdminName->text(), QString("O\u2019Neil"));
     QCOMPARE(f.registry().LoginForm->ui->MyAdminGroup->text(), QString("1"));
 }
 
 // Names are stored without the blanks an input method types around them; operators stored with
 // such blanks before still sign in under the name as stored, which comes first where both are.
+// Signing in brings a name stored so to the one form where no other operator holds that.
 void TestLogin::nameTypedWithInputMethodBlanks_data()
 {
     QTest::addColumn<QStringList>("stored");    // operators with password "123", after the seed's
@@ -161,9 +165,13 @@ void TestLogin::nameTypedWithInputMethodBlanks()
         return;
     }
     QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(", ")));
-    QCOMPARE(login->ui->MyAdminID->text(),
-             f.database().scalar("select Admin_ID from Admin where Admin_Name = '" + stored.at(signedInAs) + "'"));
-    QCOMPARE(login->ui->MyAdminName->text(), typedName);
+    QCOMPARE(login->ui->MyAdminID->text(), f.database().scalar("select Admin_ID from Admin where Admin_ID > 1 "
+                                                               "order by Admin_ID limit 1 offset "
+                                                               + QString::number(signedInAs)));
+    const QString storedNow = f.database().scalar("select Admin_Name from Admin where Admin_ID = "
+                                                  + login->ui->MyAdminID->text());
+    QCOMPARE(storedNow, stored.size() == 1 ? QString("clerk") : stored.at(signedInAs));
+    QCOMPARE(login->ui->MyAdminName->text(), storedNow);
 }
 
 void TestLogin::settingsLoad_data()

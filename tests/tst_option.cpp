@@ -798,8 +798,14 @@ void TestOption::gridValuesAreChecked_data()
                                              << QStringLiteral("阿迪");
     QTest::newRow("store in full-width blanks") << 3 << false << 1 << QStringLiteral("\u3000 二店\u3000") << ""
                                                 << QStringLiteral("二店");
-    QTest::newRow("blank inside kept") << 5 << false << 1 << QStringLiteral("\u3000外\u3000套\u3000") << ""
-                                       << QStringLiteral("外\u3000套");
+    QTest::newRow("blank inside made plain") << 5 << false << 1 << QStringLiteral("\u3000外\u3000套\u3000") << ""
+                                             << QStringLiteral("外 套");
+    QTest::newRow("full-width letters folded") << 4 << false << 1 << QStringLiteral("\uFF2E\uFF29\uFF2B\uFF25")
+                                               << "" << QStringLiteral("NIKE");
+    QTest::newRow("invisible marks dropped") << 3 << false << 1 << QStringLiteral("二店\u200B\uFEFF") << ""
+                                             << QStringLiteral("二店");
+    QTest::newRow("store of marks alone") << 3 << false << 1 << QStringLiteral("\u200D\u200B") << "店名不能为空！"
+                                          << "";
     QTest::newRow("brand of full-width blanks") << 4 << true << 1 << QStringLiteral("\u3000\u3000")
                                                 << "品牌不能为空！" << "";
     QTest::newRow("guide of no-break blanks") << 2 << false << 1 << QStringLiteral("\u00a0 \u00a0")

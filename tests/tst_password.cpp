@@ -71,7 +71,8 @@ void TestPassword::showPrefillsTheSignedInName()
     ProgramFixture f;
     f.signIn("  qorvu ", "qorvu");
     withPasswordDialog(f, [](TModiPwdForm *dialog) {
-        QCOMPARE(dialog->ui->Edit1->text(), QString("  qorvu "));
+        // The operator as stored, whatever blanks were typed at sign-in.
+        QCOMPARE(dialog->ui->Edit1->text(), QString("qorvu"));
         QCOMPARE(focusedName(dialog), QString("Edit2"));
         QVERIFY(dialog->ui->BtnOk->isDefault());
         QCOMPARE(dialog->windowTitle(), QString("修改密码"));

@@ -367,7 +367,7 @@ void TestPayment::missingMemberOrStoreWritesNothing_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("message");
     const QString noStore = QStringLiteral("没有找到唯一的店名[本店]，不能收款结帐！");
-    addEngineRows("member deleted", QStringLiteral("delete from User_Info"), core::cardChangedHands("C001"));
+    addEngineRows("member deleted", QStringLiteral("delete from User_Info"), core::memberGone("C001"));
     addEngineRows("store renamed", QStringLiteral("update SL_Store set StoreName = '别店'"), noStore);
     addEngineRows("store twice", QStringLiteral("insert into SL_Store (StoreName) values ('本店')"), noStore);
 }

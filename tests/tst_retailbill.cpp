@@ -915,7 +915,7 @@ void TestRetailBill::missingStoreOrMemberWritesNothing_data()
     QTest::newRow("store gone") << "delete from SL_Store" << "没有找到唯一的店名[本店]，不能收款结帐！";
     QTest::newRow("store twice") << "insert into SL_Store (StoreName, StoreShow) values ('本店', '0')"
                                  << "没有找到唯一的店名[本店]，不能收款结帐！";
-    QTest::newRow("member gone") << "delete from User_Info" << core::cardChangedHands("C001");
+    QTest::newRow("member gone") << "delete from User_Info" << core::memberGone("C001");
 }
 
 void TestRetailBill::missingStoreOrMemberWritesNothing()

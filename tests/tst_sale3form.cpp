@@ -216,7 +216,9 @@ void TestSale3Form::codeLookup_data()
                                 << QStringList{"裤子", "其他品牌", "长裤", "88.5", "79.65", "79"};
     QTest::newRow("apostrophe as stored") << "A'1" << "1" << ""
                                           << QStringList{"配饰", "墨泉舟", "撇号款", "20", "20", "20"};
-    QTest::newRow("blanks around") << " P001 " << "1" << notFound << QStringList{"", "", "", "", "", ""};
+    QTest::newRow("blanks around") << " P001 " << "1" << "" << QStringList{"上衣", "墨泉舟", "衬衫", "100", "100", "100"};
+    QTest::newRow("full-width") << QString("Ｐ００１\u200B") << "1" << ""
+                                << QStringList{"上衣", "墨泉舟", "衬衫", "100", "100", "100"};
     QTest::newRow("not on sale") << "P003" << "1" << notFound << QStringList{"", "", "", "", "", ""};
     QTest::newRow("unknown") << "X9" << "1" << notFound << QStringList{"", "", "", "", "", ""};
     QTest::newRow("quote breaks nothing") << "'; drop table Pro2; --" << "1" << notFound

@@ -584,11 +584,13 @@ void TestSaleForm::lineRefusals()
 void TestSaleForm::unknownNamesGiveKeyZero()
 {
     ProgramFixture f;
-    f.database().exec("insert into SL_Brand (BrandName, BrandShow) values (' 空格牌 ', '1')");
-    f.database().exec("update SL_Store set StoreName = '本店 '");
+    f.database().exec("insert into SL_Brand (BrandName, BrandShow) values ('空格牌', '1')");
     addMember(f, Card);
     TSaleForm *sale = openSale(f);
     acceptCard(sale, Card);
+    // Names the lists no longer hold: both were renamed after the screen listed them.
+    f.database().exec("update SL_Brand set BrandName = '别牌' where BrandName = '空格牌'");
+    f.database().exec("update SL_Store set StoreName = '别店'");
     sale->ui->ComboBox1->setCurrentText("空格牌");
 
     addLine(sale, "围巾", "30", "1");

@@ -1,12 +1,15 @@
-// A card typed to look a member up, on every screen that looks members up by card: the blanks
-// a Chinese input method types around it (the full-width blank, and the no-break blank) do not
-// keep the member from being found, on either engine.
+// A card typed to look a member up, on every screen that looks members up by card: whatever form
+// an input method or a paste gave it (blanks around it, full-width letters and digits, marks that
+// show nothing, an apostrophe), it finds the member holding it, on either engine; and a card that
+// an earlier version stored in another form never leads to another member.
 #include "app/Registry.h"
 #include "members/ViewForm.h"
 #include "platform/ui/Ui.h"
 #include "tests/support/TestSupport.h"
 #include "ui_ViewForm.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -56,8 +59,10 @@ class TestTypedCards : public QObject {
 private slots:
     void lookupsFindTheCardTypedBetweenBlanks_data();
     void lookupsFindTheCardTypedBetweenBlanks();
-    void cardStoredWithBlanksStaysAsStored_data();
-    void cardStoredWithBlanksStaysAsStored();
+    void cardStoredInAnotherFormAlone_data();
+    void cardStoredInAnotherFormAlone();
+    void cardSharedInTheOneFormIsRefused_data();
+    void cardSharedInTheOneFormIsRefused();
 };
 
 void TestTypedCards::lookupsFindTheCardTypedBetweenBlanks_data()
@@ -66,6 +71,7 @@ void TestTypedCards::lookupsFindTheCardTypedBetweenBlanks_data()
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("typed");
     struct Lookup {
         const char *row;
@@ -84,15 +90,26 @@ void TestTypedCards::lookupsFindTheCardTypedBetweenBlanks_data()
         {"count-card return", "FrmCardCountReturn", "edtUserInfo", "lbl_CardNo"},
         {"member inquiry", "ViewForm", "Edit1", "LUserCard"},
     };
-    const std::pair<const char *, QString> typings[] = {
-        {"full-width blanks", u"\u3000T1004\u3000"_s},
-        {"a full-width blank after", u"T1004\u3000"_s},
-        {"no-break and ASCII blanks", u"\u00A0 T1004\u00A0"_s},
+    struct Typing {
+        const char *row;
+        QString stored;
+        QString typed;
+    };
+    const Typing typings[] = {
+        {"full-width blanks", "T1004", u"\u3000T1004\u3000"_s},
+        {"a full-width blank after", "T1004", u"T1004\u3000"_s},
+        {"no-break and ASCII blanks", "T1004", u"\u00A0 T1004\u00A0"_s},
+        {"full-width letters and digits", "T1004", u"\uFF34\uFF11\uFF10\uFF10\uFF14"_s},
+        {"full-width small letter", "T1004", u"\uFF54\uFF11\uFF10\uFF10\uFF14"_s},
+        {"marks that show nothing", "T1004", u"\uFEFFT10\u200D04\u200B\u00AD"_s},
+        {"apostrophe", u"O\u20197"_s, "O'7"},
+        {"full-width apostrophe", u"O\u20197"_s, u"O\uFF077"_s},
     };
     for (const Lookup &lookup : lookups)
-        for (const auto &[typing, typed] : typings)
-            addEngineRows(QString::fromUtf8(lookup.row) + ", " + typing, QString::fromUtf8(lookup.screen),
-                          QString::fromUtf8(lookup.entry), QString::fromUtf8(lookup.shown), typed);
+        for (const Typing &typing : typings)
+            addEngineRows(QString::fromUtf8(lookup.row) + ", " + typing.row, QString::fromUtf8(lookup.screen),
+                          QString::fromUtf8(lookup.entry), QString::fromUtf8(lookup.shown), typing.stored,
+                          typing.typed);
 }
 
 void TestTypedCards::lookupsFindTheCardTypedBetweenBlanks()
@@ -101,11 +118,12 @@ void TestTypedCards::lookupsFindTheCardTypedBetweenBlanks()
     QFETCH(QString, screen);
     QFETCH(QString, entry);
     QFETCH(QString, shown);
+    QFETCH(QString, stored);
     QFETCH(QString, typed);
     REQUIRE_ENGINE(engine);
     ProgramFixture f(engine);
     addMember(f, "T1003", "钱七");
-    addMember(f, "T1004", "赵六");
+    addMember(f, stored, "赵六");
     f.signIn();
     QWidget *lookup = showActive(f, screen);
     ui::MessageScript messages;
@@ -113,38 +131,94 @@ void TestTypedCards::lookupsFindTheCardTypedBetweenBlanks()
     typeCard(lookup, entry, typed);
 
     QCOMPARE(messages.texts(), QStringList());
-    QCOMPARE(shownText(lookup, shown), QString("T1004"));
+    QCOMPARE(shownText(lookup, shown), stored);
 }
 
-void TestTypedCards::cardStoredWithBlanksStaysAsStored_data()
+void TestTypedCards::cardStoredInAnotherFormAlone_data()
 {
     addEngineColumn();
-    addEngineRows("stored between full-width blanks");
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<QString>("stored");
+    addEngineRows("full-width blank before, brought to the one form at sign-in", true, u"\u3000C9"_s);
+    addEngineRows("full-width digits, brought to the one form at sign-in", true, u"\uFF23\uFF19"_s);
+    addEngineRows("full-width blank before, found as stored", false, u"\u3000C9"_s);
+    addEngineRows("mark that shows nothing, found as stored", false, u"C9\u200B"_s);
 }
 
-// Cards stored with such blanks before are left as they are: the member is found by name and
-// shows the card as stored, and another member's card typed between blanks is not that card.
-void TestTypedCards::cardStoredWithBlanksStaysAsStored()
+// A card that only one member holds in the one form finds that member, whatever form an earlier
+// version stored it in; signing in stores it in the one form.
+void TestTypedCards::cardStoredInAnotherFormAlone()
 {
     QFETCH(Engine, engine);
+    QFETCH(bool, signedIn);
+    QFETCH(QString, stored);
     REQUIRE_ENGINE(engine);
     ProgramFixture f(engine);
-    const QString stored = u"\u3000T1004\u3000"_s;
-    addMember(f, stored, "赵六");
-    addMember(f, "T1004", "钱七");
-    f.signIn();
+    addMember(f, stored, "旧甲");
+    addMember(f, "C10", "新乙");
+    if (signedIn)
+        f.signIn();
     auto *inquiry = static_cast<TViewForm *>(showActive(f, "ViewForm"));
     ui::MessageScript messages;
 
-    commitWithInputMethod(inquiry->ui->Edit2, u"赵六"_s);
-    inquiry->ui->BitBtn4->click();
-    QCOMPARE(messages.texts(), QStringList());
-    QCOMPARE(inquiry->ui->LUserCard->text(), stored);
+    typeCard(inquiry, "Edit1", "C9");
 
-    typeCard(inquiry, "Edit1", stored);
-    QCOMPARE(inquiry->ui->LUserName->text(), QString("钱七"));
-    QCOMPARE(f.database().scalar("select User_Name from User_Info where User_Card = '" + stored + "'"),
-             QString("赵六"));
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(inquiry->ui->LUserName->text(), QString("旧甲"));
+    QCOMPARE(f.database().scalar("select User_Card from User_Info where User_Name = '旧甲'"),
+             signedIn ? QString("C9") : stored);
+}
+
+void TestTypedCards::cardSharedInTheOneFormIsRefused_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("typed");
+    const std::pair<const char *, const char *> lookups[] = {
+        {"FrmAddCardCount", "edtUserCard"},  {"FrmCountCardSale", "edtUserCard"}, {"ViewForm", "Edit1"},
+        {"AddMoney_Frm", "edt_CardNo"},      {"FrmSaleReturn", "edt_CardNo"},     {"SaleForm", "UserCard"},
+        {"FrmRetailInputBill", "edt_CardNo"}, {"CashForm", "Edit1"}, {"FrmServiceInfoQuery", "edt_UserCard"},
+    };
+    for (const auto &[screen, entry] : lookups) {
+        // As typed, and as the member picker hands the stored card over.
+        addEngineRows(QString::fromUtf8(screen) + ", typed", QString::fromUtf8(screen), QString::fromUtf8(entry),
+                      u"C9"_s);
+        addEngineRows(QString::fromUtf8(screen) + ", picked", QString::fromUtf8(screen), QString::fromUtf8(entry),
+                      u"\u3000C9"_s);
+    }
+}
+
+// Two members whose cards come to one card: every lookup refuses, names both and reaches
+// neither, so that one of them can be mended in the member list.
+void TestTypedCards::cardSharedInTheOneFormIsRefused()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, screen);
+    QFETCH(QString, entry);
+    QFETCH(QString, typed);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    addMember(f, u"\u3000C9"_s, "旧甲");
+    addMember(f, "C9", "新乙");
+    f.signIn();
+    QWidget *lookup = showActive(f, screen);
+    ui::MessageScript messages;
+
+    auto *edit = lookup->findChild<QLineEdit *>(entry);
+    QVERIFY(edit);
+    edit->setText(typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    if (screen == "FrmServiceInfoQuery")
+        lookup->findChild<QAbstractButton *>("btnResult")->click();
+
+    QCOMPARE(messages.texts().size(), 1);
+    QVERIFY2(messages.texts().first().contains("旧甲") && messages.texts().first().contains("新乙"),
+             qPrintable(messages.texts().first()));
+    QVERIFY(!lookup->findChildren<QLabel *>().isEmpty());
+    for (const QLabel *label : lookup->findChildren<QLabel *>())
+        QVERIFY2(!label->text().contains("旧甲") && !label->text().contains("新乙"), qPrintable(label->objectName()));
+    QCOMPARE(f.database().scalar("select User_Card from User_Info where User_Name = '旧甲'"), u"\u3000C9"_s);
 }
 
 QTEST_MAIN(TestTypedCards)

@@ -1,5 +1,6 @@
 #include "platform/db/Db.h"
 #include "platform/db/Internal.h"
+#include "platform/rtl/Rtl.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -367,6 +368,8 @@ void Connection::open()
         else
             openServer(m_name, m_settings);
         m_statements->attach(QSqlDatabase::database(m_name, false), m_settings.dialect);
+        static std::atomic<quint64> openings = 0;
+        m_opening = ++openings;
     } catch (const DbError &) {
         closeHandle();
         throw;
@@ -384,12 +387,15 @@ void Connection::close()
 void Connection::closeHandle()
 {
     m_inTransaction = false;
+    m_opening = 0;
     m_statements->detach();
     if (!QSqlDatabase::contains(m_name))
         return;
     QSqlDatabase::database(m_name, false).close();
     QSqlDatabase::removeDatabase(m_name);
 }
+
+quint64 Connection::opening() const { return m_opening; }
 
 void Connection::beginTrans()
 {
@@ -509,11 +515,23 @@ DbError failedStatement(Connection &connection, PreparedStatement &query, const 
                    builtText, error.nativeErrorCode());
 }
 
+// A control character is no text to either engine (the server refuses a NUL with its own English
+// words, the file cuts the statement there): no statement carries one, in its text or its values.
+void refuseControlCharacters(const QString &builtText, const QVector<QVariant> &values)
+{
+    const bool inValues = std::any_of(values.begin(), values.end(), [](const QVariant &value) {
+        return value.typeId() == QMetaType::QString && rtl::holdsControl(value.toString(), true);
+    });
+    if (inValues || rtl::holdsControl(builtText, true))
+        throw DbError(rtl::controlCharacterMessage(), builtText);
+}
+
 } // namespace
 
 Statement run(Connection &connection, const QString &builtText, const QString &engineText,
               const QVector<QVariant> &values)
 {
+    refuseControlCharacters(builtText, values);
     StatementCache &statements = connection.statements();
     statements.settle();
     Statement query = statements.prepared(engineText, builtText);

@@ -105,6 +105,10 @@ public:
     // before the row is inserted: a row another counter has inserted but not committed is waited for.
     void lockTableAgainstWriters(const QString &table);
 
+    // Tells this opening of the database from every other opening in the process (0 while closed),
+    // so that what was learned of the rows of one opening is never taken for another's.
+    quint64 opening() const;
+
     // Statements the data layer has run on this connection, for measurements.
     qint64 statementsRun() const;
     // The data layer's reusable state of the open connection (opening it on first use):
@@ -133,6 +137,7 @@ private:
     QString m_name;
     QString m_openedFile;   // the database file as found when the connection opened
     bool m_inTransaction = false;
+    quint64 m_opening = 0;
     std::unique_ptr<internal::StatementCache> m_statements;
     std::vector<std::unique_ptr<Connection>> m_readers;
 };

@@ -297,6 +297,56 @@ QString trim(const QString &text) { return trimmedOf(text, isBlank); }
 
 QString trimName(const QString &text) { return trimmedOf(text, isTypedBlank); }
 
+namespace {
+
+bool isFormatMark(char32_t code) { return QChar::category(code) == QChar::Other_Format; }
+
+// Printable ASCII is its own one form but for the blanks at either end, which most texts lack.
+bool isPlainAscii(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; });
+}
+
+QString withoutFormatMarks(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            const QChar low = text.at(++i);
+            if (!isFormatMark(QChar::surrogateToUcs4(c, low)))
+                result.append(c).append(low);
+        } else if (!c.isSurrogate() && !isFormatMark(c.unicode())) {
+            result += c;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+QString oneForm(const QString &text)
+{
+    if (isPlainAscii(text))
+        return text;
+    return trimName(withoutFormatMarks(text).normalized(QString::NormalizationForm_KC));
+}
+
+bool holdsControl(const QString &text, bool lineBreaksAllowed)
+{
+    return std::any_of(text.begin(), text.end(), [lineBreaksAllowed](QChar c) {
+        if (lineBreaksAllowed && (c == u'\n' || c == u'\r' || c == u'\t'))
+            return false;
+        return c.category() == QChar::Other_Control;
+    });
+}
+
+QString controlCharacterMessage()
+{
+    return QStringLiteral("输入的文字中含有控制字符（看不见的特殊字符，多由粘贴带入），不能保存或查找，请删除后重新输入！");
+}
+
 QString dropUnpairedSurrogates(const QString &text)
 {
     QString result;

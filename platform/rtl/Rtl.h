@@ -31,6 +31,17 @@ QString trim(const QString &text);
 // either end that an input method types; a name blank after this is no name.
 QString trimName(const QString &text);
 
+// The one form of a card, code or name, whatever an input method or a paste made of it: format
+// marks that show nothing (U+200B, U+00AD, U+FEFF ...) dropped, full-width letters, digits,
+// punctuation and blanks folded to their plain forms (compatibility normalization), then trimmed
+// as trimName trims. Control characters stay: whoever stores or looks a text up refuses them.
+QString oneForm(const QString &text);
+// True when the text holds a control character (U+0000-U+001F, U+007F-U+009F): no key types one,
+// and no engine stores or compares it as text. A memo may allow its line breaks and tabs.
+bool holdsControl(const QString &text, bool lineBreaksAllowed = false);
+// The refusal of a text holding a control character.
+QString controlCharacterMessage();
+
 // The text without halves of character pairs that have lost their other half (an emoji cut
 // by a length limit): such a half must never reach a statement.
 QString dropUnpairedSurrogates(const QString &text);
