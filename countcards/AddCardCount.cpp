@@ -293,10 +293,11 @@ void TFrmAddCardCount::btnOkClick()
 
 // The money, the balance and the history land together or not at all; the count before is
 // the balance read locked, not a value shown earlier, so a use posted meanwhile at another
-// counter is waited for and counted. The member's row, changed first, holds back a top-up of
-// the same member at another counter until this one ends, so two never both create the balance
-// row (the balance's unique key refuses a second one whatever wrote it). The member is the one
-// the card named when it was accepted, and must still hold it.
+// counter is waited for and counted, and a correction is checked against what is left. The
+// member's row, changed first, holds back a top-up of the same member at another counter until
+// this one ends, so two never both create the balance row (the balance's unique key refuses a
+// second one whatever wrote it). The member is the one the card named when it was accepted, and
+// must still hold it.
 bool TFrmAddCardCount::post(const TopUp &topUp)
 {
     db::Transaction transaction(*sharedConnection());
@@ -312,17 +313,30 @@ bool TFrmAddCardCount::post(const TopUp &topUp)
                        QStringLiteral("更新个人资料表异常!"), false, 1))
         return false;
     core::openQuery(ADOQuery1, {BalanceOfMemberItem + core::rowLock(), {topUp.member, topUp.service}});
-    const QString now = core::nowText();
-    if (ADOQuery1.eof()) {
-        if (!insertBalance(topUp, now) || !insertHistory(topUp, now, 0))
-            return false;
-    } else {
-        const int before = ADOQuery1.fieldByName("FEnabledCount").asInteger();
-        if (!insertHistory(topUp, now, before) || !raiseBalance(topUp))
-            return false;
+    const bool first = ADOQuery1.eof();
+    const int before = first ? 0 : ADOQuery1.fieldByName("FEnabledCount").asInteger();
+    if (qint64(before) + topUp.count < 0) {
+        refuseBelowZero(before, topUp.count);
+        return false;
     }
+    const QString now = core::nowText();
+    const bool written = first ? insertBalance(topUp, now) && insertHistory(topUp, now, 0)
+                               : insertHistory(topUp, now, before) && raiseBalance(topUp);
+    if (!written)
+        return false;
     transaction.commit();
     return true;
+}
+
+// A negative top-up corrects an earlier one; it never takes away uses the member no longer has.
+void TFrmAddCardCount::refuseBelowZero(int usable, int count)
+{
+    core::refusePosting(QStringLiteral("充次后的可用次数不能小于零! 该服务项目现在的可用次数为 %1 次，本次充次 %2 次"
+                                       "会使可用次数小于零，本次充次没有保存。")
+                            .arg(usable)
+                            .arg(count));
+    ui->edtAddCount->selectAll();
+    ui->edtAddCount->setFocus();
 }
 
 QVector<QVariant> TFrmAddCardCount::topUpValues(const TopUp &topUp, int before, int after, const QString &now)

@@ -54,6 +54,8 @@ private:
     int memberByCard(const QString &card);
     int memberOnScreen();
     bool post(const TopUp &topUp);
+    // Refuses the posting in progress: the usable count read in it is too small for the count.
+    void refuseBelowZero(int usable, int count);
     // The values of a balance or history row, in the column order both tables are written in;
     // before and after are the counts around the top-up.
     static QVector<QVariant> topUpValues(const TopUp &topUp, int before, int after, const QString &now);

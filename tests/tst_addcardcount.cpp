@@ -18,7 +18,12 @@
 
 #include <QAbstractItemView>
 #include <QDate>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
+#include <optional>
 
 using namespace countcardsteps;
 
@@ -86,7 +91,60 @@ struct TopUpFixture {
                     "TblAddCardCountHistory order by FID");
     }
     bool nothingWritten() { return money() == "100.0|0.0;50.0|0.0" && balances().isEmpty() && history().isEmpty(); }
+
+    // Every row a top-up writes, read on either engine: the balances, the top-ups and the
+    // members' money.
+    QString written()
+    {
+        QStringList rows;
+        QSqlQuery query(f.database().connection());
+        for (const char *sql : {"select * from TblAddCardCount order by FID",
+                                "select * from TblAddCardCountHistory order by FID",
+                                "select User_ID, User_MoneyAll, User_CardCountMoney from User_Info order by User_ID"}) {
+            if (!query.exec(sql))
+                return query.lastError().text();
+            while (query.next()) {
+                QStringList values;
+                for (int column = 0; column < query.record().count(); ++column)
+                    values << query.value(column).toString();
+                rows << values.join(u'|');
+            }
+            rows << QStringLiteral("--");
+        }
+        return rows.join(u';');
+    }
+
+    // The entry as the operator makes it: the card and Enter, the item with the arrow keys,
+    // the count and the payment typed over what their fields hold.
+    void typeEntry(const QString &card, const QString &item, const QString &count, const QString &pay)
+    {
+        QTest::keyClicks(ui().edtUserCard, card);
+        QTest::keyClick(ui().edtUserCard, Qt::Key_Return);
+        QTest::keyClick(ui().cbServiceName, Qt::Key_Home);
+        for (int step = 0; step < ui().cbServiceName->count() && ui().cbServiceName->currentText() != item; ++step)
+            QTest::keyClick(ui().cbServiceName, Qt::Key_Down);
+        retype(ui().edtAddCount, count);
+        retype(ui().edtPayMoney, pay);
+    }
+
+    static void retype(QLineEdit *edit, const QString &text)
+    {
+        QTest::keyClick(edit, Qt::Key_End);
+        while (!edit->text().isEmpty())
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    }
+
+    void clickOk() { QTest::mouseClick(ui().btnOk, Qt::LeftButton); }
 };
+
+QString belowZero(int usable, const QString &count)
+{
+    return QStringLiteral("充次后的可用次数不能小于零! 该服务项目现在的可用次数为 %1 次，本次充次 %2 次会使可用次数小于零，"
+                          "本次充次没有保存。")
+        .arg(usable)
+        .arg(count);
+}
 
 } // namespace
 
@@ -105,6 +163,10 @@ private slots:
     void paymentIsInCents();
     void firstAndLaterTopUps();
     void countBeforeIsReadAtPosting();
+    void negativeTopUpNeverBelowZero_data();
+    void negativeTopUpNeverBelowZero();
+    void correctionCheckedOnTheBalanceReadAtPosting_data();
+    void correctionCheckedOnTheBalanceReadAtPosting();
     void postingInFlightAtAnotherCounter_data();
     void postingInFlightAtAnotherCounter();
     void cardChangedHandsWhileShown_data();
@@ -380,6 +442,129 @@ void TestAddCardCount::countBeforeIsReadAtPosting()
     QCOMPARE(t.f.database().scalar("select FBeforeCount || '|' || FAfterCount from TblAddCardCountHistory"),
              QString("4|6"));
     QCOMPARE(t.f.database().scalar("select FCount || '|' || FEnabledCount from TblAddCardCount"), QString("12|6"));
+}
+
+void TestAddCardCount::negativeTopUpNeverBelowZero_data()
+{
+    addEngineColumn();
+    QTest::addColumn<int>("usable");    // -1: no balance row for the item yet
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("pay");
+    QTest::addColumn<int>("after");    // -1: refused
+
+    // Member 1 (card A1, spent 100), item 1 (洗衣).
+    addEngineRows("-10 of 5 refused", 5, QString("-10"), QString("-50"), -1);
+    addEngineRows("-6 of 5 refused, nothing paid back", 5, QString("-6"), QString("0.00"), -1);
+    addEngineRows("-5 of 5 leaves none", 5, QString("-5"), QString("-50"), 0);
+    addEngineRows("-2 of 5", 5, QString("-2"), QString("-20"), 3);
+    addEngineRows("a positive top-up", 5, QString("3"), QString("30"), 8);
+    addEngineRows("-1 of none left refused", 0, QString("-1"), QString("-10"), -1);
+    addEngineRows("-1 without a balance row refused", -1, QString("-1"), QString("-10"), -1);
+    addEngineRows("a first top-up", -1, QString("4"), QString("40"), 4);
+}
+
+// A negative top-up corrects an earlier one as far as the usable counts go and no further: below
+// zero it is refused with the count there is, nothing written, the entry kept and the count
+// selected; the box comes after the rollback, so another counter can post while it is read.
+void TestAddCardCount::negativeTopUpNeverBelowZero()
+{
+    QFETCH(Engine, engine);
+    QFETCH(int, usable);
+    QFETCH(QString, count);
+    QFETCH(QString, pay);
+    QFETCH(int, after);
+    REQUIRE_ENGINE(engine);
+    TopUpFixture t(engine);
+    if (usable >= 0)
+        addBalance(t.f.database(), t.member, t.washing, usable, 5);
+    const QString before = t.written();
+    t.show();
+    t.typeEntry("A1", "洗衣", count, pay);
+    QCOMPARE(t.ui().edtAddCount->text(), count);
+    QCOMPARE(t.ui().edtPayMoney->text(), pay);
+
+    ui::MessageScript messages;
+    QString blocked;
+    messages.whileShown([&](const ui::ShownMessage &) {
+        blocked = writeAtAnotherCounter(
+            t.f.database(), {"update User_Info set User_MoneyAll = User_MoneyAll where User_ID = 1",
+                             "update TblAddCardCount set FEnabledCount = FEnabledCount where FUserID = 1"});
+    });
+    t.clickOk();
+
+    const TestDatabase &database = t.f.database();
+    const int shown = std::max(usable, 0);
+    if (after < 0) {
+        QCOMPARE(messages.texts(), QStringList{belowZero(shown, count)});
+        QCOMPARE(blocked, QString());
+        QCOMPARE(t.written(), before);
+        QCOMPARE(focusedName(t.screen), QString("edtAddCount"));
+        QCOMPARE(t.ui().edtAddCount->selectedText(), count);
+        QCOMPARE(t.ui().edtUserCard->text(), QString("A1"));
+        QCOMPARE(t.ui().edtPayMoney->text(), pay);
+        return;
+    }
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(database.count(QString("select count(*) from TblAddCardCount where FUserID = 1 and FServiceID = 1 and "
+                                    "FEnabledCount = %1")
+                                .arg(after)),
+             1);
+    QCOMPARE(database.count("select count(*) from TblAddCardCount"), 1);
+    QCOMPARE(database.count(QString("select count(*) from TblAddCardCountHistory where FCount = %1 and "
+                                    "FBeforeCount = %2 and FAfterCount = %3")
+                                .arg(count)
+                                .arg(shown)
+                                .arg(after)),
+             1);
+    QCOMPARE(database.count(QString("select count(*) from User_Info where User_ID = 1 and User_MoneyAll = 100 + %1 "
+                                    "and User_CardCountMoney = %1")
+                                .arg(pay)),
+             1);
+    QVERIFY(t.ui().edtUserCard->text().isEmpty());
+}
+
+void TestAddCardCount::correctionCheckedOnTheBalanceReadAtPosting_data()
+{
+    addEngineColumn();
+    QTest::addColumn<bool>("inFlight");
+    addEngineRows("uses booked after the count was shown", false);
+    addEngineRows("uses in flight as OK is pressed", true);
+}
+
+// The screen shows 5 usable counts; another counter then uses 3 of them (booked, or still
+// uncommitted when OK is pressed, and waited for). A correction of -4, which the shown count
+// would bear, is refused on the 2 read under the posting's lock, and the other counter's use stays.
+void TestAddCardCount::correctionCheckedOnTheBalanceReadAtPosting()
+{
+    QFETCH(Engine, engine);
+    QFETCH(bool, inFlight);
+    REQUIRE_ENGINE(engine);
+    TopUpFixture t(engine);
+    const TestDatabase &database = t.f.database();
+    addBalance(database, t.member, t.washing, 5, 5);
+    t.show();
+    t.typeEntry("A1", "洗衣", "-4", "-40");
+    QCOMPARE(t.ui().edtAfterCount->text(), QString("5"));
+    QCOMPARE(gridColumn(t.ui().DBGrid2, "可用次数"), QString("5"));
+
+    const QString use = "update TblAddCardCount set FEnabledCount = FEnabledCount - 3 where FUserID = 1 and "
+                        "FServiceID = 1";
+    std::optional<HeldChange> otherCounter;
+    if (inFlight)
+        otherCounter.emplace(database, QStringList{use});
+    else
+        database.exec(use);
+    ui::MessageScript messages;
+    t.clickOk();
+
+    if (otherCounter)
+        QCOMPARE(otherCounter->finish(), QString());
+    QCOMPARE(messages.texts(), QStringList{belowZero(2, "-4")});
+    QCOMPARE(database.count("select count(*) from TblAddCardCount where FCount = 5 and FEnabledCount = 2"), 1);
+    QCOMPARE(database.count("select count(*) from TblAddCardCount"), 1);
+    QCOMPARE(database.count("select count(*) from TblAddCardCountHistory"), 0);
+    QCOMPARE(database.count("select count(*) from User_Info where User_MoneyAll = 100 and User_CardCountMoney = 0"), 1);
+    QCOMPARE(focusedName(t.screen), QString("edtAddCount"));
 }
 
 void TestAddCardCount::postingInFlightAtAnotherCounter_data()
