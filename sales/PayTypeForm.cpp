@@ -140,7 +140,7 @@ void TPayType_Frm::edt_CashKeyPress(QChar &Key)
                 tender.focusCash();
         }
     }
-    ui::filterMoneyKey(ui->edt_Cash, Key);
+    sales::Tender::filterKey(ui->edt_Cash, Key);
 }
 
 // A key the card part drops leaves its text as it stands, and a payment that text completes moves
@@ -151,7 +151,7 @@ void TPayType_Frm::edt_CardKeyPress(QChar &Key)
 {
     if (onEnterWhenPaid(Key, sales::ShortPayment, false))
         return;
-    ui::filterMoneyKey(ui->edt_Card, Key);
+    sales::Tender::filterKey(ui->edt_Card, Key);
     if (Key.isNull() && !ui::keyTrialRunning() && tender.paidInFull())
         tender.allowOk();
 }
@@ -160,6 +160,8 @@ void TPayType_Frm::edt_CardKeyPress(QChar &Key)
 
 void TPayType_Frm::edt_CardChange()
 {
+    if (sales::Tender::dropBlanks(ui->edt_Card))
+        return;
     if (tender.partChanged(ui->edt_Card) && !tender.paidInFull())
         ui->BtnOk->setEnabled(false);
     // A card amount that completes the payment moves straight on to OK.

@@ -74,6 +74,8 @@ void PaymentDialog::edt_PayZeroKeyPress(QChar &Key)
 void PaymentDialog::edt_CashChange()
 {
     QLineEdit *cash = m_tender->edits().cash;
+    if (Tender::dropBlanks(cash))
+        return;
     if (!m_tender->partChanged(cash)) {
         cash->selectAll();
         return;

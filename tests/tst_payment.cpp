@@ -129,6 +129,8 @@ private slots:
     void okRefusesBadTender();
     void tenderIsInCents_data();
     void tenderIsInCents();
+    void committedBlankIsABlank_data();
+    void committedBlankIsABlank();
     void pointsAreStoredWhole_data();
     void pointsAreStoredWhole();
     void changedBasketWritesNothing_data();
@@ -694,6 +696,61 @@ void TestPayment::tenderIsInCents()
     QCOMPARE(f.database().count("select count(*) from User_Info where User_ID = 1 and User_ChuZhi = 100 and "
                                 "User_Num = 10 and User_MoneyAll = 1000"),
              1);
+}
+
+void TestPayment::committedBlankIsABlank_data()
+{
+    addEngineColumn();
+    for (const char *column : {"part", "committed", "other", "received", "message"})
+        QTest::addColumn<QString>(column);
+    const auto blankAfter = [](const char16_t *amount) { return QString::fromUtf16(amount) + QChar(0x3000); };
+    addEngineRows("cash finer than cents", QString("edt_Cash"), blankAfter(u"10.555"), QString("0"),
+                  QString("10.555"), QStringLiteral("现金金额最多只能有2位小数!"));
+    addEngineRows("card part finer than cents", QString("edt_Card"), blankAfter(u"10.555"), QString("189.45"),
+                  QString("200.005"), QStringLiteral("储值卡金额最多只能有2位小数!"));
+    addEngineRows("cash in cents", QString("edt_Cash"), blankAfter(u"189.5"), QString("10.5"), QString("200"),
+                  QString());
+    addEngineRows("card part in cents", QString("edt_Card"), blankAfter(u"10.5"), QString("189.5"), QString("200"),
+                  QString());
+}
+
+// An input method commits an amount with a full-width blank after it. The blank is a blank: the
+// part takes the amount without it and nothing is said then; OK refuses an amount finer than cents
+// once, with the part's own message, and pays one in cents.
+void TestPayment::committedBlankIsABlank()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, part);
+    QFETCH(QString, committed);
+    QFETCH(QString, other);
+    QFETCH(QString, received);
+    QFETCH(QString, message);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    TPayType_Frm *pay = paymentFor(f, "200");
+    auto *entry = pay->findChild<QLineEdit *>(part);
+    (entry == pay->ui->edt_Cash ? pay->ui->edt_Card : pay->ui->edt_Cash)->setText(other);
+    ui::MessageScript messages;
+    entry->setFocus();
+    entry->selectAll();
+    commitWithInputMethod(entry, committed);
+    QCOMPARE(messages.texts(), QStringList());
+    QVERIFY(!entry->text().contains(QChar(0x3000)));
+    QCOMPARE(pay->ui->edt_RealMoney->text(), received);
+    pressOk(pay);
+
+    if (message.isEmpty()) {
+        QCOMPARE(messages.texts(), QStringList{Success});
+        QCOMPARE(f.database().count("select count(*) from S_Sale where PriceAll = 200 and FCashAll = 189.5 and "
+                                    "FCardAll = 10.5"),
+                 1);
+        return;
+    }
+    QCOMPARE(messages.texts(), QStringList{message});
+    QCOMPARE(focusedName(pay), part);
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
+    QCOMPARE(f.database().count("select count(*) from S_Order where UserID = 1"), 1);
+    QCOMPARE(f.database().count("select count(*) from User_Info where User_ID = 1 and User_ChuZhi = 100"), 1);
 }
 
 void TestPayment::pointsAreStoredWhole_data()

@@ -156,6 +156,8 @@ private slots:
     void refusedCardPartIsCorrectedWithKeys();
     void tenderIsInCents_data();
     void tenderIsInCents();
+    void committedBlankIsABlank_data();
+    void committedBlankIsABlank();
     void failedPostingWritesNothing_data();
     void failedPostingWritesNothing();
     void failedStockUpdateWritesNothing();
@@ -908,6 +910,55 @@ void TestRetailBill::tenderIsInCents()
     acceptCard(bill, "C001");
     addLine(bill, "111");
     verifyTenderInCents(f, bill, cash, card, message, focus);
+}
+
+void TestRetailBill::committedBlankIsABlank_data()
+{
+    addEngineColumn();
+    for (const char *column : {"cash", "committed", "received", "message"})
+        QTest::addColumn<QString>(column);
+    const auto blankAfter = [](const char16_t *amount) { return QString::fromUtf16(amount) + QChar(0x3000); };
+    addEngineRows("card part finer than cents", QString("189.45"), blankAfter(u"10.555"), QString("200.005"),
+                  QStringLiteral("储值卡金额最多只能有2位小数!"));
+    addEngineRows("card part in cents", QString("189.5"), blankAfter(u"10.5"), QString("200"), Success);
+}
+
+// An input method commits the card part with a full-width blank after it: the part takes the
+// amount without the blank and nothing is said then; OK refuses an amount finer than cents once,
+// with the part's own message, and pays one in cents.
+void TestRetailBill::committedBlankIsABlank()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, cash);
+    QFETCH(QString, committed);
+    QFETCH(QString, received);
+    QFETCH(QString, message);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    addMember(f, "C001", "100");
+    addGoods(f, "111", "衬衫", "200");
+    TFrmRetailInputBill *bill = openBill(f);
+    acceptCard(bill, "C001");
+    addLine(bill, "111");
+    ui::MessageScript messages;
+    ui::ModalScript modal([&](QWidget *) {
+        TFrmPayType *payment = screens().FrmPayType;
+        payment->ui->edt_Cash->setText(cash);
+        payment->ui->edt_Card->setFocus();
+        payment->ui->edt_Card->selectAll();
+        commitWithInputMethod(payment->ui->edt_Card, committed);
+        QCOMPARE(messages.texts(), QStringList());
+        QCOMPARE(payment->ui->edt_RealMoney->text(), received);
+        payment->ui->BtnOk->setEnabled(true);
+        payment->ui->BtnOk->click();
+    });
+    bill->ui->btnPayMoney->click();
+    QCOMPARE(messages.texts(), QStringList{message});
+    const bool paid = message == Success;
+    QCOMPARE(f.database().count("select count(*) from S_Sale where FCashAll = 189.5 and FCardAll = 10.5"), paid ? 1 : 0);
+    QCOMPARE(account(f), paid ? QStringLiteral("89.5|30|1200") : QStringLiteral("100|10|1000"));
+    if (!paid)
+        QCOMPARE(focusedName(screens().FrmPayType), QStringLiteral("edt_Card"));
 }
 
 void TestRetailBill::failedPostingWritesNothing_data()
