@@ -6,7 +6,6 @@
 #include "core/Screens.h"
 #include "core/Settings.h"
 #include "platform/rtl/Rtl.h"
-#include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 #include "sales/FrmRetailInputBill.h"
 #include "ui_FrmPayType.h"
@@ -56,13 +55,13 @@ void TFrmPayType::CheckCardMoney()
 void TFrmPayType::edt_CashKeyPress(QChar &Key)
 {
     onEnterWhenPaid(Key, sales::ShortPaymentOnCash, false);
-    ui::filterMoneyKey(ui->edt_Cash, Key);
+    sales::Tender::filterKey(ui->edt_Cash, Key);
 }
 
 void TFrmPayType::edt_CardKeyPress(QChar &Key)
 {
     onEnterWhenPaid(Key, sales::ShortPayment, false);
-    ui::filterMoneyKey(ui->edt_Card, Key);
+    sales::Tender::filterKey(ui->edt_Card, Key);
 }
 
 // --- changes and exits ---
@@ -70,6 +69,8 @@ void TFrmPayType::edt_CardKeyPress(QChar &Key)
 // A card amount never enables OK by itself: Enter in the amounts does.
 void TFrmPayType::edt_CardChange()
 {
+    if (sales::Tender::dropBlanks(ui->edt_Card))
+        return;
     if (!tender.partChanged(ui->edt_Card)) {
         ui->edt_Cash->selectAll();
         return;

@@ -140,21 +140,19 @@ void TPayType_Frm::edt_CashKeyPress(QChar &Key)
                 tender.focusCash();
         }
     }
-    ui::filterMoneyKey(ui->edt_Cash, Key);
+    sales::Tender::filterKey(ui->edt_Cash, Key);
 }
 
+// A key the card part drops leaves its text as it stands, and a payment that text completes moves
+// on to OK. A key it takes changes the text first; the change handler judges the new text, so a
+// part refused on leaving the entry is corrected with keys and never checked again on the text
+// the key is about to replace. Keys tried for a paste move nothing.
 void TPayType_Frm::edt_CardKeyPress(QChar &Key)
 {
-    if (Key == QChar(Enter)) {
-        if (tender.paidInFull()) {
-            tender.allowOk();
-        } else {
-            ui::showMessage(sales::ShortPayment);
-            tender.focusCash();
-        }
-    }
-    ui::filterMoneyKey(ui->edt_Card, Key);
-    if (tender.paidInFull())
+    if (onEnterWhenPaid(Key, sales::ShortPayment, false))
+        return;
+    sales::Tender::filterKey(ui->edt_Card, Key);
+    if (Key.isNull() && !ui::keyTrialRunning() && tender.paidInFull())
         tender.allowOk();
 }
 
@@ -162,6 +160,8 @@ void TPayType_Frm::edt_CardKeyPress(QChar &Key)
 
 void TPayType_Frm::edt_CardChange()
 {
+    if (sales::Tender::dropBlanks(ui->edt_Card))
+        return;
     if (tender.partChanged(ui->edt_Card) && !tender.paidInFull())
         ui->BtnOk->setEnabled(false);
     // A card amount that completes the payment moves straight on to OK.

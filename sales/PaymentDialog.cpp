@@ -46,18 +46,19 @@ void PaymentDialog::edt_PayMoneyKeyPress(QChar &Key)
         m_tender->edits().cash->setFocus();
 }
 
-void PaymentDialog::onEnterWhenPaid(QChar &key, const QString &shortMessage, bool disableOk)
+bool PaymentDialog::onEnterWhenPaid(QChar &key, const QString &shortMessage, bool disableOk)
 {
     if (!ui::takeEnter(key))
-        return;
+        return false;
     if (m_tender->paidInFull()) {
         m_tender->allowOk();
-        return;
+        return true;
     }
     ui::showMessage(shortMessage);
     if (disableOk)
         m_tender->edits().ok->setEnabled(false);
     m_tender->focusCash();
+    return true;
 }
 
 void PaymentDialog::edt_RealMoneyKeyPress(QChar &Key) { onEnterWhenPaid(Key, ShortPayment, true); }
@@ -73,6 +74,8 @@ void PaymentDialog::edt_PayZeroKeyPress(QChar &Key)
 void PaymentDialog::edt_CashChange()
 {
     QLineEdit *cash = m_tender->edits().cash;
+    if (Tender::dropBlanks(cash))
+        return;
     if (!m_tender->partChanged(cash)) {
         cash->selectAll();
         return;

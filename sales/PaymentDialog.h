@@ -34,7 +34,8 @@ protected:
     // The amount due as the paid screen shows it.
     virtual QString dueText() const = 0;
     // Enter in an amount: OK when paid in full, otherwise the short message and back to the cash.
-    void onEnterWhenPaid(QChar &key, const QString &shortMessage, bool disableOk);
+    // False (and the key left alone) for any other key.
+    bool onEnterWhenPaid(QChar &key, const QString &shortMessage, bool disableOk);
 
 private:
     Tender *m_tender = nullptr;

@@ -3,6 +3,7 @@
 #include "core/Amounts.h"
 #include "platform/db/Db.h"
 #include "platform/rtl/Rtl.h"
+#include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 
 #include <QApplication>
@@ -86,6 +87,23 @@ void Tender::allowCard(bool allowed)
     QPalette palette = m_edits.card->palette();
     palette.setColor(QPalette::Base, allowed ? windowColour() : GrayTextColour);
     m_edits.card->setPalette(palette);
+}
+
+void Tender::filterKey(const QLineEdit *part, QChar &key)
+{
+    if (key.isSpace() && ui::keyTrialRunning())
+        return;
+    ui::filterMoneyKey(part, key);
+}
+
+bool Tender::dropBlanks(QLineEdit *part)
+{
+    QString text = part->text();
+    text.removeIf([](QChar character) { return character.isSpace(); });
+    if (text == part->text())
+        return false;
+    part->setText(text);
+    return true;
 }
 
 double Tender::amount(const QLineEdit *edit) const { return rtl::strToCurr(rtl::trim(edit->text())); }

@@ -42,6 +42,14 @@ public:
     // The card part takes stored value only while there is some to take.
     void allowCard(bool allowed);
 
+    // The money keys of a part: digits, BackSpace and one point. A blank that comes with a paste
+    // or an input method's commit (which may end its text with one) is let in, for the part's
+    // change handler drops it (dropBlanks); a blank key is dropped as any other key is.
+    static void filterKey(const QLineEdit *part, QChar &key);
+    // A blank is no part of an amount: drops every blank from the part's text. True when there
+    // was one; the text set then has run the part's change handler already.
+    static bool dropBlanks(QLineEdit *part);
+
     // The trimmed text of an amount edit as currency; a conversion error when it is no number.
     double amount(const QLineEdit *edit) const;
     bool paidInFull() const;

@@ -77,6 +77,14 @@ void pressOk(TPayType_Frm *pay)
     pay->ui->BtnOk->click();
 }
 
+// Keys as the operator types them, each into whatever holds the focus of the dialog then:
+// "\t" Tab, "\b" BackSpace, "\r" Enter.
+void typeIntoFocus(QWidget *dialog, const QString &keys)
+{
+    for (const QChar key : keys)
+        QTest::keyClick(dialog->focusWidget(), key.toLatin1());
+}
+
 QString lineColumns(const QString &table, const QString &where, const QString &order)
 {
     return "select group_concat(Row, ';') from (select BrandID || '|' || ProSortID || '|' || DaogouID || '|' "
@@ -103,6 +111,8 @@ private slots:
     void leavingTheCardChecksItsLimits();
     void enterInChangePressesOk_data();
     void enterInChangePressesOk();
+    void refusedCardPartIsCorrectedWithKeys_data();
+    void refusedCardPartIsCorrectedWithKeys();
 
     void postingRefusals_data();
     void postingRefusals();
@@ -119,6 +129,8 @@ private slots:
     void okRefusesBadTender();
     void tenderIsInCents_data();
     void tenderIsInCents();
+    void committedBlankIsABlank_data();
+    void committedBlankIsABlank();
     void pointsAreStoredWhole_data();
     void pointsAreStoredWhole();
     void changedBasketWritesNothing_data();
@@ -322,6 +334,52 @@ void TestPayment::enterInChangePressesOk()
     ui::typeKey(pay->ui->edt_PayZero, QChar(13));
     QCOMPARE(f.database().count("select count(*) from S_Sale"), sales);
     QCOMPARE(messages.texts(), sales ? QStringList{Success} : QStringList());
+}
+
+void TestPayment::refusedCardPartIsCorrectedWithKeys_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("corrected");
+    QTest::addColumn<QStringList>("meanwhile");
+    const QString refused = QStringLiteral("收付款方式中所输入的储值金额[30]不能大于卡面金额[32 ]和应付金额[20.00]!");
+    addEngineRows("typed over the selected part", QString("20"), QString("20"), QStringList());
+    // An emptied card part becomes "0", which the keys then follow.
+    addEngineRows("emptied with BackSpace, then typed", QString("\b20"), QString("020"), QStringList());
+    // Enter changes no text: the part it leaves for OK is the refused one, refused once.
+    addEngineRows("Enter on the refused part, then typed", QString("\r20"), QString("20"), QStringList{refused});
+}
+
+// A card part above the stored value is refused as the entry hands over to OK, and the card text
+// is selected for correcting: the keys that correct it are typed, none of them checks the text
+// it is about to change again, and the corrected part pays.
+void TestPayment::refusedCardPartIsCorrectedWithKeys()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, keys);
+    QFETCH(QString, corrected);
+    QFETCH(QStringList, meanwhile);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    ui::MessageScript messages;
+    TPayType_Frm *pay = paymentFor(f, "20", "32");
+    typeIntoFocus(pay, "\t30");
+    QCOMPARE(messages.texts(), QStringList{
+        QStringLiteral("收付款方式中所输入的储值金额[30]不能大于卡面金额[32 ]和应付金额[20.00]!")});
+    QCOMPARE(focusedName(pay), QStringLiteral("edt_Card"));
+    QCOMPARE(pay->ui->edt_Card->selectedText(), QStringLiteral("30"));
+
+    messages.clear();
+    typeIntoFocus(pay, keys);
+    QCOMPARE(messages.texts(), meanwhile);
+    QCOMPARE(pay->ui->edt_Card->text(), corrected);
+    // The corrected part pays the basket in full: the focus is on OK, which Enter presses.
+    QCOMPARE(focusedName(pay), QStringLiteral("BtnOk"));
+    typeIntoFocus(pay, "\r");
+    QCOMPARE(messages.texts(), meanwhile + QStringList{Success});
+    QCOMPARE(f.database().count("select count(*) from S_Sale where PriceAll = 20 and FCashAll = 0 and FCardAll = 20"),
+             1);
+    QCOMPARE(f.database().count("select count(*) from User_Info where User_ID = 1 and User_ChuZhi = 12"), 1);
 }
 
 void TestPayment::postingRefusals_data()
@@ -638,6 +696,61 @@ void TestPayment::tenderIsInCents()
     QCOMPARE(f.database().count("select count(*) from User_Info where User_ID = 1 and User_ChuZhi = 100 and "
                                 "User_Num = 10 and User_MoneyAll = 1000"),
              1);
+}
+
+void TestPayment::committedBlankIsABlank_data()
+{
+    addEngineColumn();
+    for (const char *column : {"part", "committed", "other", "received", "message"})
+        QTest::addColumn<QString>(column);
+    const auto blankAfter = [](const char16_t *amount) { return QString::fromUtf16(amount) + QChar(0x3000); };
+    addEngineRows("cash finer than cents", QString("edt_Cash"), blankAfter(u"10.555"), QString("0"),
+                  QString("10.555"), QStringLiteral("现金金额最多只能有2位小数!"));
+    addEngineRows("card part finer than cents", QString("edt_Card"), blankAfter(u"10.555"), QString("189.45"),
+                  QString("200.005"), QStringLiteral("储值卡金额最多只能有2位小数!"));
+    addEngineRows("cash in cents", QString("edt_Cash"), blankAfter(u"189.5"), QString("10.5"), QString("200"),
+                  QString());
+    addEngineRows("card part in cents", QString("edt_Card"), blankAfter(u"10.5"), QString("189.5"), QString("200"),
+                  QString());
+}
+
+// An input method commits an amount with a full-width blank after it. The blank is a blank: the
+// part takes the amount without it and nothing is said then; OK refuses an amount finer than cents
+// once, with the part's own message, and pays one in cents.
+void TestPayment::committedBlankIsABlank()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, part);
+    QFETCH(QString, committed);
+    QFETCH(QString, other);
+    QFETCH(QString, received);
+    QFETCH(QString, message);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    TPayType_Frm *pay = paymentFor(f, "200");
+    auto *entry = pay->findChild<QLineEdit *>(part);
+    (entry == pay->ui->edt_Cash ? pay->ui->edt_Card : pay->ui->edt_Cash)->setText(other);
+    ui::MessageScript messages;
+    entry->setFocus();
+    entry->selectAll();
+    commitWithInputMethod(entry, committed);
+    QCOMPARE(messages.texts(), QStringList());
+    QVERIFY(!entry->text().contains(QChar(0x3000)));
+    QCOMPARE(pay->ui->edt_RealMoney->text(), received);
+    pressOk(pay);
+
+    if (message.isEmpty()) {
+        QCOMPARE(messages.texts(), QStringList{Success});
+        QCOMPARE(f.database().count("select count(*) from S_Sale where PriceAll = 200 and FCashAll = 189.5 and "
+                                    "FCardAll = 10.5"),
+                 1);
+        return;
+    }
+    QCOMPARE(messages.texts(), QStringList{message});
+    QCOMPARE(focusedName(pay), part);
+    QCOMPARE(f.database().count("select count(*) from S_Sale"), 0);
+    QCOMPARE(f.database().count("select count(*) from S_Order where UserID = 1"), 1);
+    QCOMPARE(f.database().count("select count(*) from User_Info where User_ID = 1 and User_ChuZhi = 100"), 1);
 }
 
 void TestPayment::pointsAreStoredWhole_data()

@@ -98,6 +98,14 @@ QString article(ProgramFixture &f, int key)
     return values.join('|');
 }
 
+// Keys as the operator types them, each into whatever holds the focus of the dialog then:
+// "\t" Tab, "\b" BackSpace, "\r" Enter.
+void typeIntoFocus(QWidget *dialog, const QString &keys)
+{
+    for (const QChar key : keys)
+        QTest::keyClick(dialog->focusWidget(), key.toLatin1());
+}
+
 QString account(ProgramFixture &f)
 {
     QStringList values;
@@ -144,8 +152,12 @@ private slots:
     void storedValueIsCapped_data();
     void storedValueIsCapped();
     void paymentAmounts();
+    void refusedCardPartIsCorrectedWithKeys_data();
+    void refusedCardPartIsCorrectedWithKeys();
     void tenderIsInCents_data();
     void tenderIsInCents();
+    void committedBlankIsABlank_data();
+    void committedBlankIsABlank();
     void failedPostingWritesNothing_data();
     void failedPostingWritesNothing();
     void failedStockUpdateWritesNothing();
@@ -826,6 +838,60 @@ void TestRetailBill::paymentAmounts()
     QCOMPARE(bill->OrderModel->rowCount(), 1);
 }
 
+void TestRetailBill::refusedCardPartIsCorrectedWithKeys_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("corrected");
+    QTest::addColumn<QStringList>("meanwhile");
+    const QString refused = QStringLiteral("收付款方式中所输入的储值金额[30]不能大于卡面金额[32 ]和应付金额[20]!");
+    addEngineRows("typed over the selected part", QString("20\r"), QString("20"), QStringList());
+    // An emptied card part becomes "0", which the keys then follow.
+    addEngineRows("emptied with BackSpace, then typed", QString("\b20\r"), QString("020"), QStringList());
+    // Enter changes no text: the part it leaves for OK is the refused one, refused once.
+    addEngineRows("Enter on the refused part, then typed", QString("\r20\r"), QString("20"), QStringList{refused});
+}
+
+// A card part above the stored value is refused as Enter hands over to OK, and the card text is
+// selected for correcting: the keys that correct it are typed, none of them checks the text it is
+// about to change again, and the corrected part pays.
+void TestRetailBill::refusedCardPartIsCorrectedWithKeys()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, keys);
+    QFETCH(QString, corrected);
+    QFETCH(QStringList, meanwhile);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    addMember(f, "C001", "32");
+    addGoods(f, "111", "衬衫", "20");
+    TFrmRetailInputBill *bill = openBill(f);
+    acceptCard(bill, "C001");
+    addLine(bill, "111");
+    ui::MessageScript messages;
+    ui::ModalScript modal([&](QWidget *) {
+        TFrmPayType *payment = screens().FrmPayType;
+        payment->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(payment));
+        typeIntoFocus(payment, "\t30\r");
+        QCOMPARE(messages.texts(), QStringList{
+            QStringLiteral("收付款方式中所输入的储值金额[30]不能大于卡面金额[32 ]和应付金额[20]!")});
+        QCOMPARE(focusedName(payment), QStringLiteral("edt_Card"));
+        QCOMPARE(payment->ui->edt_Card->selectedText(), QStringLiteral("30"));
+        messages.clear();
+        typeIntoFocus(payment, keys);
+        QCOMPARE(messages.texts(), meanwhile);
+        QCOMPARE(payment->ui->edt_Card->text(), corrected);
+        QCOMPARE(focusedName(payment), QStringLiteral("BtnOk"));
+        typeIntoFocus(payment, "\r");
+    });
+    bill->ui->btnPayMoney->click();
+    QCOMPARE(messages.texts(), meanwhile + QStringList{Success});
+    QCOMPARE(f.database().count("select count(*) from S_Sale where PriceAll = 20 and FCashAll = 0 and FCardAll = 20"),
+             1);
+    QCOMPARE(account(f), QStringLiteral("12|10|1020"));
+}
+
 void TestRetailBill::tenderIsInCents_data() { addTenderInCentsRows(); }
 
 // A part finer than cents is refused on OK with its own message and focus, nothing written.
@@ -844,6 +910,55 @@ void TestRetailBill::tenderIsInCents()
     acceptCard(bill, "C001");
     addLine(bill, "111");
     verifyTenderInCents(f, bill, cash, card, message, focus);
+}
+
+void TestRetailBill::committedBlankIsABlank_data()
+{
+    addEngineColumn();
+    for (const char *column : {"cash", "committed", "received", "message"})
+        QTest::addColumn<QString>(column);
+    const auto blankAfter = [](const char16_t *amount) { return QString::fromUtf16(amount) + QChar(0x3000); };
+    addEngineRows("card part finer than cents", QString("189.45"), blankAfter(u"10.555"), QString("200.005"),
+                  QStringLiteral("储值卡金额最多只能有2位小数!"));
+    addEngineRows("card part in cents", QString("189.5"), blankAfter(u"10.5"), QString("200"), Success);
+}
+
+// An input method commits the card part with a full-width blank after it: the part takes the
+// amount without the blank and nothing is said then; OK refuses an amount finer than cents once,
+// with the part's own message, and pays one in cents.
+void TestRetailBill::committedBlankIsABlank()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, cash);
+    QFETCH(QString, committed);
+    QFETCH(QString, received);
+    QFETCH(QString, message);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    addMember(f, "C001", "100");
+    addGoods(f, "111", "衬衫", "200");
+    TFrmRetailInputBill *bill = openBill(f);
+    acceptCard(bill, "C001");
+    addLine(bill, "111");
+    ui::MessageScript messages;
+    ui::ModalScript modal([&](QWidget *) {
+        TFrmPayType *payment = screens().FrmPayType;
+        payment->ui->edt_Cash->setText(cash);
+        payment->ui->edt_Card->setFocus();
+        payment->ui->edt_Card->selectAll();
+        commitWithInputMethod(payment->ui->edt_Card, committed);
+        QCOMPARE(messages.texts(), QStringList());
+        QCOMPARE(payment->ui->edt_RealMoney->text(), received);
+        payment->ui->BtnOk->setEnabled(true);
+        payment->ui->BtnOk->click();
+    });
+    bill->ui->btnPayMoney->click();
+    QCOMPARE(messages.texts(), QStringList{message});
+    const bool paid = message == Success;
+    QCOMPARE(f.database().count("select count(*) from S_Sale where FCashAll = 189.5 and FCardAll = 10.5"), paid ? 1 : 0);
+    QCOMPARE(account(f), paid ? QStringLiteral("89.5|30|1200") : QStringLiteral("100|10|1000"));
+    if (!paid)
+        QCOMPARE(focusedName(screens().FrmPayType), QStringLiteral("edt_Card"));
 }
 
 void TestRetailBill::failedPostingWritesNothing_data()
