@@ -107,6 +107,8 @@ QStringList signInNames(const QString &typed)
 
 void TLoginForm::BtnOkClick()
 {
+    if (core::refusedControlCharacter(this))
+        return;
     const QStringList names = signInNames(ui->edtUserName->text());
     const QString &name = names.first();
     const QString password = TMyFunctionForm::SafeSql(rtl::trim(ui->edtUserPWD->text()));

@@ -15,6 +15,10 @@ QString typedValue(const QLineEdit *edit) { return TMyFunctionForm::SafeSql(rtl:
 
 const QString OperatorTitle = QStringLiteral("操作员");
 
+// A password is stored as typed, but one of nothing but blanks (full-width ones too) or marks
+// that show nothing is no password.
+bool isBlank(const QString &password) { return rtl::oneForm(password).isEmpty(); }
+
 } // namespace
 
 TModiPwdForm::TModiPwdForm(QWidget *parent) : ui::Form(parent), ui(std::make_unique<Ui::TModiPwdForm>())
@@ -42,8 +46,8 @@ QString TModiPwdForm::refusal(const QString &name, const QString &password, cons
         const char *message;
     } checks[] = {
         {name.isEmpty(), ui->Edit1, "请输入操作员！"},
-        {password.isEmpty(), ui->Edit2, "请输入密码！"},
-        {repeat.isEmpty(), ui->Edit3, "请重复输入密码！"},
+        {isBlank(password), ui->Edit2, "请输入密码！"},
+        {isBlank(repeat), ui->Edit3, "请重复输入密码！"},
         {password != repeat, ui->Edit2, "两次输入密码不一样！"},
     };
     for (const auto &check : checks) {
@@ -57,6 +61,8 @@ QString TModiPwdForm::refusal(const QString &name, const QString &password, cons
 
 void TModiPwdForm::BtnOkClick()
 {
+    if (core::refusedControlCharacter(this))
+        return;
     // The name is stored as every operator name is: without the blanks an input method types.
     const QString name = core::typedName(ui->Edit1->text());
     const QString password = typedValue(ui->Edit2);

@@ -299,6 +299,8 @@ QString TOptionForm::chosenMode() const
 
 void TOptionForm::BitBtn1Click()
 {
+    if (core::refusedControlCharacter(this))
+        return;
     if (!m_storedSettings.seen(StoredSettingsReread))
         return;
     const QString cash = rtl::trim(ui->Edit1->text());

@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTableView>
 
@@ -112,6 +113,32 @@ QString refusingControl(const QString &text)
 } // namespace
 
 QString typedName(const QString &text) { return TMyFunctionForm::SafeSql(refusingControl(text)); }
+
+namespace {
+
+template <class Entry, class Text>
+bool refusedIn(const QWidget *screen, Text text, bool lineBreaksAllowed, const std::function<void(Entry *)> &select)
+{
+    for (Entry *entry : screen->findChildren<Entry *>()) {
+        if (entry->isReadOnly() || !rtl::holdsControl(text(entry), lineBreaksAllowed))
+            continue;
+        ui::showMessage(rtl::controlCharacterMessage());
+        entry->setFocus();
+        select(entry);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool refusedControlCharacter(const QWidget *screen)
+{
+    return refusedIn<QLineEdit>(screen, [](const QLineEdit *line) { return line->text(); }, false,
+                                [](QLineEdit *line) { line->selectAll(); })
+           || refusedIn<QPlainTextEdit>(screen, [](const QPlainTextEdit *memo) { return memo->toPlainText(); }, true,
+                                        [](QPlainTextEdit *memo) { memo->selectAll(); });
+}
 
 QString plainName(const QString &text) { return refusingControl(text); }
 

@@ -53,6 +53,11 @@ QString typedName(const QString &text);
 // that other programs keep.
 QString plainName(const QString &text);
 
+// Before a screen stores or looks up what was typed: when one of its entries holds a control
+// character (a memo's line breaks aside), says so, puts the focus on that entry with its text
+// selected and answers true, so that the caller leaves with nothing written.
+bool refusedControlCharacter(const QWidget *screen);
+
 // The card to find the member by in a statement: the card as the one member holding the typed card
 // (in its one form) stored it, else the typed card's one form. Where two members hold it, an earlier
 // version having stored one of them in another form, the lookup is refused with a conversion error

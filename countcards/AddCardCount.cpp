@@ -263,6 +263,8 @@ bool TFrmAddCardCount::entryAccepted()
 
 void TFrmAddCardCount::btnOkClick()
 {
+    if (core::refusedControlCharacter(this))
+        return;
     if (!entryAccepted())
         return;
     // Every typed number is converted before anything is sent; only converted values are spliced.

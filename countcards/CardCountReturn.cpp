@@ -190,6 +190,8 @@ bool TFrmCardCountReturn::returnAccepted()
 
 void TFrmCardCountReturn::btnReturnClick()
 {
+    if (core::refusedControlCharacter(this))
+        return;
     if (!returnAccepted())
         return;
     countcards::CountBill bill;

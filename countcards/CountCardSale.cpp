@@ -249,6 +249,8 @@ bool TFrmCountCardSale::saleAccepted()
 
 void TFrmCountCardSale::btnSaleClick()
 {
+    if (core::refusedControlCharacter(this))
+        return;
     if (!saleAccepted())
         return;
     countcards::CountBill use;

@@ -112,6 +112,8 @@ void TFrmServiceInfo::refuseKnownCode()
 // no unique key that could refuse the second (old databases may hold the same code twice).
 void TFrmServiceInfo::btnOkClick()
 {
+    if (core::refusedControlCharacter(this))
+        return;
     const QString code = core::plainName(ui->edt_ServiceCard->text());
     const QString name = core::plainName(ui->edt_ServiceName->text());
     const QString memo = rtl::trim(ui->edtMemo->text());
@@ -198,6 +200,8 @@ void TFrmModiServiceInfo::showRecord(const QString &code)
 
 void TFrmModiServiceInfo::btnOkClick()
 {
+    if (core::refusedControlCharacter(this))
+        return;
     if (!m_record.seen(RecordReadAgain)) {
         ui->edt_ServiceName->setFocus();
         return;

@@ -260,6 +260,8 @@ void TAddMoney_Frm::edt_AddMoneyExit()
 
 void TAddMoney_Frm::BtnOkClick()
 {
+    if (core::refusedControlCharacter(this))
+        return;
     double amount = 0;
     if (bookingRefused(&amount))
         return;

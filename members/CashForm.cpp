@@ -306,6 +306,8 @@ bool TCashForm::bookingRefused(const Entries &entered)
 
 void TCashForm::BtnOkClick()
 {
+    if (core::refusedControlCharacter(this))
+        return;
     const Entries entered = entries();
     if (bookingRefused(entered))
         return;

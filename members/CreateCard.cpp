@@ -70,6 +70,8 @@ void TCreateCard::fillPickLists()
 
 void TCreateCard::BtnOkClick()
 {
+    if (core::refusedControlCharacter(this))
+        return;
     if (!m_pickLists.seen(QStringLiteral("性别和出生日期的选择列表刚刚读出，请核对后再点确定！")))
         return;
     Entries entries = collectEntries();

@@ -178,6 +178,8 @@ void TModiMemberInfo::fillBirthdayLists(const QDate &birthday)
 
 void TModiMemberInfo::BtnOkClick()
 {
+    if (core::refusedControlCharacter(this))
+        return;
     if (!m_member.seen(QStringLiteral("会员资料刚刚读出，请核对后再点确定！")))
         return;
     if (m_key == 0)

@@ -309,6 +309,8 @@ void TFPro2::writeEntry(db::DataSet &row)
 
 void TFPro2::BitBtn7Click()
 {
+    if (core::refusedControlCharacter(this))
+        return;
     if (!entryIsComplete())
         return;
     db::Transaction transaction(*sharedConnection());
@@ -351,6 +353,8 @@ void TFPro2::BtnModifyClick()
 
 void TFPro2::BtnPostClick()
 {
+    if (core::refusedControlCharacter(this))
+        return;
     if (!entryIsComplete())
         return;
     const QString key = QString::number(ModifyKey);

@@ -105,6 +105,7 @@ private slots:
     void findMember();
     void takeItemChecks_data();
     void takeItemChecks();
+    void takeItemShowsItsCounts_data();
     void takeItemShowsItsCounts();
     void saleChecks_data();
     void saleChecks();
@@ -220,12 +221,22 @@ void TestCountCardSale::takeItemChecks()
     QCOMPARE(t.ui().edtEnabledCount->text(), QString("0"));
 }
 
+void TestCountCardSale::takeItemShowsItsCounts_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::newRow("other case") << "s03";
+    QTest::newRow("full-width letters and digits") << QString::fromUtf16(u"\uFF33\uFF10\uFF13");
+    QTest::newRow("full-width blank after") << QString::fromUtf16(u"S03\u3000");
+    QTest::newRow("marks that show nothing") << QString::fromUtf16(u"\u200BS03\uFEFF");
+}
+
 void TestCountCardSale::takeItemShowsItsCounts()
 {
+    QFETCH(QString, code);
     SaleFixture t;
     t.show();
     t.findMember("A1");
-    t.take("s03");
+    t.take(code);
     QCOMPARE(t.ui().edtEnabledCount->text(), QString("2"));
     QCOMPARE(t.ui().edtScore->text(), QString("3"));
     QCOMPARE(t.ui().edtSaleCount->text(), QString("1"));

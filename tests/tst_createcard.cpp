@@ -522,6 +522,9 @@ void TestCreateCard::inputMethodBlanksAreNotStored_data()
     QTest::addColumn<QString>("secondCard");
     addEngineRows("the same card again", u"T1004"_s);
     addEngineRows("the same card with a full-width blank", u"T1004\u3000"_s);
+    addEngineRows("the same card in full-width letters and digits", u"\uFF34\uFF11\uFF10\uFF10\uFF14"_s);
+    addEngineRows("the same card in small full-width letters", u"\uFF54\uFF11\uFF10\uFF10\uFF14"_s);
+    addEngineRows("the same card with marks that show nothing", u"T10\u200D04\u200B\uFEFF"_s);
 }
 
 // A Chinese input method in full-width mode types U+3000 as its blank: the card and name are

@@ -165,6 +165,14 @@ void TestFPro2::entryChecks_data()
             << (changing ? takenOnChange : taken) << "Edit2";
         row("another product's code") << changing << "P002" << "帽子" << "MZ" << "" << "30" << ""
                                       << (changing ? takenOnChange : taken) << "Edit2";
+        row("another product's code in full-width letters and digits")
+            << changing << QString::fromUtf8("\uFF30\uFF10\uFF10\uFF12") << "帽子" << "MZ" << "" << "30" << ""
+            << (changing ? takenOnChange : taken) << "Edit2";
+        row("another product's code with marks that show nothing")
+            << changing << QString::fromUtf8("P0\u200B02\uFEFF") << "帽子" << "MZ" << "" << "30" << ""
+            << (changing ? takenOnChange : taken) << "Edit2";
+        row("code of marks that show nothing") << changing << QString::fromUtf8("\u200B\u2060") << "帽子" << "MZ"
+                                               << "" << "30" << "" << "编码不能为空！" << "Edit2";
         row("code differing in case") << changing << "p002" << "帽子" << "MZ" << "" << "30" << ""
                                       << (changing ? takenOnChange : taken) << "Edit2";
         row("code with apostrophe as stored") << changing << "Q'004" << "帽子" << "MZ" << "" << "30" << ""

@@ -105,6 +105,8 @@ private slots:
     void editorCardTakenMeanwhileIsRefused();
     void editorStoresCardAndNameWithoutInputMethodBlanks_data();
     void editorStoresCardAndNameWithoutInputMethodBlanks();
+    void editorKeepsACardSharedFromBefore_data();
+    void editorKeepsACardSharedFromBefore();
     void listThatCouldNotBeReadIsShownBeforeUse_data();
     void listThatCouldNotBeReadIsShownBeforeUse();
 };
@@ -774,14 +776,18 @@ void TestMemberList::editorCardTakenMeanwhileIsRefused()
 void TestMemberList::editorStoresCardAndNameWithoutInputMethodBlanks_data()
 {
     addEngineColumn();
-    addEngineRows("full-width and no-break blanks");
+    QTest::addColumn<QString>("other");   // the other member's card T1004, as typed
+    addEngineRows("full-width and no-break blanks", u"\u3000T1004\u3000"_s);
+    addEngineRows("full-width letters and digits", u"\uFF34\uFF11\uFF10\uFF10\uFF14"_s);
+    addEngineRows("marks that show nothing", u"\u200BT1004\u2060"_s);
 }
 
-// Another member's card typed between full-width blanks is that member's card; the member's
-// own new card and name are stored without the blanks an input method types.
+// Another member's card typed between full-width blanks, in full-width letters or with marks that
+// show nothing is that member's card; the member's own new card and name are stored in the one form.
 void TestMemberList::editorStoresCardAndNameWithoutInputMethodBlanks()
 {
     QFETCH(Engine, engine);
+    QFETCH(QString, other);
     REQUIRE_ENGINE(engine);
     ProgramFixture f(engine);
     addMember(f, "A1", "甲");
@@ -789,7 +795,7 @@ void TestMemberList::editorStoresCardAndNameWithoutInputMethodBlanks()
     f.signIn();
     TModiMemberInfo *editor = openEditor(f, "A1");
     editor->ui->Edit1->clear();
-    commitWithInputMethod(editor->ui->Edit1, u"\u3000T1004\u3000"_s);
+    commitWithInputMethod(editor->ui->Edit1, other);
 
     ui::MessageScript messages;
     editor->ui->BtnOk->click();
@@ -804,6 +810,47 @@ void TestMemberList::editorStoresCardAndNameWithoutInputMethodBlanks()
     QCOMPARE(messages.texts(), QStringList{"修改成功！"});
     QCOMPARE(columnOf(f, "A7", "User_Name"), QString("赵六"));
     QCOMPARE(f.database().count("select count(*) from User_Info where User_Card = 'T1004'"), 1);
+}
+
+void TestMemberList::editorKeepsACardSharedFromBefore_data()
+{
+    addEngineColumn();
+    addEngineRows("full-width blank before the card");
+}
+
+// An earlier version stored 旧甲's card with a full-width blank before it beside 新乙's plain one:
+// 旧甲's other fields are saved while the card is left as shown, and the card stays as stored;
+// typed as the plain card it is 新乙's and refused; a card of its own mends it.
+void TestMemberList::editorKeepsACardSharedFromBefore()
+{
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(engine);
+    ProgramFixture f(engine);
+    const QString stored = u"\u3000C9"_s;
+    addMember(f, stored, "旧甲");
+    addMember(f, "C9", "新乙");
+    f.signIn();
+    TModiMemberInfo *editor = openEditor(f, stored);
+    ui::MessageScript messages;
+
+    editor->ui->Edit3->setText("厨师");
+    editor->ui->BtnOk->click();
+    QCOMPARE(messages.texts(), QStringList{"修改成功！"});
+    QCOMPARE(columnOf(f, stored, "User_Work"), QString("厨师"));
+
+    messages.clear();
+    editor = openEditor(f, stored);
+    editor->ui->Edit1->setText("C9");
+    editor->ui->BtnOk->click();
+    QCOMPARE(messages.texts(), QStringList{"已经卡号已经存在，不能重复，请换一个！"});
+    QCOMPARE(columnOf(f, stored, "User_Name"), QString("旧甲"));
+
+    messages.clear();
+    editor->ui->Edit1->setText("C91");
+    editor->ui->BtnOk->click();
+    QCOMPARE(messages.texts(), QStringList{"修改成功！"});
+    QCOMPARE(columnOf(f, "C91", "User_Name"), QString("旧甲"));
+    QCOMPARE(columnOf(f, "C9", "User_Name"), QString("新乙"));
 }
 
 void TestMemberList::listThatCouldNotBeReadIsShownBeforeUse_data()

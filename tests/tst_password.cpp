@@ -91,6 +91,10 @@ void TestPassword::refusals_data()
     QTest::newRow("blank name") << "   " << "a" << "a" << "请输入操作员！" << "Edit1";
     QTest::newRow("no password") << "qorvu" << "" << "a" << "请输入密码！" << "Edit2";
     QTest::newRow("no repeat") << "qorvu" << "a" << " " << "请重复输入密码！" << "Edit3";
+    QTest::newRow("full-width blanks for a password") << "qorvu" << QString("\u3000\u3000") << QString("\u3000\u3000")
+                                                      << "请输入密码！" << "Edit2";
+    QTest::newRow("marks that show nothing to repeat") << "qorvu" << "a" << QString("\u200B\u00A0")
+                                                       << "请重复输入密码！" << "Edit3";
     QTest::newRow("different") << "qorvu" << "abc" << "abd" << "两次输入密码不一样！" << "Edit2";
     QTest::newRow("case differs") << "qorvu" << "abc" << "ABC" << "两次输入密码不一样！" << "Edit2";
 }

@@ -97,6 +97,10 @@ void TestServiceInfo::refusedEntries_data()
     QTest::newRow("same code with input-method blanks around") << QString::fromUtf16(u"\u3000S01\u00a0") << "新项目"
                                                                << duplicate << "edt_ServiceCard";
     QTest::newRow("same code") << "S01" << "新项目" << duplicate << "edt_ServiceCard";
+    QTest::newRow("same code in full-width letters and digits") << QString::fromUtf16(u"\uFF33\uFF10\uFF11")
+                                                                << "新项目" << duplicate << "edt_ServiceCard";
+    QTest::newRow("same code with marks that show nothing") << QString::fromUtf16(u"S\u200B01\u00AD") << "新项目"
+                                                            << duplicate << "edt_ServiceCard";
     QTest::newRow("same code with blanks around") << " S01 " << "新项目" << duplicate << "edt_ServiceCard";
     QTest::newRow("same code in other case") << "s01" << "新项目" << duplicate << "edt_ServiceCard";
 }
