@@ -9,6 +9,7 @@
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/EditableDataSetModel.h"
 #include "platform/ui/GridWidths.h"
+#include "platform/ui/InputRules.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Ui.h"
 #include "ui_OptionForm.h"
@@ -135,9 +136,13 @@ void TOptionForm::setUpMasterLists()
     const std::array<ui::EditableDataSetModel::RowCheck, 6> checks = {
         checkOperator, nameCheck(names.at(1)), nameCheck(names.at(2)),
         nameCheck(names.at(3)), nameCheck(names.at(4)), checkDiscount};
+    // A cell takes no more by key or paste than its row's check lets a name hold (a rate needs less).
+    const std::array<int, 6> typingLimits = {OperatorTextLength, ListNameLength, ListNameLength,
+                                             ListNameLength,     ListNameLength, ListNameLength};
     for (size_t at = 0; at < m_lists.size(); ++at) {
         MasterList &list = m_lists.at(at);
         list.grid = grids.at(at);
+        ui::setTypingLimit(list.grid, typingLimits.at(at));
         list.navigator = navigators.at(at);
         list.model = new ui::EditableDataSetModel(this);
         list.model->setRowCheck(checks.at(at));

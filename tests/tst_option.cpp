@@ -771,27 +771,30 @@ void TestOption::gridValuesAreChecked_data()
     const QString badRate = QStringLiteral("折扣只能为0到1之间的数字!");
 
     QTest::newRow("operator of 20") << 1 << false << 1 << twenty << "" << twenty;
-    QTest::newRow("operator of 21") << 1 << false << 1 << twenty + "x" << "操作员不能超过20个字符！" << "";
-    QTest::newRow("operator of 300") << 1 << false << 1 << QString(300, u'x') << "操作员不能超过20个字符！" << "";
+    // A cell takes no more keys than its list holds.
+    QTest::newRow("operator typed to 21") << 1 << false << 1 << twenty + "x" << "" << twenty;
+    QTest::newRow("operator typed to 300") << 1 << false << 1 << QString(300, u'x') << "" << QString(20, u'x');
     QTest::newRow("operator blank") << 1 << false << 1 << "  " << "操作员不能为空！" << "";
     QTest::newRow("operator trimmed") << 1 << false << 1 << " 小王 " << "" << "小王";
     QTest::newRow("operator apostrophe") << 1 << false << 1 << "O'Neil" << "" << "O’Neil";
     QTest::newRow("password of 20") << 1 << false << 2 << QString(20, u'9') << "" << QString(20, u'9');
-    QTest::newRow("password of 21") << 1 << false << 2 << QString(21, u'9') << "密码不能超过20个字符！" << "";
+    QTest::newRow("password typed to 21") << 1 << false << 2 << QString(21, u'9') << "" << QString(20, u'9');
     QTest::newRow("password blank") << 1 << false << 2 << " " << "密码不能为空！" << "";
     QTest::newRow("password apostrophe") << 1 << false << 2 << "a'b" << "" << "a’b";
     QTest::newRow("new operator, no password") << 1 << true << 1 << "小李" << "密码不能为空！" << "";
     QTest::newRow("guide of 50") << 2 << false << 1 << fifty << "" << fifty;
-    QTest::newRow("guide of 51") << 2 << false << 1 << fifty + "x" << "姓名不能超过50个字符！" << "";
-    QTest::newRow("store of 51") << 3 << false << 1 << fifty + "x" << "店名不能超过50个字符！" << "";
-    QTest::newRow("brand of 300") << 4 << false << 1 << QString(300, u'x') << "品牌不能超过50个字符！" << "";
-    QTest::newRow("category of 51") << 5 << false << 1 << fifty + "x" << "分类不能超过50个字符！" << "";
+    QTest::newRow("guide typed to 51") << 2 << false << 1 << fifty + "x" << "" << fifty;
+    QTest::newRow("store typed to 51") << 3 << false << 1 << fifty + "x" << "" << fifty;
+    QTest::newRow("brand typed to 300") << 4 << false << 1 << QString(300, u'x') << "" << QString(50, u'x');
+    QTest::newRow("category typed to 51") << 5 << false << 1 << fifty + "x" << "" << fifty;
     QTest::newRow("guide trimmed") << 2 << false << 1 << " 小张 " << "" << "小张";
     QTest::newRow("store trimmed") << 3 << false << 1 << "分店 " << "" << "分店";
     QTest::newRow("brand trimmed") << 4 << false << 1 << "耐克 " << "" << "耐克";
     QTest::newRow("category trimmed") << 5 << false << 1 << "  外套" << "" << "外套";
     QTest::newRow("new brand trimmed") << 4 << true << 1 << " 李宁 " << "" << "李宁";
-    QTest::newRow("guide of 50 in blanks") << 2 << false << 1 << " " + fifty + " " << "" << fifty;
+    // The blanks around a name are typed within the limit, as in every entry.
+    QTest::newRow("guide of 48 in blanks") << 2 << false << 1 << " " + QString(48, u'乙') + " " << ""
+                                           << QString(48, u'乙');
     QTest::newRow("full-width blank trimmed") << 4 << false << 1 << QStringLiteral("\u3000耐克\u3000") << ""
                                               << QStringLiteral("耐克");
     QTest::newRow("no-break blanks trimmed") << 4 << true << 1 << QStringLiteral("\u00a0阿迪\u00a0") << ""

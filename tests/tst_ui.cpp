@@ -25,6 +25,8 @@
 #include <QWidget>
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A screen whose opening has one step that reads the database, then goes on.
@@ -72,6 +74,11 @@ private slots:
     void inputMethodCommitObeysTheLimit();
     void focusedButtonTakesEnter_data();
     void focusedButtonTakesEnter();
+    void everyRoadTakesWhatKeysType_data();
+    void everyRoadTakesWhatKeysType();
+    void longTextIsTriedOncePerKey_data();
+    void longTextIsTriedOncePerKey();
+    void memoEnterObeysTheLimit();
 };
 
 namespace {
@@ -94,6 +101,52 @@ void pressPaste(QWidget *target, const QString &clipboard)
     QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
 }
 
+// Types the text key by key as a keyboard or an input method does: a character beyond the basic
+// plane arrives as one key of two halves, a line break as Enter.
+void typeCharacters(QWidget *target, const QString &text)
+{
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text.at(at) == u'\n') {
+            QTest::keyClick(target, Qt::Key_Return);
+        } else if (text.at(at).isHighSurrogate() && at + 1 < text.size()) {
+            const QString pair = text.mid(at++, 2);
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, pair);
+            QApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, pair);
+            QApplication::sendEvent(target, &release);
+        } else {
+            ui::typeKey(target, text.at(at));
+        }
+    }
+}
+
+// Text dragged from elsewhere and dropped at the end of the entry (a memo's drops reach its viewport).
+void dropText(QWidget *entry, const QString &text)
+{
+    auto *memo = qobject_cast<QPlainTextEdit *>(entry);
+    QWidget *target = memo ? memo->viewport() : entry;
+    QMimeData data;
+    data.setText(text);
+    const QPointF end(target->width() - 4, target->height() - 4);
+    QDragEnterEvent enter(end.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+// The ways a text reaches an entry: typed key by key, pasted with Ctrl+V, committed by an input
+// method, dropped.
+const QStringList Roads = {"keys", "paste", "commit", "drop"};
+
+// One row per road: keys take what each key may type, every other road the whole text or nothing.
+void addRoadRows(const QString &name, const QString &kind, const QString &arriving, const QString &byKeys,
+                 const QString &byOtherRoads)
+{
+    for (const QString &road : Roads)
+        QTest::newRow(qPrintable(name + " (" + road + ")"))
+            << kind << road << arriving << (road == "keys" ? byKeys : byOtherRoads);
+}
+
 } // namespace
 
 void TestUi::moneyKeys_data()
@@ -111,6 +164,8 @@ void TestUi::moneyKeys_data()
     QTest::newRow("minus dropped") << "" << "-3" << false << "3";
     QTest::newRow("minus allowed for top-ups") << "" << "-3" << true << "-3";
     QTest::newRow("blank dropped") << "" << "1 2" << false << "12";
+    QTest::newRow("invisible marks dropped") << "" << u"5\u200B\u200D\u2060\uFEFF\u00AD"_s << false << "5";
+    QTest::newRow("invisible marks dropped where minus is allowed") << "" << u"-\u200B5"_s << true << "-5";
 }
 
 void TestUi::moneyKeys()
@@ -122,8 +177,7 @@ void TestUi::moneyKeys()
     QLineEdit edit;
     edit.setText(before);
     ui::installMoneyFilter(&edit, allowMinus);
-    for (QChar key : typed)
-        ui::typeKey(&edit, key);
+    typeCharacters(&edit, typed);
     QCOMPARE(edit.text(), after);
 }
 
@@ -269,6 +323,7 @@ void TestUi::typingLimitBindsTypingOnly_data()
     QTest::newRow("a computed text stays whole") << "-1000000.06" << "" << "-1000000.06";
     QTest::newRow("nothing more is typed onto it") << "1000001.06" << "7" << "1000001.06";
     QTest::newRow("room left is typed") << "123" << "4567" << "12345";
+    QTest::newRow("no invisible mark past the limit") << "12345" << u"\u200B"_s << "12345";
 }
 
 void TestUi::typingLimitBindsTypingOnly()
@@ -280,7 +335,7 @@ void TestUi::typingLimitBindsTypingOnly()
     ui::setTypingLimit(&edit, 5);
     edit.setText(setByCode);
     edit.show();
-    QTest::keyClicks(&edit, typed);
+    typeCharacters(&edit, typed);
     QCOMPARE(edit.text(), after);
 }
 
@@ -321,6 +376,10 @@ void TestUi::pasteObeysTheKeys_data()
     QTest::newRow("full-width digits dropped") << "" << false << "１２" << "";
     QTest::newRow("cut to the limit") << "" << false << "123456789012" << "123456789";
     QTest::newRow("first line only") << "" << false << "12\n34" << "12";
+    QTest::newRow("first line of Windows lines") << "" << false << "12\r\n34" << "12";
+    QTest::newRow("tab inside dropped whole") << "" << false << "1\t2" << "";
+    QTest::newRow("invisible mark dropped whole") << "" << false << u"5\u200B"_s << "";
+    QTest::newRow("character beyond the basic plane dropped whole") << "" << false << u"5\U00020000"_s << "";
 }
 
 void TestUi::pasteObeysTheKeys()
@@ -410,6 +469,21 @@ void TestUi::memoLimitBindsTypingOnly()
     QCOMPARE(memo.toPlainText(), QString("abcdef"));
 }
 
+// Enter and Tab type into a memo, so they obey its limit like every other key.
+void TestUi::memoEnterObeysTheLimit()
+{
+    QPlainTextEdit memo;
+    ui::setTypingLimit(&memo, 4);
+    memo.show();
+    QTest::keyClicks(&memo, "ab");
+    QTest::keyClick(&memo, Qt::Key_Return);
+    QTest::keyClick(&memo, Qt::Key_Tab);
+    QCOMPARE(memo.toPlainText(), QString("ab\n\t"));
+    QTest::keyClick(&memo, Qt::Key_Return);
+    QTest::keyClick(&memo, Qt::Key_Tab);
+    QCOMPARE(memo.toPlainText(), QString("ab\n\t"));
+}
+
 void TestUi::inputMethodCommitObeysTheKeys_data()
 {
     QTest::addColumn<QString>("before");
@@ -429,6 +503,9 @@ void TestUi::inputMethodCommitObeysTheKeys_data()
     QTest::newRow("full-width digits dropped") << "" << false << false << "１２" << "";
     QTest::newRow("cut to the limit") << "" << false << false << "123456789012" << "123456789";
     QTest::newRow("nothing past a full edit") << "123456789" << false << false << "0" << "123456789";
+    QTest::newRow("character beyond the basic plane dropped") << "1" << false << false << u"\U00020000"_s << "1";
+    QTest::newRow("invisible mark dropped whole") << "" << false << true << u"-5\u2060"_s << "";
+    QTest::newRow("control character dropped whole") << "" << false << false << u"5\u0000"_s << "";
 }
 
 void TestUi::inputMethodCommitObeysTheKeys()
@@ -508,6 +585,128 @@ void TestUi::focusedButtonTakesEnter()
     QTest::keyClick(exitButton, Qt::Key(key), modifiers);
     QTest::keyClick(toolButton, Qt::Key(key), modifiers);
     QCOMPARE(pressed, QStringList({"exit", "tool"}));
+}
+
+void TestUi::everyRoadTakesWhatKeysType_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("arriving");
+    QTest::addColumn<QString>("after");
+    // A name character beyond the basic plane, as some Chinese names need.
+    const QString rare = u"\U00020000"_s;
+    addRoadRows("a rare name character", "name", rare, rare, rare);
+    addRoadRows("a name holding a rare character", "name", "王" + rare + "明", "王" + rare + "明", "王" + rare + "明");
+    addRoadRows("a rare character in an amount", "money", "5" + rare, "5", "");
+    const QString marks = u"1\u200B2\u200D3\u20604\uFEFF5\u00AD"_s;
+    addRoadRows("invisible marks in an amount", "money", marks, "12345", "");
+    addRoadRows("an invisible mark in a name", "name", u"王\u200B明"_s, u"王\u200B明"_s, u"王\u200B明"_s);
+    addRoadRows("a bell in a name", "name", u"王\u0007明"_s, "王明", "");
+    addRoadRows("an escape", "plain", u"a\u001Bb"_s, "ab", "");
+    addRoadRows("a delete", "plain", u"a\u007Fb"_s, "ab", "");
+    addRoadRows("a next-line control", "plain", u"a\u0085b"_s, "ab", "");
+    addRoadRows("a tab in an edit", "plain", "a\tb", "ab", "");
+    addRoadRows("lines and tabs in a memo", "memo", "a\nb\tc", "a\nb\tc", "a\nb\tc");
+    addRoadRows("a bell in a memo", "memo", u"a\u0007b"_s, "ab", "");
+    addRoadRows("a form feed in a memo", "memo", u"a\u000Cb"_s, "ab", "");
+}
+
+// Keys, pastes, input-method commits and drops agree: each road takes what keys can type and
+// the key handlers let through, a pasted text whole or not at all.
+void TestUi::everyRoadTakesWhatKeysType()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, road);
+    QFETCH(QString, arriving);
+    QFETCH(QString, after);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *search = new QPushButton("查询", &window);
+    auto *memo = kind == "memo" ? new QPlainTextEdit(&window) : nullptr;
+    auto *edit = memo ? nullptr : new QLineEdit(&window);
+    QWidget *entry = memo ? static_cast<QWidget *>(memo) : edit;
+    layout->addWidget(entry);
+    layout->addWidget(search);
+    if (kind == "name")
+        ui::onKeyPress(edit, [search](QChar &key) { ui::clickOnEnter(key, search); });
+    if (kind == "money")
+        ui::installMoneyFilter(edit);
+    ui::setTypingLimit(entry, 30);
+    window.show();
+    entry->setFocus();
+    if (road == "keys")
+        typeCharacters(entry, arriving);
+    else if (road == "paste")
+        pressPaste(entry, arriving);
+    else if (road == "commit")
+        commitWithInputMethod(entry, arriving);
+    else
+        dropText(entry, arriving);
+    QCOMPARE(memo ? memo->toPlainText() : edit->text(), after);
+}
+
+void TestUi::longTextIsTriedOncePerKey_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("selectionStart");
+    QTest::addColumn<int>("selectionLength");
+    QTest::addColumn<QString>("arriving");
+    QTest::addColumn<QString>("after");
+    const QString names(10000, u'王');
+    const QString digits(5000, u'7');
+    for (const QString road : {"paste", "commit"}) {
+        const auto row = [&road](const char *name) { return &QTest::newRow(qPrintable(name + (" (" + road + ")"))); };
+        *row("10000 characters, no limit") << road << 0 << "" << 0 << 0 << names << names;
+        *row("10000 characters into 20") << road << 20 << "" << 0 << 0 << names << names.left(20);
+        *row("5000 digits over a selection") << road << 0 << "12ab34" << 2 << 2 << digits << "12" + digits + "34";
+        *row("5000 digits into the room left") << road << 9 << "12ab34" << 2 << 2 << digits << "12" + digits.left(5) + "34";
+    }
+}
+
+// A long text is tried once per key that the room takes, each key meeting the text the keys
+// before it made (the handlers read the edit), and is taken in one change: no trial text is
+// shown or heard.
+void TestUi::longTextIsTriedOncePerKey()
+{
+    QFETCH(QString, road);
+    QFETCH(int, limit);
+    QFETCH(QString, before);
+    QFETCH(int, selectionStart);
+    QFETCH(int, selectionLength);
+    QFETCH(QString, arriving);
+    QFETCH(QString, after);
+    QLineEdit edit;
+    ui::setTypingLimit(&edit, limit);
+    edit.setText(before);
+    edit.show();
+    edit.setFocus();
+    edit.setSelection(selectionStart, selectionLength);
+    const QString head = before.left(selectionStart);
+    const QString tail = before.mid(selectionStart + selectionLength);
+    int tried = 0;
+    QStringList wrongTrials;
+    ui::onKeyPress(&edit, [&](QChar &key) {
+        const QString seen = head + arriving.left(tried) + tail;
+        if (edit.text() != seen || !edit.displayText().isEmpty() || key != arriving.at(tried))
+            wrongTrials << QString::number(tried);
+        ++tried;
+    });
+    int changes = 0;
+    connect(&edit, &QLineEdit::textChanged, &edit, [&changes] { ++changes; });
+    if (road == "paste") {
+        pressPaste(&edit, arriving);
+    } else {
+        QInputMethodEvent committed;
+        committed.setCommitString(arriving);
+        QApplication::sendEvent(&edit, &committed);
+    }
+    QCOMPARE(edit.text(), after);
+    QCOMPARE(tried, int(after.size() - before.size() + selectionLength));
+    QCOMPARE(wrongTrials, QStringList());
+    QCOMPARE(changes, 1);
+    QCOMPARE(edit.displayText(), after);
 }
 
 QTEST_MAIN(TestUi)

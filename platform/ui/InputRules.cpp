@@ -3,6 +3,7 @@
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/KeyFilter.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -21,6 +22,7 @@
 #include <QRegularExpression>
 #include <QTextCursor>
 #include <QToolButton>
+#include <utility>
 
 namespace ui {
 
@@ -72,13 +74,25 @@ Entry entryOf(QObject *object)
     return {};
 }
 
+// The widget a line edit belongs to that may hold its typing limit: an editable combo box, or
+// the grid whose cell it edits (a grid's cell editors come and go).
+const QWidget *ownerOf(const QLineEdit *line)
+{
+    QWidget *parent = line->parentWidget();
+    if (qobject_cast<const QComboBox *>(parent))
+        return parent;
+    if (auto *grid = qobject_cast<const QAbstractItemView *>(parent ? parent->parentWidget() : nullptr);
+        grid && grid->viewport() == parent)
+        return grid;
+    return nullptr;
+}
+
 int limitOf(const Entry &entry)
 {
     const int own = typingLimit(entry.widget());
     if (own > 0 || !entry.line)
         return own;
-    // The limit of an editable combo box may sit on the box itself.
-    return typingLimit(entry.line->parentWidget());
+    return typingLimit(ownerOf(entry.line));
 }
 
 // The room the typing limit leaves once the selection is replaced; -1 when there is no limit.
@@ -109,12 +123,20 @@ QString pastedPart(const Entry &entry, const QString &text)
     return lineEnd < 0 ? text : text.left(lineEnd);
 }
 
+// True when keys could have typed the text into the entry: a memo takes line breaks and tabs,
+// an edit only what its key handlers let through.
+bool keysCouldEnter(const Entry &entry, const QString &text)
+{
+    return entry.line ? keysWouldType(entry.line, text) : keysCanType(text, true);
+}
+
 // What the rules let in of a text that arrives without keys over the selection: cut to the room
-// the limit leaves, and nothing unless the edit's key handlers would have typed all of it.
+// the limit leaves first (no more is ever tried), and nothing unless keys could have typed all
+// of it.
 QString admitted(const Entry &entry, const QString &arriving)
 {
     const QString text = cutToRoom(pastedPart(entry, arriving), roomLeft(entry));
-    if (text.isEmpty() || (entry.line && !keysWouldType(entry.line, text)))
+    if (text.isEmpty() || !keysCouldEnter(entry, text))
         return {};
     return text;
 }
@@ -128,12 +150,14 @@ void paste(const Entry &entry, const QString &clipboardText)
         entry.insert(text);
 }
 
-bool isTypedText(const QKeyEvent *event)
+// A key that types text into the entry: a character a key types (see typesAsKey), or in a memo
+// Enter and Tab, which type a line break and a tab.
+bool isTypedText(const Entry &entry, const QKeyEvent *event)
 {
     const QString text = event->text();
     if (text.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return false;
-    return text.at(0).isPrint() || text.at(0).isSurrogate();
+    return keysCanType(text.left(text.at(0).isHighSurrogate() ? 2 : 1), entry.memo != nullptr);
 }
 
 bool isEnter(const QKeyEvent *event)
@@ -158,6 +182,10 @@ bool isButton(const QObject *object)
 {
     return qobject_cast<const QPushButton *>(object) || qobject_cast<const QToolButton *>(object);
 }
+
+// The commit the rules send on in place of an input method's own: already admitted, so not
+// tried again.
+const QInputMethodEvent *g_changedCommit = nullptr;
 
 class InputRulesFilter : public QObject {
 public:
@@ -193,7 +221,7 @@ private:
             return true;
         }
         // A key that would go past the limit is not typed.
-        return isTypedText(event) && !entry.readOnly() && roomLeft(entry) >= 0
+        return isTypedText(entry, event) && !entry.readOnly() && roomLeft(entry) >= 0
                && event->text().size() > roomLeft(entry);
     }
 
@@ -235,14 +263,16 @@ private:
     static bool inputMethodCommit(QObject *watched, QInputMethodEvent *event)
     {
         const Entry entry = entryOf(watched);
-        if (!entry || entry.readOnly() || event->commitString().isEmpty())
+        if (event == g_changedCommit || !entry || entry.readOnly() || event->commitString().isEmpty())
             return false;
         const QString text = admitted(entry, event->commitString());
         if (text == event->commitString())
             return false;
         QInputMethodEvent changed(event->preeditString(), event->attributes());
         changed.setCommitString(text, event->replacementStart(), event->replacementLength());
+        const QInputMethodEvent *outer = std::exchange(g_changedCommit, &changed);
         QCoreApplication::sendEvent(watched, &changed);
+        g_changedCommit = outer;
         return true;
     }
 

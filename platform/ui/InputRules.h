@@ -3,8 +3,9 @@
 // - a typing limit (the screens' MaxLength) limits what is typed and pasted only; a text that
 //   the program sets is never cut;
 // - a paste (shortcut, context menu, middle button, drag and drop) or an input method's commit
-//   is cut to the room the limit leaves and must be a text the edit's key handlers would have
-//   let through key by key, otherwise nothing of it is taken;
+//   is cut to the room the limit leaves and must be a text keys could have typed (no control
+//   character; a memo takes line breaks and tabs) that the edit's key handlers would have let
+//   through key by key, otherwise nothing of it is taken; it is then taken in one insertion;
 // - a focused button takes Enter and is pressed.
 class QWidget;
 

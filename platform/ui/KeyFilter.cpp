@@ -16,6 +16,20 @@ namespace {
 
 constexpr char16_t Enter = 13;
 constexpr char16_t Backspace = 8;
+constexpr char16_t Tab = 9;
+constexpr char16_t LineFeed = 10;
+
+// 2 for a character of two halves at `at`, else 1.
+qsizetype characterLength(QStringView text, qsizetype at)
+{
+    return at + 1 < text.size() && text.at(at).isHighSurrogate() && text.at(at + 1).isLowSurrogate() ? 2 : 1;
+}
+
+char32_t characterAt(QStringView text, qsizetype at)
+{
+    return characterLength(text, at) == 2 ? QChar::surrogateToUcs4(text.at(at), text.at(at + 1))
+                                          : char32_t(text.at(at).unicode());
+}
 
 QChar characterOf(const QKeyEvent *event)
 {
@@ -25,8 +39,9 @@ QChar characterOf(const QKeyEvent *event)
     case Qt::Key_Backspace: return QChar(Backspace);
     default: break;
     }
+    // Keys that type nothing (Escape, Tab, Delete) are no characters to the handlers.
     const QString text = event->text();
-    if (text.isEmpty() || !text.at(0).isPrint())
+    if (text.isEmpty() || !typesAsKey(characterAt(text, 0)))
         return QChar();
     return text.at(0);
 }
@@ -76,8 +91,6 @@ QList<KeyPressFilter *> keyHandlersOf(QWidget *widget)
 
 bool handlersKeep(const QList<KeyPressFilter *> &handlers, QChar key)
 {
-    if (!key.isPrint())
-        return false;
     for (KeyPressFilter *handler : handlers) {
         if (!handler->keeps(key))
             return false;
@@ -110,34 +123,103 @@ struct EditState {
     int selectionLength;
 };
 
+// Keys tried on an edit as if typed over its selection. The handlers read the edit itself, so
+// each key meets the text the keys kept before it have made: a kept key is inserted where it
+// was typed, never the whole text set again, and the edit shows nothing meanwhile, so no trial
+// text is laid out for showing. No change handler hears the trial texts, and the edit's own
+// state is back when the trial ends.
+class KeyTrial {
+public:
+    KeyTrial(QLineEdit *edit, QList<KeyPressFilter *> handlers)
+        : m_edit(edit), m_handlers(std::move(handlers)), m_before(edit), m_silence(edit),
+          m_echo(edit->echoMode()), m_hints(edit->inputMethodHints())
+    {
+        ++g_keyTrials;
+        m_edit->setEchoMode(QLineEdit::NoEcho);
+        m_cursor = m_before.selectionStart >= 0 ? m_before.selectionStart : m_before.cursor;
+        m_text = m_before.text;
+        m_text.remove(m_cursor, std::max(m_before.selectionLength, 0));
+    }
+    ~KeyTrial()
+    {
+        m_before.restore(m_edit);
+        m_edit->setEchoMode(m_echo);
+        m_edit->setInputMethodHints(m_hints);
+        --g_keyTrials;
+    }
+    KeyTrial(const KeyTrial &) = delete;
+    KeyTrial &operator=(const KeyTrial &) = delete;
+
+    // Types one key (a character of one or two halves); false when a handler dropped it.
+    bool keeps(QStringView key)
+    {
+        place();
+        if (!handlersKeep(m_handlers, key.at(0)))
+            return false;
+        place();
+        m_edit->insert(key.toString());
+        m_text.insert(m_cursor, key);
+        m_cursor += int(key.size());
+        return true;
+    }
+
+private:
+    // Puts the trial text and cursor back where a handler changed them (one clears its edit
+    // on a key it refuses); as a rule they are where the last key left them.
+    void place()
+    {
+        if (m_edit->text() != m_text)
+            m_edit->setText(m_text);
+        if (m_edit->cursorPosition() != m_cursor || m_edit->hasSelectedText())
+            m_edit->setCursorPosition(m_cursor);
+    }
+
+    QLineEdit *m_edit;
+    QList<KeyPressFilter *> m_handlers;
+    EditState m_before;
+    QSignalBlocker m_silence;
+    QLineEdit::EchoMode m_echo;
+    Qt::InputMethodHints m_hints;
+    QString m_text;
+    int m_cursor = 0;
+};
+
 } // namespace
+
+bool typesAsKey(char32_t character)
+{
+    if (QChar::requiresSurrogates(character))
+        return character <= QChar::LastValidCodePoint;
+    const QChar::Category category = QChar::category(character);
+    return QChar::isPrint(character) || category == QChar::Other_Format || category == QChar::Other_PrivateUse;
+}
+
+bool keysCanType(const QString &text, bool lineBreaks)
+{
+    for (qsizetype at = 0; at < text.size(); at += characterLength(text, at)) {
+        const char32_t character = characterAt(text, at);
+        const bool enterOrTab = character == Enter || character == LineFeed || character == Tab;
+        if (!typesAsKey(character) && !(lineBreaks && enterOrTab))
+            return false;
+    }
+    return true;
+}
 
 bool keysWouldType(QLineEdit *edit, const QString &text)
 {
-    const QList<KeyPressFilter *> handlers = keyHandlersOf(edit);
+    if (!keysCanType(text, false))
+        return false;
+    QList<KeyPressFilter *> handlers = keyHandlersOf(edit);
     if (handlers.isEmpty())
         return true;
-    const EditState before(edit);
-    const int start = before.selectionStart >= 0 ? before.selectionStart : before.cursor;
-    QString head = before.text.left(start);
-    const QString tail = before.text.mid(start + std::max(before.selectionLength, 0));
-    // The handlers read the edit itself, so each key is tried on the text it would meet; no
-    // change handler may hear these trial texts.
-    const QSignalBlocker silence(edit);
-    ++g_keyTrials;
-    bool kept = true;
-    for (const QChar key : text) {
-        edit->setText(head + tail);
-        edit->setCursorPosition(head.size());
-        if (!handlersKeep(handlers, key)) {
-            kept = false;
-            break;
-        }
-        head += key;
+    KeyTrial trial(edit, std::move(handlers));
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype length = characterLength(text, at);
+        if (!trial.keeps(QStringView(text).sliced(at, length)))
+            return false;
+        at += length;
     }
-    before.restore(edit);
-    --g_keyTrials;
-    return kept;
+    return true;
 }
 
 bool keyTrialRunning() { return g_keyTrials > 0; }

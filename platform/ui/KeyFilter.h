@@ -31,9 +31,19 @@ void clickOnEnter(QChar &key, QAbstractButton *button);
 // Enter in the widget moves the focus to the next control in tab order.
 void installEnterToNext(QWidget *widget);
 
+// True when a key types the character into an edit: a printable character, an invisible
+// format mark, a private-use character, or a character beyond the basic plane (one key of two
+// halves; a key handler sees its first half). Control characters, lone halves and unassigned
+// characters are typed by no key.
+bool typesAsKey(char32_t character);
+// True when keys could type every character of text; Enter and Tab type line breaks and tabs
+// where lineBreaks is set (a memo).
+bool keysCanType(const QString &text, bool lineBreaks);
+
 // True when typing text, one character after another, over the edit's selection would keep
-// every character through the edit's key handlers: what a paste must satisfy. An edit without
-// key handlers takes any text.
+// every character: each is one keys can type, and the edit's key handlers let it through. What
+// a paste must satisfy. The keys are tried in one pass, each kept one inserted where it was
+// typed and nothing laid out for showing, so a long text costs about as much as its length.
 bool keysWouldType(QLineEdit *edit, const QString &text);
 // True while keysWouldType tries keys on an edit: the edit holds a trial text then, so focus
 // handlers wait until the real text is back.
