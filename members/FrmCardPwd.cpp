@@ -31,6 +31,7 @@ QList<QLabel *> flaggedAnswers()
 TFrmCardPwd::TFrmCardPwd(QWidget *parent) : ui::Form(parent), ui(std::make_unique<Ui::TFrmCardPwd>())
 {
     ui->setupUi(this);
+    growToTexts();
     setDialogFrame();
     setOnShow([this] { FormShow(); });
     handle(ui->btnOk, &QPushButton::clicked, [this] { btnOkClick(); });
@@ -38,6 +39,15 @@ TFrmCardPwd::TFrmCardPwd(QWidget *parent) : ui::Form(parent), ui(std::make_uniqu
 }
 
 TFrmCardPwd::~TFrmCardPwd() = default;
+
+// The controls keep their designed sizes, grown to what their texts need at the program's font,
+// and the prompt grows to hold their rows: a larger font never cuts the buttons off.
+void TFrmCardPwd::growToTexts()
+{
+    for (QWidget *control : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        control->setMinimumSize(control->minimumSize().expandedTo(control->sizeHint()));
+    resize(size().expandedTo(minimumSizeHint()));
+}
 
 void TFrmCardPwd::FormShow()
 {

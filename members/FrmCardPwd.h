@@ -21,4 +21,7 @@ public:
     void btnCloseClick();
 
     std::unique_ptr<Ui::TFrmCardPwd> ui;
+
+private:
+    void growToTexts();
 };

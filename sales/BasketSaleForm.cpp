@@ -6,6 +6,7 @@
 #include "core/ScreenCommon.h"
 #include "core/Screens.h"
 #include "core/Settings.h"
+#include "members/MemberCommon.h"
 #include "members/ViewForm.h"
 #include "platform/rtl/Rtl.h"
 #include "platform/ui/DataSetModel.h"
@@ -43,6 +44,16 @@ QString textOf(const QWidget *widget)
     if (const auto *edit = qobject_cast<const QLineEdit *>(widget))
         return edit->text();
     return {};
+}
+
+std::function<bool()> isEmpty(const QWidget *widget)
+{
+    return [widget] { return textOf(widget).isEmpty(); };
+}
+
+std::function<bool()> notNumeric(const QLineEdit *edit)
+{
+    return [edit] { return !BasketSaleForm::IsNumeric(edit->text()); };
 }
 
 } // namespace
@@ -253,44 +264,60 @@ void BasketSaleForm::showPoints()
     part<QLineEdit>("EditProJIfen")->setText(QString::number(piecePoints(rtl::strToFloat(salePrice))));
 }
 
-bool BasketSaleForm::lineIsComplete()
+// The line's goods, who sells them where, and a price that is a number.
+QList<ui::EntryCheck> BasketSaleForm::describedChecks() const
 {
-    const auto empty = [](const QWidget *widget) {
-        return [widget] { return textOf(widget).isEmpty(); };
-    };
-    const auto notNumeric = [](const QLineEdit *edit) {
-        return [edit] { return !IsNumeric(edit->text()); };
-    };
-    const auto aboveList = [this] {
-        return rtl::strToFloat(SalePriceEdit->text()) > rtl::strToFloat(PriceEdit->text());
-    };
     const auto *member = part<QLabel>("Label16");
     auto *name = part<QLineEdit>("EditProName");
-    auto *points = part<QLineEdit>("EditProJIfen");
-    auto *quantity = part<QLineEdit>("EditProShuliang");
     auto *guide = part<QComboBox>("ComboBox3");
     auto *store = part<QComboBox>("ComboBox4");
     const Differences &own = m_differences;
-    const QList<ui::EntryCheck> checks = {
+    return {
         {[member] { return member->text().isEmpty(); }, QStringLiteral("请先刷卡！"), UserCardEdit},
-        {empty(own.brand), own.noBrand, own.noBrandFocus},
-        {empty(own.category), QStringLiteral("请选择分类！"), own.category},
-        {empty(guide), QStringLiteral("请选择导购！"), guide},
-        {empty(store), QStringLiteral("请选择店名！"), store},
-        {empty(name), QStringLiteral("产品不能为空！"), name},
-        {empty(PriceEdit), QStringLiteral("价格不能为空！"), PriceEdit},
+        {isEmpty(own.brand), own.noBrand, own.noBrandFocus},
+        {isEmpty(own.category), QStringLiteral("请选择分类！"), own.category},
+        {isEmpty(guide), QStringLiteral("请选择导购！"), guide},
+        {isEmpty(store), QStringLiteral("请选择店名！"), store},
+        {isEmpty(name), QStringLiteral("产品不能为空！"), name},
+        {isEmpty(PriceEdit), QStringLiteral("价格不能为空！"), PriceEdit},
         {notNumeric(PriceEdit), QStringLiteral("价格只能为数字!"), PriceEdit},
-        {empty(SalePriceEdit), QStringLiteral("打折价不能为空！"), SalePriceEdit},
+    };
+}
+
+// The discounted price, the points and the quantity, once the price is one the line may carry.
+QList<ui::EntryCheck> BasketSaleForm::pricedChecks() const
+{
+    const auto aboveList = [this] {
+        return rtl::strToFloat(SalePriceEdit->text()) > rtl::strToFloat(PriceEdit->text());
+    };
+    auto *points = part<QLineEdit>("EditProJIfen");
+    auto *quantity = part<QLineEdit>("EditProShuliang");
+    return {
+        {isEmpty(SalePriceEdit), QStringLiteral("打折价不能为空！"), SalePriceEdit},
         {notNumeric(SalePriceEdit), QStringLiteral("打折价只能为数字!"), SalePriceEdit},
         {aboveList, QStringLiteral("打折价不能大于价格!"), SalePriceEdit},
-        {empty(points), QStringLiteral("积分不能为空！"), points},
+        {isEmpty(points), QStringLiteral("积分不能为空！"), points},
         {notNumeric(points), QStringLiteral("积分只能为数字!"), points},
-        {empty(quantity), QStringLiteral("数量不能为空！"), quantity},
+        {isEmpty(quantity), QStringLiteral("数量不能为空！"), quantity},
         {[quantity] { return !IsInteger(quantity->text()); }, QStringLiteral("数量只能为正整数!"), quantity},
         {[quantity] { return amounts::unkeptCount(quantity->text()); },
          amounts::countLimitMessage(QStringLiteral("数量")), quantity},
     };
-    return ui::passesChecks(checks) && lineIsKept();
+}
+
+// A price finer than cents (or beyond what the money columns keep) is refused as the price's own
+// fault before the discounted price is judged: rounded to cents, that one can come out above
+// the price it was computed from.
+bool BasketSaleForm::priceIsKept()
+{
+    const QString refusal = amounts::typedMoneyRefusal(PriceEdit->text(), QStringLiteral("价格"));
+    return refusal.isEmpty() || members::refuseSelected(refusal, PriceEdit);
+}
+
+bool BasketSaleForm::lineIsComplete()
+{
+    return ui::passesChecks(describedChecks()) && priceIsKept() && ui::passesChecks(pricedChecks())
+           && lineIsKept();
 }
 
 amounts::SaleLine BasketSaleForm::enteredLine() const

@@ -15,6 +15,7 @@ class QTableView;
 
 namespace ui {
 class DataSetModel;
+struct EntryCheck;
 }
 
 // What the member sale screens share: a member's card is checked and shown, each line's
@@ -105,6 +106,10 @@ private:
     bool cardIsUsable(const db::DataSet &member);
     bool passwordConfirmed(const db::DataSet &member);
     void showMember(const db::DataSet &member);
+    // The line checks before and after the price's own: a price finer than cents is told as such.
+    QList<ui::EntryCheck> describedChecks() const;
+    bool priceIsKept();
+    QList<ui::EntryCheck> pricedChecks() const;
     template <class T>
     T *part(const char *name) const;
 

@@ -21,6 +21,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,9 +29,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
+#include <QScopeGuard>
 
 namespace {
 
@@ -189,6 +192,37 @@ QList<QTableView *> inquiryOfACard(Registry &registry)
     return gridsOf(inquiry);
 }
 
+// The part of its holder a control covers: a label by the text it paints, any other control
+// whole.
+QRect coveredPart(const QWidget *control)
+{
+    const auto *label = qobject_cast<const QLabel *>(control);
+    if (!label)
+        return control->geometry();
+    const QRect text = paintedText(label);
+    return QRect(control->parentWidget()->mapFrom(control->window(), text.topLeft()), text.size());
+}
+
+// "btnOk" for every shown control of the screen's own layout that reaches past the window, the
+// group box or the page that holds it, so that its edge or text is not drawn. Pictures are left
+// out: they may be cut to the window; so are labels without text.
+QStringList cutControls(const QWidget *screen)
+{
+    QStringList cut;
+    for (const QWidget *control : screen->findChildren<QWidget *>()) {
+        const QWidget *holder = control->parentWidget();
+        const bool laidOut = holder == screen || qobject_cast<const QGroupBox *>(holder)
+                             || qobject_cast<const QStackedWidget *>(holder->parentWidget());
+        const auto *label = qobject_cast<const QLabel *>(control);
+        if (!laidOut || control->objectName().isEmpty() || control->objectName().startsWith("qt_")
+            || !control->isVisibleTo(screen) || (label && (label->text().trimmed().isEmpty() || !label->pixmap().isNull())))
+            continue;
+        if (!holder->rect().contains(coveredPart(control)))
+            cut << control->objectName();
+    }
+    return cut;
+}
+
 } // namespace
 
 class TestLayout : public QObject {
@@ -209,6 +243,10 @@ private slots:
     void messageBoxesShowTheirCaption();
     void windowsFitTheCounterScreen_data();
     void windowsFitTheCounterScreen();
+    void noControlIsCutOff_data();
+    void noControlIsCutOff();
+    void cardPasswordPromptHoldsItsTexts_data();
+    void cardPasswordPromptHoldsItsTexts();
 };
 
 void TestLayout::noTextRunsIntoAnother_data()
@@ -422,6 +460,66 @@ void TestLayout::windowsFitTheCounterScreen()
     QVERIFY2(display.contains(withTitleBar),
              qPrintable(QString("%1,%2 %3x%4").arg(withTitleBar.x()).arg(withTitleBar.y())
                             .arg(withTitleBar.width()).arg(withTitleBar.height())));
+}
+
+void TestLayout::noControlIsCutOff_data()
+{
+    QTest::addColumn<QString>("screen");
+    for (const QString &name : ProgramWindows)
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestLayout::noControlIsCutOff()
+{
+    QFETCH(QString, screen);
+    ProgramFixture f;
+    f.signIn();
+    ui::MessageScript messages;
+    QWidget *shown = f.registry().byName(screen);
+    shown->show();
+    const QStringList cut = cutControls(shown);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
+}
+
+// The card password prompt at the program's font keeps its designed client area; at a larger
+// desktop font it grows, so that its texts and its buttons show whole and it stays on the screen.
+void TestLayout::cardPasswordPromptHoldsItsTexts_data()
+{
+    QTest::addColumn<int>("points");   // 0: the program's font
+    QTest::newRow("program's font") << 0;
+    QTest::newRow("12 points") << 12;
+    QTest::newRow("16 points") << 16;
+}
+
+void TestLayout::cardPasswordPromptHoldsItsTexts()
+{
+    QFETCH(int, points);
+    const QFont programFont = QApplication::font();
+    const auto restore = qScopeGuard([&programFont] { QApplication::setFont(programFont); });
+    if (points > 0) {
+        QFont larger = programFont;
+        larger.setPointSize(points);
+        QApplication::setFont(larger);
+    }
+    ProgramFixture f;
+    f.signIn();
+    QWidget *prompt = f.registry().byName("FrmCardPwd");
+    prompt->show();
+
+    if (points == 0)
+        QCOMPARE(prompt->size(), QSize(300, 136));
+    const QStringList cut = cutControls(prompt);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
+    for (const char *name : {"Label1", "edtCardPwd", "btnOk", "btnClose"}) {
+        const QWidget *control = prompt->findChild<QWidget *>(name);
+        QVERIFY2(control->width() >= control->sizeHint().width() && control->height() >= control->sizeHint().height(),
+                 qPrintable(QString("%1: %2x%3 shown, %4x%5 needed").arg(name).arg(control->width())
+                                .arg(control->height()).arg(control->sizeHint().width())
+                                .arg(control->sizeHint().height())));
+    }
+    const QStringList overlapping = overlaps(prompt);
+    QVERIFY2(overlapping.isEmpty(), qPrintable(overlapping.join(", ")));
+    QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(prompt->frameGeometry()));
 }
 
 QTEST_MAIN(TestLayout)

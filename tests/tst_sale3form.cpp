@@ -93,6 +93,8 @@ private slots:
     void realKeysMainRoad();
     void typedPriceInCentsOnly_data();
     void typedPriceInCentsOnly();
+    void goodsPricedFinerThanCentsAreNotSold_data();
+    void goodsPricedFinerThanCentsAreNotSold();
     void operatorServesCustomersOneAfterAnother();
     void pickerHandsCodeBack();
 };
@@ -524,6 +526,40 @@ void TestSale3Form::typedPriceInCentsOnly()
     QCOMPARE(f.database().scalar("select group_concat(ProSalePrice) from S_Order"),
              message.isEmpty() ? typed : QString());
     QCOMPARE(sale->ui->LabelMoneyAll->text(), message.isEmpty() ? typed : QString("0.00"));
+}
+
+// Goods stored by an earlier version at a price finer than cents are refused by their price, not
+// by the discounted price computed from it (10.555 at the full rate rounds up to 10.56).
+void TestSale3Form::goodsPricedFinerThanCentsAreNotSold_data()
+{
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("message");   // empty: the line is added
+    QTest::newRow("half a cent") << "10.555" << "价格最多只能有2位小数!";
+    QTest::newRow("in cents") << "10.55" << "";
+}
+
+void TestSale3Form::goodsPricedFinerThanCentsAreNotSold()
+{
+    QFETCH(QString, price);
+    QFETCH(QString, message);
+    ProgramFixture f;
+    addMember(f, Card);
+    addGoods(f.database(), "P010", "旧价款", price, "上衣", "墨泉舟");
+    TSale3Form *sale = openCodedSale(f);
+    bringToFront(sale);
+    ui::MessageScript shown;
+    QCOMPARE(sale->ui->ComboBox5->currentText(), QString("1"));
+    QTest::keyClicks(sale->ui->UserCard, Card);
+    QTest::keyClick(sale->ui->UserCard, Qt::Key_Return);
+    QTest::keyClicks(sale->ui->Edit1, "P010");
+    QTest::keyClick(sale->ui->Edit1, Qt::Key_Return);
+    QCOMPARE(sale->ui->EditProPrice->text(), price);
+
+    pressEnter(sale);
+
+    QCOMPARE(shown.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(focusedName(sale), message.isEmpty() ? QString("BtnPayMoney") : QString("EditProPrice"));
+    QCOMPARE(f.database().count("select count(*) from S_Order"), message.isEmpty() ? 1 : 0);
 }
 
 // The counter's main loop with keys only: card and Enter, the lists chosen, a code and Enter,

@@ -142,6 +142,8 @@ private slots:
     void computedDiscountedPriceIsNotCut();
     void typedPriceFinerThanCentsIsRefused_data();
     void typedPriceFinerThanCentsIsRefused();
+    void priceFinerThanCentsIsRefusedAsThePrice_data();
+    void priceFinerThanCentsIsRefusedAsThePrice();
     void basketLineFinerThanCentsIsNotPaid();
     void saleInCentsAddsUpThroughItsReturn_data();
     void saleInCentsAddsUpThroughItsReturn();
@@ -531,7 +533,7 @@ void TestSaleForm::lineRefusals_data()
     const QString countLimit = QStringLiteral("超出范围，不能超过2147483647!");
     QTest::newRow("price of ten whole digits") << true << "" << with(1, "1000000000") << "价格" + moneyLimit
                                                << "EditProPrice";
-    QTest::newRow("price of five decimals") << true << "" << with(1, "100.00001") << "价格" + moneyLimit
+    QTest::newRow("price of five decimals") << true << "" << with(1, "100.00001") << "价格最多只能有2位小数!"
                                             << "EditProPrice";
     QTest::newRow("discounted of five decimals") << true << "" << with(2, "94.00001") << "打折价最多只能有2位小数!"
                                                  << "EditProSalePrice";
@@ -545,7 +547,7 @@ void TestSaleForm::lineRefusals_data()
                                                   << "该产品的金额" + moneyLimit << "EditProShuliang";
     QTest::newRow("line points past 32 bits") << true << "" << QStringList{"衬衫", "1", "1", "1000", "2147484"}
                                               << "该产品的积分" + countLimit << "EditProShuliang";
-    QTest::newRow("largest price") << true << "" << QStringList{"衬衫", "999999999.9999", "999999999.99", "0", "1"}
+    QTest::newRow("largest price") << true << "" << QStringList{"衬衫", "999999999.99", "999999999.99", "0", "1"}
                                    << "" << "BitBtn5";
     QTest::newRow("most points") << true << "" << QStringList{"衬衫", "1", "1", "2147483647", "1"} << ""
                                  << "BitBtn5";
@@ -968,6 +970,78 @@ void TestSaleForm::typedPriceFinerThanCentsIsRefused()
     QCOMPARE(focusedName(sale), QString("EditProSalePrice"));
     QCOMPARE(f.database().count("select count(*) from S_Order"), 0);
     QCOMPARE(sale->ui->LabelMoneyAll->text(), QString("0.00"));
+}
+
+// A price typed finer than cents is refused as the price, the entry the operator typed, and never
+// as the discounted price computed from it: at the full rate 10.555 rounds up to 10.56, above the
+// price. The discount road goes on as before for prices in cents.
+void TestSaleForm::priceFinerThanCentsIsRefusedAsThePrice_data()
+{
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("computed");     // the discounted price the screen shows
+    QTest::addColumn<QString>("typedSalePrice"); // typed over the computed one (销售金额修改 on)
+    QTest::addColumn<QString>("message");      // empty: the line is added
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("stored");       // price|discounted price of the added line
+
+    const QString finer = QStringLiteral("价格最多只能有2位小数!");
+    const QString above = QStringLiteral("打折价不能大于价格!");
+    QTest::newRow("half a cent at the full rate") << "1.00" << "10.555" << "10.56" << "" << finer << "EditProPrice"
+                                                  << "";
+    QTest::newRow("half a cent discounted") << "0.95" << "10.555" << "10.03" << "" << finer << "EditProPrice" << "";
+    QTest::newRow("four decimals") << "1.00" << "10.5501" << "10.55" << "" << finer << "EditProPrice" << "";
+    QTest::newRow("cents at the full rate") << "1.00" << "10.55" << "10.55" << "" << "" << "BitBtn5"
+                                            << "10.55|10.55";
+    QTest::newRow("trailing zero") << "1.00" << "10.550" << "10.55" << "" << "" << "BitBtn5" << "10.55|10.55";
+    QTest::newRow("cents discounted") << "0.95" << "10.55" << "10.02" << "" << "" << "BitBtn5" << "10.55|10.02";
+    QTest::newRow("discounted typed above the price") << "1.00" << "10.55" << "10.55" << "10.56" << above
+                                                      << "EditProSalePrice" << "";
+    QTest::newRow("discounted typed below the price") << "1.00" << "10.55" << "10.55" << "9.99" << ""
+                                                      << "BitBtn5" << "10.55|9.99";
+}
+
+void TestSaleForm::priceFinerThanCentsIsRefusedAsThePrice()
+{
+    QFETCH(QString, rate);
+    QFETCH(QString, price);
+    QFETCH(QString, computed);
+    QFETCH(QString, typedSalePrice);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    QFETCH(QString, stored);
+    ProgramFixture f;
+    f.database().exec("update SL_Zhekou set ZhekouSelected = '0'");
+    f.database().exec("insert into SL_Zhekou (ZhekouValue, ZhekouSelected) values ('" + rate + "', '1')");
+    f.database().exec(QString("update DataSeting set JinEModiYesOrNo = %1").arg(typedSalePrice.isEmpty() ? 0 : 1));
+    addMember(f, Card);
+    TSaleForm *sale = openSale(f);
+    bringToFront(sale);
+    ui::MessageScript messages;
+
+    typeInto(sale, Card);
+    pressEnter(sale);
+    sale->ui->EditProName->setFocus();
+    typeInto(sale, "衬衫");
+    sale->ui->EditProPrice->setFocus();
+    typeInto(sale, price);
+    QCOMPARE(sale->ui->EditProSalePrice->text(), computed);
+    if (!typedSalePrice.isEmpty()) {
+        sale->ui->EditProSalePrice->setFocus();
+        QTest::keyClick(sale->ui->EditProSalePrice, Qt::Key_A, Qt::ControlModifier);
+        typeInto(sale, typedSalePrice);
+    }
+    pressEnter(sale);
+
+    QCOMPARE(messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(focusedName(sale), focus);
+    if (focus == QLatin1String("EditProPrice")) {
+        // Typed over at once, the price as it stood selected.
+        QCOMPARE(sale->ui->EditProPrice->selectedText(), price);
+        QVERIFY(sale->ui->EditProSalePrice->isReadOnly());
+    }
+    QCOMPARE(f.database().scalar("select group_concat(ProPrice || '|' || ProSalePrice) from S_Order"), stored);
+    QCOMPARE(sale->BasketModel->rowCount(), stored.isEmpty() ? 0 : 1);
 }
 
 // A line left in the basket by an earlier version of the program, priced finer than cents, is
