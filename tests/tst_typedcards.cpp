@@ -8,7 +8,6 @@
 #include "tests/support/TestSupport.h"
 #include "ui_ViewForm.h"
 
-#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -158,6 +157,8 @@ void TestTypedCards::cardStoredInAnotherFormAlone()
     addMember(f, "C10", "新乙");
     if (signedIn)
         f.signIn();
+    else
+        f.showLogin();
     auto *inquiry = static_cast<TViewForm *>(showActive(f, "ViewForm"));
     ui::MessageScript messages;
 
@@ -209,8 +210,6 @@ void TestTypedCards::cardSharedInTheOneFormIsRefused()
     QVERIFY(edit);
     edit->setText(typed);
     QTest::keyClick(edit, Qt::Key_Return);
-    if (screen == "FrmServiceInfoQuery")
-        lookup->findChild<QAbstractButton *>("btnResult")->click();
 
     QCOMPARE(messages.texts().size(), 1);
     QVERIFY2(messages.texts().first().contains("旧甲") && messages.texts().first().contains("新乙"),
