@@ -145,7 +145,8 @@ QString plainName(const QString &text) { return refusingControl(text); }
 QString memberCard(const QString &typed)
 {
     const QString card = typedName(typed);
-    if (card.isEmpty())
+    // Where no member's card was stored in another form, the caller's own lookup decides.
+    if (card.isEmpty() || !cardMayBeStoredInOtherForm(card))
         return card;
     const QList<CardHolder> holders = cardHolders(card);
     if (holders.size() > 1)

@@ -165,6 +165,8 @@ QList<CardHolder> cardHolders(const QString &card)
     return holders;
 }
 
+bool cardMayBeStoredInOtherForm(const QString &card) { return !membersWithCardInOtherForm(card).isEmpty(); }
+
 bool sameCard(const QString &stored, const QString &shown)
 {
     return stored == shown

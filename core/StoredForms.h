@@ -20,6 +20,11 @@ struct CardHolder {
 // card mended or a member deleted at another counter meanwhile counts as it stands.
 QList<CardHolder> cardHolders(const QString &card);
 
+// Whether an earlier version may have stored some member's card in another form that comes to
+// this one-form card. Told from what was learned once for this opening of the database, so the
+// common answer (no) costs no statement.
+bool cardMayBeStoredInOtherForm(const QString &card);
+
 // Whether a member's stored card is the card a screen shows for it, both in their one form.
 bool sameCard(const QString &stored, const QString &shown);
 

@@ -114,6 +114,7 @@ private slots:
     void refusalsBeforeBooking_data();
     void refusalsBeforeBooking();
     void storeIsKeptByItsEntry();
+    void operatorRecordedAsStored();
     void apostrophes();
     void failingBalanceUpdateWritesNothing();
     void memberGoneWritesNothing();
@@ -642,6 +643,21 @@ void TestAddMoney::storeIsKeptByItsEntry()
     ui::MessageScript shown;
     book(topUp, "10");
     QCOMPARE(f.database().scalar("select FStoreID from TblAddMoney"), QStringLiteral("7"));
+}
+
+// Signed in with a full-width blank after the name, the operator is recorded as stored.
+void TestAddMoney::operatorRecordedAsStored()
+{
+    ProgramFixture f;
+    addMember(f, "C001");
+    f.signIn(QStringLiteral("qorvu\u3000"), "qorvu");
+    TAddMoney_Frm *topUp = f.registry().AddMoney_Frm;
+    topUp->show();
+    ui::MessageScript shown;
+    lookUp(topUp, "C001");
+    book(topUp, "10");
+    QCOMPARE(shown.texts(), QStringList({Success}));
+    QCOMPARE(f.database().scalar("select FMaker from TblAddMoney"), QStringLiteral("qorvu"));
 }
 
 void TestAddMoney::apostrophes()

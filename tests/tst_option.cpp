@@ -1060,6 +1060,10 @@ void TestOption::duplicateNamesAreRefused_data()
         addEngineRows(label + ": same name on a new row", list, false, QString("new"), 1, name, name, QString());
         addEngineRows(label + ": in full-width blanks", list, false, QString("new"), 1,
                       QStringLiteral("\u3000Abc本店\u3000"), name, QString());
+        addEngineRows(label + ": in full-width letters", list, false, QString("new"), 1,
+                      QStringLiteral("\uFF21\uFF42\uFF43本店"), name, QString());
+        addEngineRows(label + ": with marks that show nothing", list, false, QString("new"), 1,
+                      QStringLiteral("Abc\u200B本店\uFEFF"), name, QString());
         addEngineRows(label + ": in other case", list, false, QString("new"), 1, QStringLiteral("aBC本店"),
                       QStringLiteral("aBC本店"), QString());
         addEngineRows(label + ": another row renamed to it", list, false, QString("first"), 1, name, name,

@@ -77,14 +77,6 @@ void pressOk(TPayType_Frm *pay)
     pay->ui->BtnOk->click();
 }
 
-// Keys as the operator types them, each into whatever holds the focus of the dialog then:
-// "\t" Tab, "\b" BackSpace, "\r" Enter.
-void typeIntoFocus(QWidget *dialog, const QString &keys)
-{
-    for (const QChar key : keys)
-        QTest::keyClick(dialog->focusWidget(), key.toLatin1());
-}
-
 QString lineColumns(const QString &table, const QString &where, const QString &order)
 {
     return "select group_concat(Row, ';') from (select BrandID || '|' || ProSortID || '|' || DaogouID || '|' "
@@ -336,19 +328,7 @@ void TestPayment::enterInChangePressesOk()
     QCOMPARE(messages.texts(), sales ? QStringList{Success} : QStringList());
 }
 
-void TestPayment::refusedCardPartIsCorrectedWithKeys_data()
-{
-    addEngineColumn();
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<QString>("corrected");
-    QTest::addColumn<QStringList>("meanwhile");
-    const QString refused = QStringLiteral("收付款方式中所输入的储值金额[30]不能大于卡面金额[32 ]和应付金额[20.00]!");
-    addEngineRows("typed over the selected part", QString("20"), QString("20"), QStringList());
-    // An emptied card part becomes "0", which the keys then follow.
-    addEngineRows("emptied with BackSpace, then typed", QString("\b20"), QString("020"), QStringList());
-    // Enter changes no text: the part it leaves for OK is the refused one, refused once.
-    addEngineRows("Enter on the refused part, then typed", QString("\r20"), QString("20"), QStringList{refused});
-}
+void TestPayment::refusedCardPartIsCorrectedWithKeys_data() { addCardPartCorrectionRows("20.00", ""); }
 
 // A card part above the stored value is refused as the entry hands over to OK, and the card text
 // is selected for correcting: the keys that correct it are typed, none of them checks the text
@@ -356,23 +336,12 @@ void TestPayment::refusedCardPartIsCorrectedWithKeys_data()
 void TestPayment::refusedCardPartIsCorrectedWithKeys()
 {
     QFETCH(Engine, engine);
-    QFETCH(QString, keys);
-    QFETCH(QString, corrected);
     QFETCH(QStringList, meanwhile);
     REQUIRE_ENGINE(engine);
     ProgramFixture f(engine);
     ui::MessageScript messages;
     TPayType_Frm *pay = paymentFor(f, "20", "32");
-    typeIntoFocus(pay, "\t30");
-    QCOMPARE(messages.texts(), QStringList{
-        QStringLiteral("收付款方式中所输入的储值金额[30]不能大于卡面金额[32 ]和应付金额[20.00]!")});
-    QCOMPARE(focusedName(pay), QStringLiteral("edt_Card"));
-    QCOMPARE(pay->ui->edt_Card->selectedText(), QStringLiteral("30"));
-
-    messages.clear();
-    typeIntoFocus(pay, keys);
-    QCOMPARE(messages.texts(), meanwhile);
-    QCOMPARE(pay->ui->edt_Card->text(), corrected);
+    correctRefusedCardPart(pay, pay->ui->edt_Card, "20.00", "", messages);
     // The corrected part pays the basket in full: the focus is on OK, which Enter presses.
     QCOMPARE(focusedName(pay), QStringLiteral("BtnOk"));
     typeIntoFocus(pay, "\r");

@@ -98,14 +98,6 @@ QString article(ProgramFixture &f, int key)
     return values.join('|');
 }
 
-// Keys as the operator types them, each into whatever holds the focus of the dialog then:
-// "\t" Tab, "\b" BackSpace, "\r" Enter.
-void typeIntoFocus(QWidget *dialog, const QString &keys)
-{
-    for (const QChar key : keys)
-        QTest::keyClick(dialog->focusWidget(), key.toLatin1());
-}
-
 QString account(ProgramFixture &f)
 {
     QStringList values;
@@ -838,19 +830,7 @@ void TestRetailBill::paymentAmounts()
     QCOMPARE(bill->OrderModel->rowCount(), 1);
 }
 
-void TestRetailBill::refusedCardPartIsCorrectedWithKeys_data()
-{
-    addEngineColumn();
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<QString>("corrected");
-    QTest::addColumn<QStringList>("meanwhile");
-    const QString refused = QStringLiteral("收付款方式中所输入的储值金额[30]不能大于卡面金额[32 ]和应付金额[20]!");
-    addEngineRows("typed over the selected part", QString("20\r"), QString("20"), QStringList());
-    // An emptied card part becomes "0", which the keys then follow.
-    addEngineRows("emptied with BackSpace, then typed", QString("\b20\r"), QString("020"), QStringList());
-    // Enter changes no text: the part it leaves for OK is the refused one, refused once.
-    addEngineRows("Enter on the refused part, then typed", QString("\r20\r"), QString("20"), QStringList{refused});
-}
+void TestRetailBill::refusedCardPartIsCorrectedWithKeys_data() { addCardPartCorrectionRows("20", "\r"); }
 
 // A card part above the stored value is refused as Enter hands over to OK, and the card text is
 // selected for correcting: the keys that correct it are typed, none of them checks the text it is
@@ -858,8 +838,6 @@ void TestRetailBill::refusedCardPartIsCorrectedWithKeys_data()
 void TestRetailBill::refusedCardPartIsCorrectedWithKeys()
 {
     QFETCH(Engine, engine);
-    QFETCH(QString, keys);
-    QFETCH(QString, corrected);
     QFETCH(QStringList, meanwhile);
     REQUIRE_ENGINE(engine);
     ProgramFixture f(engine);
@@ -873,16 +851,7 @@ void TestRetailBill::refusedCardPartIsCorrectedWithKeys()
         TFrmPayType *payment = screens().FrmPayType;
         payment->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(payment));
-        typeIntoFocus(payment, "\t30\r");
-        QCOMPARE(messages.texts(), QStringList{
-            QStringLiteral("收付款方式中所输入的储值金额[30]不能大于卡面金额[32 ]和应付金额[20]!")});
-        QCOMPARE(focusedName(payment), QStringLiteral("edt_Card"));
-        QCOMPARE(payment->ui->edt_Card->selectedText(), QStringLiteral("30"));
-        messages.clear();
-        typeIntoFocus(payment, keys);
-        QCOMPARE(messages.texts(), meanwhile);
-        QCOMPARE(payment->ui->edt_Card->text(), corrected);
-        QCOMPARE(focusedName(payment), QStringLiteral("BtnOk"));
+        correctRefusedCardPart(payment, payment->ui->edt_Card, "20", "\r", messages);
         typeIntoFocus(payment, "\r");
     });
     bill->ui->btnPayMoney->click();

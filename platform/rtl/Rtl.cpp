@@ -307,7 +307,10 @@ bool isPlainAscii(const QString &text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; });
 }
 
-QString withoutFormatMarks(const QString &text)
+// The characters that keep() keeps, never half of a character pair: a half that has lost its
+// other half goes too.
+template <class Keep>
+QString keptCharacters(const QString &text, Keep keep)
 {
     QString result;
     result.reserve(text.size());
@@ -315,13 +318,18 @@ QString withoutFormatMarks(const QString &text)
         const QChar c = text.at(i);
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
             const QChar low = text.at(++i);
-            if (!isFormatMark(QChar::surrogateToUcs4(c, low)))
+            if (keep(QChar::surrogateToUcs4(c, low)))
                 result.append(c).append(low);
-        } else if (!c.isSurrogate() && !isFormatMark(c.unicode())) {
+        } else if (!c.isSurrogate() && keep(c.unicode())) {
             result += c;
         }
     }
     return result;
+}
+
+QString withoutFormatMarks(const QString &text)
+{
+    return keptCharacters(text, [](char32_t code) { return !isFormatMark(code); });
 }
 
 } // namespace
@@ -349,18 +357,7 @@ QString controlCharacterMessage()
 
 QString dropUnpairedSurrogates(const QString &text)
 {
-    QString result;
-    result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            result += c;
-            result += text.at(++i);
-        } else if (!c.isSurrogate()) {
-            result += c;
-        }
-    }
-    return result;
+    return keptCharacters(text, [](char32_t) { return true; });
 }
 
 int strToInt(const QString &text)

@@ -381,3 +381,46 @@ QStringList listEntries(const QComboBox *list)
         texts << list->itemText(index);
     return texts;
 }
+
+void typeIntoFocus(QWidget *dialog, const QString &keys)
+{
+    for (const QChar key : keys)
+        QTest::keyClick(dialog->focusWidget(), key.toLatin1());
+}
+
+QString cardPartRefusal(const QString &due)
+{
+    return QStringLiteral("收付款方式中所输入的储值金额[30]不能大于卡面金额[32 ]和应付金额[") + due
+           + QStringLiteral("]!");
+}
+
+void addCardPartCorrectionRows(const QString &due, const QString &enter)
+{
+    addEngineColumn();
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("corrected");
+    QTest::addColumn<QStringList>("meanwhile");
+    addEngineRows("typed over the selected part", "20" + enter, QString("20"), QStringList());
+    // An emptied card part becomes "0", which the keys then follow.
+    addEngineRows("emptied with BackSpace, then typed", "\b20" + enter, QString("020"), QStringList());
+    // Enter changes no text: the part it leaves for OK is the refused one, refused once.
+    addEngineRows("Enter on the refused part, then typed", "\r20" + enter, QString("20"),
+                  QStringList{cardPartRefusal(due)});
+}
+
+void correctRefusedCardPart(QWidget *payment, const QLineEdit *card, const QString &due, const QString &enter,
+                            ui::MessageScript &messages)
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, corrected);
+    QFETCH(QStringList, meanwhile);
+    typeIntoFocus(payment, "\t30" + enter);
+    QCOMPARE(messages.texts(), QStringList{cardPartRefusal(due)});
+    QCOMPARE(focusedName(payment), QStringLiteral("edt_Card"));
+    QCOMPARE(card->selectedText(), QStringLiteral("30"));
+    messages.clear();
+    typeIntoFocus(payment, keys);
+    QCOMPARE(messages.texts(), meanwhile);
+    QCOMPARE(card->text(), corrected);
+    QCOMPARE(focusedName(payment), QStringLiteral("BtnOk"));
+}

@@ -184,6 +184,21 @@ void pasteWithKeys(QLineEdit *edit, const QString &text, bool overSelection);
 // combo box or a memo) where its cursor stands.
 void commitWithInputMethod(QWidget *entry, const QString &text);
 
+// Keys as the operator types them, each into whatever holds the focus of the dialog then:
+// "\t" Tab, "\b" BackSpace, "\r" Enter.
+void typeIntoFocus(QWidget *dialog, const QString &keys);
+// A payment dialog's refusal of a card part of 30 against a stored value of 32, the due amount
+// written as the dialog writes it.
+QString cardPartRefusal(const QString &due);
+// The rows of a card part's correction with keys (keys, corrected, meanwhile), each typed key
+// string followed by `enter`, on both engines.
+void addCardPartCorrectionRows(const QString &due, const QString &enter);
+// In a payment dialog showing a due amount of 20 to a member holding 32, with the focus on the
+// cash part: 30 typed into the card part (then `enter`) is refused and left selected, and the
+// row's keys correct it, the focus then on OK.
+void correctRefusedCardPart(QWidget *payment, const QLineEdit *card, const QString &due, const QString &enter,
+                            ui::MessageScript &messages);
+
 // A grid's cells as it prints them: one column top to bottom, or one row left to right.
 QStringList columnTexts(const ui::DataSetModel *model, int column);
 QStringList rowTexts(const ui::DataSetModel *model, int row);
