@@ -16,9 +16,11 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDateTime>
+#include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTableView>
 
@@ -116,11 +118,28 @@ QString typedName(const QString &text) { return TMyFunctionForm::SafeSql(refusin
 
 namespace {
 
+// A screen's entries, found once: walking every child of a screen at each posting would cost
+// more than looking at their texts. An entry made and deleted later (a grid's cell editor) is
+// dropped from view as it goes; the list goes with its screen.
+template <class Entry>
+const QList<QPointer<Entry>> &entriesOf(const QWidget *screen)
+{
+    static QHash<const QWidget *, QList<QPointer<Entry>>> found;
+    auto known = found.constFind(screen);
+    if (known != found.constEnd())
+        return *known;
+    QObject::connect(screen, &QObject::destroyed, [screen] { found.remove(screen); });
+    QList<QPointer<Entry>> entries;
+    for (Entry *entry : screen->findChildren<Entry *>())
+        entries.append(entry);
+    return *found.insert(screen, entries);
+}
+
 template <class Entry, class Text>
 bool refusedIn(const QWidget *screen, Text text, bool lineBreaksAllowed, const std::function<void(Entry *)> &select)
 {
-    for (Entry *entry : screen->findChildren<Entry *>()) {
-        if (entry->isReadOnly() || !rtl::holdsControl(text(entry), lineBreaksAllowed))
+    for (Entry *entry : entriesOf<Entry>(screen)) {
+        if (!entry || entry->isReadOnly() || !rtl::holdsControl(text(entry), lineBreaksAllowed))
             continue;
         ui::showMessage(rtl::controlCharacterMessage());
         entry->setFocus();

@@ -343,10 +343,13 @@ QString oneForm(const QString &text)
 
 bool holdsControl(const QString &text, bool lineBreaksAllowed)
 {
+    // The control characters are these two ranges, told by their codes: every statement is
+    // looked through, so no table of character classes is asked.
     return std::any_of(text.begin(), text.end(), [lineBreaksAllowed](QChar c) {
-        if (lineBreaksAllowed && (c == u'\n' || c == u'\r' || c == u'\t'))
+        const char16_t code = c.unicode();
+        if (code >= 0x20 && (code < 0x7F || code > 0x9F))
             return false;
-        return c.category() == QChar::Other_Control;
+        return !(lineBreaksAllowed && (code == u'\n' || code == u'\r' || code == u'\t'));
     });
 }
 
