@@ -177,8 +177,8 @@ QString cardShared(const QString &card, const QList<CardHolder> &holders)
 {
     QStringList members;
     for (const CardHolder &holder : holders)
-        members << QStringLiteral("“") + holder.name + QStringLiteral("”（存的卡号为“") + holder.storedCard
-                       + QStringLiteral("”）");
+        members << QStringLiteral("“") + holder.name + QStringLiteral("”（序号") + QString::number(holder.member)
+                       + QStringLiteral("，存的卡号为“") + holder.storedCard + QStringLiteral("”）");
     return QStringLiteral("卡号“") + card + QStringLiteral("”同时属于会员") + members.join(QStringLiteral("和"))
            + QStringLiteral("，无法确定是哪一位会员，本次操作没有进行。请先在会员管理中修改其中一位会员的卡号！");
 }
