@@ -133,6 +133,7 @@ private slots:
     void newOperatorSignsIn();
     void gridValuesAreChecked_data();
     void gridValuesAreChecked();
+    void gridRefusesAControlCharacter();
     void passwordWithApostropheSignsIn();
     void unreadableSettingsAreReadAgainBeforeASave_data();
     void unreadableSettingsAreReadAgainBeforeASave();
@@ -832,6 +833,28 @@ void TestOption::gridValuesAreChecked_data()
     QTest::newRow("new rate, none typed") << 6 << true << 2 << "0" << badRate << "";
     QTest::newRow("default flag") << 6 << false << 2 << " 1 " << "" << "1";
     QTest::newRow("default flag 2") << 6 << false << 2 << "2" << "默认折扣只能为0或1!" << "";
+}
+
+// A name holding a control character (set there by a paste another program made) is refused with
+// the program's own words, and the row stays in edit with nothing stored.
+void TestOption::gridRefusesAControlCharacter()
+{
+    const MasterTable &table = MasterTables.value(3);
+    ProgramFixture f;
+    TOptionForm *form = openOptions(f);
+    QTableView *view = grid(form, 3);
+    const QString before = tableText(f, table);
+    navigatorButton(form, 3, "nbInsert")->click();
+    auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex()));
+    QVERIFY(editor);
+    editor->setText(QString("二") + QChar(0) + "店");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ui::MessageScript messages;
+    navigatorButton(form, 3, "nbPost")->click();
+    QCOMPARE(messages.texts(), QStringList{rtl::controlCharacterMessage()});
+    QVERIFY(model(form, 3)->isEditing());
+    QCOMPARE(tableText(f, table), before);
 }
 
 void TestOption::gridValuesAreChecked()

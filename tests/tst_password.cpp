@@ -5,6 +5,7 @@
 #include "core/AboutUS.h"
 #include "core/LoginForm.h"
 #include "core/ModiPwdForm.h"
+#include "platform/rtl/Rtl.h"
 #include "platform/ui/Ui.h"
 #include "tests/support/TestSupport.h"
 #include "ui_AboutUS.h"
@@ -97,6 +98,10 @@ void TestPassword::refusals_data()
                                                        << "请重复输入密码！" << "Edit3";
     QTest::newRow("different") << "qorvu" << "abc" << "abd" << "两次输入密码不一样！" << "Edit2";
     QTest::newRow("case differs") << "qorvu" << "abc" << "ABC" << "两次输入密码不一样！" << "Edit2";
+    QTest::newRow("control character in the name") << QString("qor") + QChar(0) + "vu" << "a" << "a"
+                                                   << rtl::controlCharacterMessage() << "Edit1";
+    QTest::newRow("control character in the password") << "qorvu" << QString("a") + QChar(0x1b) << "a"
+                                                       << rtl::controlCharacterMessage() << "Edit2";
 }
 
 void TestPassword::refusals()
