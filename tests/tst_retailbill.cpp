@@ -66,6 +66,17 @@ TFrmRetailInputBill *openBill(ProgramFixture &f, int pointsSetting = 10)
     return bill;
 }
 
+// A member holding `balance` with one shirt at `price` on the bill, ready to be paid.
+TFrmRetailInputBill *billOfOneLine(ProgramFixture &f, const QString &balance, const QString &price)
+{
+    addMember(f, "C001", balance);
+    addGoods(f, "111", "衬衫", price);
+    TFrmRetailInputBill *bill = openBill(f);
+    acceptCard(bill, "C001");
+    addLine(bill, "111");
+    return bill;
+}
+
 // A bill of member C001 (500 stored value, 10 points) with the article 111 of 100 in stock.
 TFrmRetailInputBill *memberBill(ProgramFixture &f)
 {
@@ -799,11 +810,7 @@ void TestRetailBill::storedValueIsCapped()
 void TestRetailBill::paymentAmounts()
 {
     ProgramFixture f;
-    addMember(f, "C001", "30");
-    addGoods(f, "111", "衬衫", "100");
-    TFrmRetailInputBill *bill = openBill(f);
-    acceptCard(bill, "C001");
-    addLine(bill, "111");
+    TFrmRetailInputBill *bill = billOfOneLine(f, "30", "100");
     ui::MessageScript messages;
     ui::ModalScript modal([&](QWidget *) {
         TFrmPayType *payment = screens().FrmPayType;
@@ -841,11 +848,7 @@ void TestRetailBill::refusedCardPartIsCorrectedWithKeys()
     QFETCH(QStringList, meanwhile);
     REQUIRE_ENGINE(engine);
     ProgramFixture f(engine);
-    addMember(f, "C001", "32");
-    addGoods(f, "111", "衬衫", "20");
-    TFrmRetailInputBill *bill = openBill(f);
-    acceptCard(bill, "C001");
-    addLine(bill, "111");
+    TFrmRetailInputBill *bill = billOfOneLine(f, "32", "20");
     ui::MessageScript messages;
     ui::ModalScript modal([&](QWidget *) {
         TFrmPayType *payment = screens().FrmPayType;
@@ -873,11 +876,7 @@ void TestRetailBill::tenderIsInCents()
     QFETCH(QString, focus);
     REQUIRE_ENGINE(engine);
     ProgramFixture f(engine);
-    addMember(f, "C001", "100");
-    addGoods(f, "111", "衬衫", "200");
-    TFrmRetailInputBill *bill = openBill(f);
-    acceptCard(bill, "C001");
-    addLine(bill, "111");
+    TFrmRetailInputBill *bill = billOfOneLine(f, "100", "200");
     verifyTenderInCents(f, bill, cash, card, message, focus);
 }
 
@@ -904,11 +903,7 @@ void TestRetailBill::committedBlankIsABlank()
     QFETCH(QString, message);
     REQUIRE_ENGINE(engine);
     ProgramFixture f(engine);
-    addMember(f, "C001", "100");
-    addGoods(f, "111", "衬衫", "200");
-    TFrmRetailInputBill *bill = openBill(f);
-    acceptCard(bill, "C001");
-    addLine(bill, "111");
+    TFrmRetailInputBill *bill = billOfOneLine(f, "100", "200");
     ui::MessageScript messages;
     ui::ModalScript modal([&](QWidget *) {
         TFrmPayType *payment = screens().FrmPayType;

@@ -62,6 +62,17 @@ TFrmThirdModel *openSale(ProgramFixture &f, int pointsSetting = 10, const QStrin
     return sale;
 }
 
+// A member holding `balance` with one catalogue shirt at `price` on the bill, ready to be paid.
+TFrmThirdModel *saleOfOneLine(ProgramFixture &f, const QString &balance, const QString &price)
+{
+    addMember(f, "C001", balance);
+    addCatalogueGoods(f, "111", "衬衫", price, 7);
+    TFrmThirdModel *sale = openSale(f);
+    acceptCard(sale, "C001");
+    addLine(sale, "111");
+    return sale;
+}
+
 // Member C001 has a shirt of 100 on the bill; one receipt on 58 mm paper is printed per sale.
 TFrmThirdModel *printedShirtSale(ProgramFixture &f)
 {
@@ -502,11 +513,7 @@ void TestThirdModel::tenderIsInCents()
     QFETCH(QString, focus);
     REQUIRE_ENGINE(engine);
     ProgramFixture f(engine);
-    addMember(f, "C001", "100");
-    addCatalogueGoods(f, "111", "衬衫", "200", 7);
-    TFrmThirdModel *sale = openSale(f);
-    acceptCard(sale, "C001");
-    addLine(sale, "111");
+    TFrmThirdModel *sale = saleOfOneLine(f, "100", "200");
     verifyTenderInCents(f, sale, cash, card, message, focus);
 }
 
@@ -520,11 +527,7 @@ void TestThirdModel::refusedCardPartIsCorrectedWithKeys()
     QFETCH(QStringList, meanwhile);
     REQUIRE_ENGINE(engine);
     ProgramFixture f(engine);
-    addMember(f, "C001", "32");
-    addCatalogueGoods(f, "111", "衬衫", "20", 7);
-    TFrmThirdModel *sale = openSale(f);
-    acceptCard(sale, "C001");
-    addLine(sale, "111");
+    TFrmThirdModel *sale = saleOfOneLine(f, "32", "20");
     ui::MessageScript messages;
     ui::ModalScript modal([&](QWidget *) {
         TFrmThirdModelPayType *payment = screens().FrmThirdModelPayType;
@@ -553,11 +556,7 @@ void TestThirdModel::balanceSpentElsewhereIsRefused()
     QFETCH(Engine, engine);
     REQUIRE_ENGINE(engine);
     ProgramFixture f(engine);
-    addMember(f, "C001", "100");
-    addCatalogueGoods(f, "111", "衬衫", "95", 7);
-    TFrmThirdModel *sale = openSale(f);
-    acceptCard(sale, "C001");
-    addLine(sale, "111");
+    TFrmThirdModel *sale = saleOfOneLine(f, "100", "95");
     f.database().exec("update User_Info set User_ChuZhi = 10");
     ui::MessageScript messages;
     QString blocked;
