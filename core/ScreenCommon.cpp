@@ -103,18 +103,7 @@ void showRows(db::DataSet &dataSet, QTableView *grid, const Statement &statement
         grid->setCurrentIndex(model->index(0, 0));
 }
 
-namespace {
-
-QString refusingControl(const QString &text)
-{
-    if (rtl::holdsControl(text))
-        throw rtl::ConvertError(rtl::controlCharacterMessage());
-    return rtl::oneForm(text);
-}
-
-} // namespace
-
-QString typedName(const QString &text) { return TMyFunctionForm::SafeSql(refusingControl(text)); }
+QString typedName(const QString &text) { return TMyFunctionForm::SafeSql(plainName(text)); }
 
 namespace {
 
@@ -159,7 +148,7 @@ bool refusedControlCharacter(const QWidget *screen)
                                         [](QPlainTextEdit *memo) { memo->selectAll(); });
 }
 
-QString plainName(const QString &text) { return refusingControl(text); }
+QString plainName(const QString &text) { return rtl::oneForm(rtl::withoutControl(text)); }
 
 QString memberCard(const QString &typed)
 {

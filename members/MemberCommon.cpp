@@ -13,20 +13,12 @@
 
 namespace members {
 
-namespace {
+QString typedText(const QString &text) { return TMyFunctionForm::SafeSql(rtl::trim(rtl::withoutControl(text))); }
 
-QString quotedText(const QString &text, bool lineBreaksAllowed)
+QString typedMemo(const QString &text)
 {
-    if (rtl::holdsControl(text, lineBreaksAllowed))
-        throw rtl::ConvertError(rtl::controlCharacterMessage());
-    return TMyFunctionForm::SafeSql(rtl::trim(text));
+    return TMyFunctionForm::SafeSql(rtl::trim(rtl::withoutControl(text, true)));
 }
-
-} // namespace
-
-QString typedText(const QString &text) { return quotedText(text, false); }
-
-QString typedMemo(const QString &text) { return quotedText(text, true); }
 
 bool refuse(const QString &message, QWidget *focus)
 {

@@ -358,6 +358,13 @@ QString controlCharacterMessage()
     return QStringLiteral("输入的文字中含有控制字符（看不见的特殊字符，多由粘贴带入），不能保存或查找，请删除后重新输入！");
 }
 
+const QString &withoutControl(const QString &text, bool lineBreaksAllowed)
+{
+    if (holdsControl(text, lineBreaksAllowed))
+        throw ConvertError(controlCharacterMessage());
+    return text;
+}
+
 QString dropUnpairedSurrogates(const QString &text)
 {
     return keptCharacters(text, [](char32_t) { return true; });

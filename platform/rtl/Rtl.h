@@ -41,6 +41,8 @@ QString oneForm(const QString &text);
 bool holdsControl(const QString &text, bool lineBreaksAllowed = false);
 // The refusal of a text holding a control character.
 QString controlCharacterMessage();
+// The text as it is; a ConvertError with controlCharacterMessage when it holds a control character.
+const QString &withoutControl(const QString &text, bool lineBreaksAllowed = false);
 
 // The text without halves of character pairs that have lost their other half (an emoji cut
 // by a length limit): such a half must never reach a statement.
