@@ -197,9 +197,10 @@ void bringStoredTextsToOneForm()
         db::Transaction transaction(connection);
         QSet<QString> locked;
         for (const auto &[text, row] : changes) {
-            if (!locked.contains(text->table))
+            if (!locked.contains(text->table)) {
                 connection.lockTableAgainstWriters(text->table);
-            locked.insert(text->table);
+                locked.insert(text->table);
+            }
             bringToOneForm(*text, row);
         }
         transaction.commit();

@@ -108,16 +108,16 @@ void TModiMemberInfo::loadMember(int key)
 
 // A column of the loaded member; empty when the member is gone, so nothing of the
 // previously shown member stays on the page.
-QString TModiMemberInfo::memberText(const QString &column) const
+QString TModiMemberInfo::memberText(const QString &column) const { return rtl::trim(storedText(column)); }
+
+QString TModiMemberInfo::storedText(const QString &column) const
 {
-    return !ADODataSet1.isOpen() || ADODataSet1.eof() ? QString()
-                                                        : rtl::trim(ADODataSet1.fieldByName(column).asString());
+    return !ADODataSet1.isOpen() || ADODataSet1.eof() ? QString() : ADODataSet1.fieldByName(column).asString();
 }
 
 void TModiMemberInfo::showMember()
 {
-    m_storedCard = !ADODataSet1.isOpen() || ADODataSet1.eof() ? QString()
-                                                              : ADODataSet1.fieldByName("User_Card").asString();
+    m_storedCard = storedText("User_Card");
     ui->Edit1->setText(memberText("User_Card"));
     ui->Edit2->setText(memberText("User_Name"));
     ui->Edit3->setText(memberText("User_Work"));

@@ -37,6 +37,8 @@ private:
 
     void loadMember(int key);
     QString memberText(const QString &column) const;
+    // As stored, untrimmed; empty when the member is gone.
+    QString storedText(const QString &column) const;
     void showMember();
     QDate memberExpiry() const;
     void showPasswords();

@@ -186,7 +186,8 @@ QString TFrmGoodsQuery::filteredQuery() const
 {
     // The simple goods are stored with "’" for "'"; the other programs' goods keep what was typed.
     const bool simpleGoods = ProductModel == QLatin1String("1");
-    const QString name = simpleGoods ? core::typedName(ui->edt_ProCard->text()) : core::plainName(ui->edt_ProCard->text());
+    const QString typed = ui->edt_ProCard->text();
+    const QString name = simpleGoods ? core::typedName(typed) : core::plainName(typed);
     const QString sort = rtl::trim(ui->cb_ProSort->currentText());
     const QString brand = rtl::trim(ui->cb_ProBrand->currentText());
     const bool bySort = ui->cb_ProSort->currentIndex() > 0;
